@@ -1,0 +1,89 @@
+#!/usr/bin/env bash
+# One entry point for setting up, building, running and testing Lumivex.
+#   ./lumivex.sh run    install what is missing, build, prepare the data folder, start the program
+#   ./lumivex.sh test   install what is missing, build, run every test
+#   ./lumivex.sh build  build only (no install)
+set -euo pipefail
+
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+build_dir="${LUMIVEX_BUILD_DIR:-$here/build}"
+jobs="$(nproc 2>/dev/null || echo 2)"
+
+# Every Debian package the project builds, runs or tests with.
+packages=(
+  build-essential cmake pkg-config
+  libgtest-dev libgmock-dev
+  libboost-regex-dev libboost-filesystem-dev
+  libmagick++-dev imagemagick
+  libtclap-dev libcurl4-openssl-dev libpugixml-dev
+  libdnnl-dev
+  libgtk-3-dev fonts-noto-cjk
+  xvfb xauth xdotool
+)
+
+install_packages() {
+  local missing=()
+  for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  echo "Installing: ${missing[*]}"
+  local sudo=""
+  if [ "$(id -u)" -ne 0 ]; then
+    if command -v sudo >/dev/null; then sudo="sudo"; else
+      echo "Missing packages and no root or sudo: ${missing[*]}" >&2; exit 1
+    fi
+  fi
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+build() {
+  cmake -S "$here" -B "$build_dir" -DCMAKE_BUILD_TYPE="${LUMIVEX_BUILD_TYPE:-RelWithDebInfo}" >/dev/null
+  cmake --build "$build_dir" -j "$jobs"
+}
+
+data_dir() {
+  echo "${XDG_DATA_HOME:-$HOME/.local/share}/Lumivex"
+}
+
+# The per-user data folder: config.ini (written once with defaults), the working
+# folders and both model sets. Only one trained set exists, so "photo" gets the
+# illustration weights until a photo-trained set is placed there.
+prepare_data() {
+  local d; d="$(data_dir)"
+  mkdir -p "$d/temp" "$d/preview" "$d/cookie" "$d/models_rgb/art" "$d/models_rgb/photo"
+  for style in art photo; do
+    for m in "$here"/models/*.json; do
+      [ -f "$d/models_rgb/$style/$(basename "$m")" ] || cp "$m" "$d/models_rgb/$style/"
+    done
+  done
+  if [ ! -f "$d/config.ini" ] && [ -f "$here/resources/config.ini" ]; then
+    cp "$here/resources/config.ini" "$d/config.ini"
+  fi
+}
+
+case "${1:-}" in
+  run)
+    install_packages
+    build
+    prepare_data
+    if [ -x "$build_dir/bin/Lumivex" ]; then
+      exec "$build_dir/bin/Lumivex"
+    fi
+    echo "Built. The program itself does not exist yet; nothing to start."
+    ;;
+  test)
+    install_packages
+    build
+    cd "$build_dir"
+    ctest --output-on-failure -j "$jobs" --timeout 600
+    ;;
+  build)
+    build
+    ;;
+  *)
+    echo "usage: $0 run|test|build" >&2
+    exit 2
+    ;;
+esac

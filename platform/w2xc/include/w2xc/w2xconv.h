@@ -1,0 +1,92 @@
+// The converter library: a vgg_7 super-resolution network run on the host
+// processor. Plain C calls; nothing throws across them.
+#pragma once
+
+#include <stddef.h>
+#include <stdint.h>
+#include <wchar.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+// Processor kinds.
+enum W2XConvProcType {
+  W2XCONV_PROC_HOST = 0,
+  W2XCONV_PROC_CUDA = 1,
+  W2XCONV_PROC_OPENCL = 2,
+};
+
+// Sub-types of a host processor: the vector unit that runs the filter.
+enum W2XConvHostSubType {
+  W2XCONV_PROC_HOST_SSE3 = 1,
+  W2XCONV_PROC_HOST_AVX = 2,
+  W2XCONV_PROC_HOST_FMA = 3,
+  W2XCONV_PROC_HOST_NEON = 260,
+};
+
+// GPU modes of w2xconv_init_with_tta.
+enum W2XConvGPUMode {
+  W2XCONV_GPU_DISABLE = 0,
+  W2XCONV_GPU_AUTO = 1,
+  W2XCONV_GPU_FORCE_OPENCL = 2,
+};
+
+struct W2XConvProcessor {
+  int type;            // W2XConvProcType
+  int sub_type;        // W2XConvHostSubType for host processors
+  int dev_id;
+  int num_core;
+  const char* dev_name;
+};
+
+struct W2XConvImpl;
+
+// The converter handle. The front end reads the statistics, the processor in
+// use and the augmentation flag in place; it never writes them.
+struct W2XConv {
+  int last_error_code;         // 0 when the last call succeeded
+  int log_level;
+  double flops;                // floating-point operations performed so far
+  double filter_sec;           // seconds spent in the network so far
+  double process_sec;          // seconds spent in whole conversions so far
+  const struct W2XConvProcessor* target_processor;  // never null
+  int tta_mode;                // non-zero: test-time augmentation on
+  struct W2XConvImpl* impl;
+};
+
+// Write parameters: (code, value) pairs, OpenCV's convention.
+enum {
+  W2XCONV_IMWRITE_JPEG_QUALITY = 1,
+  W2XCONV_IMWRITE_PNG_COMPRESSION = 16,
+  W2XCONV_IMWRITE_WEBP_QUALITY = 64,
+};
+
+// The processor list, owned by the library; *count receives its length (at least 1).
+const struct W2XConvProcessor* w2xconv_get_processor_list(unsigned int* count);
+
+// A new converter, or NULL on failure. nJob 0 uses every core.
+struct W2XConv* w2xconv_init_with_tta(int gpu_mode, int nJob, int log_level, int tta);
+struct W2XConv* w2xconv_init_with_processor_and_tta(int processor_idx, int nJob, int log_level, int tta);
+
+// Loads the noise model of noise_level (0..3; -1 loads none) and the 2x model
+// from model_dir. 0 on success.
+int w2xconv_load_model(int noise_level, struct W2XConv* conv, const wchar_t* model_dir);
+
+// Converts src into dst (format by dst's extension). noise_level -1 skips noise
+// reduction; scale is the enlargement factor; block_size 0 picks the tile size;
+// write_params points to six ints or is NULL. 0 on success; on failure nothing
+// is left at dst.
+int w2xconv_convert_file(struct W2XConv* conv, const wchar_t* dst_path, const wchar_t* src_path,
+                         int noise_level, double scale, int block_size, const int* write_params);
+
+// A new copy of the last error text (never NULL); release it with w2xconv_free.
+char* w2xconv_strerror(struct W2XConv* conv);
+void w2xconv_free(void* p);
+
+// Releases the converter.
+void w2xconv_fini(struct W2XConv* conv);
+
+#ifdef __cplusplus
+}
+#endif
