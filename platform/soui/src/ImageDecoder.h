@@ -1,0 +1,24 @@
+// Picture decoding for bitmaps: bytes in, premultiplied BGRA out.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace SOUI {
+
+struct DecodedPicture {
+  int width = 0;
+  int height = 0;
+  std::vector<uint8_t> bgra;  // premultiplied, rows of width x 4 bytes
+};
+
+// Decodes the first frame of a PNG, JPEG, BMP, GIF, TIFF or ICO held in
+// memory. Other content is refused, so bytes never choose a coder that reads
+// further files or runs programs.
+bool DecodePicture(const void* data, size_t size, DecodedPicture& out);
+
+// Reads a whole file; the name is taken literally (no pattern characters).
+bool ReadWholeFile(const char* path, std::vector<uint8_t>& out);
+
+}  // namespace SOUI
