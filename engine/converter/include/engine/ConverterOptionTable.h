@@ -1,0 +1,92 @@
+// The converter front end's option table. It is built for every call and
+// never parsed, so each option keeps its default; the defaults are what the
+// run uses.
+#pragma once
+
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <tclap/CmdLine.h>
+
+#include "engine/ConverterArguments.h"
+#include "engine/CustomFailOutput.h"
+
+class ConverterOptionTable {
+ public:
+  // noiseLevel, scaleRatio and modelDir (ANSI text) become the defaults of
+  // --noise-level, --scale-ratio and --model-dir.
+  ConverterOptionTable(int noiseLevel, double scaleRatio, const std::string& modelDir);
+  ConverterOptionTable(const ConverterOptionTable&) = delete;
+  ConverterOptionTable& operator=(const ConverterOptionTable&) = delete;
+
+  TCLAP::CmdLine& commandLine() { return cmd_; }
+
+ private:
+  // The value constraints must outlive the options that point to them.
+  std::vector<int> logLevels_{0, 1, 2, 3, 4};
+  std::vector<std::string> modes_{"noise", "scale", "noise-scale"};
+  std::vector<int> noiseLevels_{0, 1, 2, 3};
+  TCLAP::ValuesConstraint<int> logLevelConstraint_{logLevels_};
+  TCLAP::ValuesConstraint<std::string> modeConstraint_{modes_};
+  TCLAP::ValuesConstraint<int> noiseLevelConstraint_{noiseLevels_};
+  std::unique_ptr<CustomFailOutput> output_;
+  TCLAP::CmdLine cmd_;
+
+ public:
+  TCLAP::ValueArg<std::string> input;
+  TCLAP::ValueArg<std::string> output;
+  TCLAP::ValueArg<bool> recursiveDirectory;
+  TCLAP::ValueArg<bool> autoNaming;
+  TCLAP::ValueArg<bool> generateSubdir;
+  TCLAP::ValueArg<bool> tta;
+  TCLAP::SwitchArg silent;
+  TCLAP::ValueArg<int> logLevel;
+  TCLAP::ValueArg<std::string> mode;
+  TCLAP::ValueArg<int> noiseLevel;
+  TCLAP::ValueArg<double> scaleRatio;
+  TCLAP::ValueArg<std::string> modelDir;
+  TCLAP::ValueArg<int> jobs;
+  TCLAP::ValueArg<int> processor;
+  TCLAP::SwitchArg forceOpenCL;
+  TCLAP::SwitchArg resume;
+  TCLAP::SwitchArg disableGpu;
+  TCLAP::ValueArg<int> blockSize;
+  TCLAP::ValueArg<int> imageQuality;
+  TCLAP::ValueArg<int> pngCompression;
+  TCLAP::ValueArg<std::string> outputFormat;
+  TCLAP::SwitchArg listProcessor;
+  TCLAP::SwitchArg listOpenCVFormats;
+  TCLAP::SwitchArg listSupportedFormats;
+};
+
+// Checks the ranges of scale-ratio, png-compression, image-quality and the
+// output format. A failure prints its message to standard output and ends the
+// process with status -1.
+void ValidateOptionsOrExit(ConverterOptionTable& table);
+
+// The values a run works with, from the option table and the pre-scan.
+struct ConverterSettings {
+  std::wstring input;
+  std::wstring output;       // with a '/' appended for a folder input
+  std::wstring modelDir;
+  bool inputIsFolder = false;
+  std::wstring originPath;   // input made absolute, no trailing separator
+  int gpuMode = 1;
+  int logLevel = 3;
+  int processor = -1;
+  int jobs = 0;
+  bool tta = false;
+  bool recursive = false;
+  bool resume = false;
+  int noiseLevel = 0;
+  double scaleRatio = 1.0;
+  int blockSize = 0;
+  std::array<int, 6> writeParams{};
+  std::wstring outputFormat;
+  int mode = 0;
+  int namingFlags = 0;
+};
+
+ConverterSettings ComputeSettings(ConverterOptionTable& table, const ConverterArguments& args);

@@ -1,0 +1,35 @@
+#include "engine/ConverterMain.h"
+
+#include <exception>
+
+#include "engine/ConverterOptionTable.h"
+#include "engine/ConverterRun.h"
+#include "engine/ConverterText.h"
+#include "engine/ProcessorList.h"
+#include "w2xc/w2xconv.h"
+
+int ConverterMain(const ConverterArgv& argv, int noiseLevel, double scaleRatio,
+                  const std::wstring& modelDir) {
+  // Only the --model-dir option's default; the lossy conversion cannot fail,
+  // so a model folder the code page cannot hold still converts.
+  const std::string modelDirDefault = ToAnsiLossy(modelDir);
+  W2XConv* converter = nullptr;
+  try {
+    const ConverterArguments args = PreScanArguments(argv, modelDir);
+    if (args.listing == ConverterListing::Processors) {
+      ListProcessors();
+      return 0;
+    }
+    if (args.listing == ConverterListing::Formats) return 0;
+
+    ConverterOptionTable table(noiseLevel, scaleRatio, modelDirDefault);
+    ValidateOptionsOrExit(table);
+    const ConverterSettings settings = ComputeSettings(table, args);
+    return RunConversion(settings, converter);
+  } catch (const std::exception& e) {
+    WriteStderr(std::string(e.what()) + "\n");
+  } catch (...) {
+  }
+  if (converter) w2xconv_fini(converter);
+  return 0;
+}

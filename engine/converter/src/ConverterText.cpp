@@ -1,0 +1,122 @@
+#include "engine/ConverterText.h"
+
+#include <locale.h>
+
+#include <cstdarg>
+#include <cstdio>
+#include <type_traits>
+
+#include "win32/codepage.h"
+
+namespace {
+
+// Two-pass conversion through the platform; false when the platform refuses.
+bool WideToNarrow(UINT codePage, const std::wstring& text, std::string& out) {
+  out.clear();
+  if (text.empty()) return true;
+  const int length = static_cast<int>(text.size());
+  const int size = WideCharToMultiByte(codePage, 0, text.data(), length, nullptr, 0, nullptr, nullptr);
+  if (size <= 0) return false;
+  out.resize(static_cast<size_t>(size));
+  return WideCharToMultiByte(codePage, 0, text.data(), length, out.data(), size, nullptr,
+                             nullptr) == size;
+}
+
+bool NarrowToWide(UINT codePage, const std::string& text, std::wstring& out) {
+  out.clear();
+  if (text.empty()) return true;
+  const int length = static_cast<int>(text.size());
+  const int size = MultiByteToWideChar(codePage, 0, text.data(), length, nullptr, 0);
+  if (size <= 0) return false;
+  out.resize(static_cast<size_t>(size));
+  return MultiByteToWideChar(codePage, 0, text.data(), length, out.data(), size) == size;
+}
+
+// Last resort when the platform refuses a text: keep ASCII, mark the rest.
+template <typename To, typename From>
+To AsciiOnly(const From& text) {
+  To out;
+  out.reserve(text.size());
+  for (auto c : text) {
+    const auto code = static_cast<unsigned long>(static_cast<std::make_unsigned_t<decltype(c)>>(c));
+    out.push_back(static_cast<typename To::value_type>(code < 0x80 ? code : '?'));
+  }
+  return out;
+}
+
+// The "C" locale for this thread while it lives, so "%f" prints a dot.
+class ClassicLocaleScope {
+ public:
+  ClassicLocaleScope() : previous_(uselocale(Classic())) {}
+  ~ClassicLocaleScope() { uselocale(previous_); }
+  ClassicLocaleScope(const ClassicLocaleScope&) = delete;
+  ClassicLocaleScope& operator=(const ClassicLocaleScope&) = delete;
+
+ private:
+  static locale_t Classic() {
+    static const locale_t locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
+    return locale;
+  }
+  locale_t previous_;
+};
+
+void Write(FILE* stream, const std::string& text) {
+  std::fwrite(text.data(), 1, text.size(), stream);
+  std::fflush(stream);
+}
+
+}  // namespace
+
+std::string ToAnsiLossy(const std::wstring& text) noexcept {
+  try {
+    std::string out;
+    if (WideToNarrow(CP_ACP, text, out)) return out;
+    return AsciiOnly<std::string>(text);
+  } catch (...) {
+    return std::string();
+  }
+}
+
+std::wstring FromAnsi(const std::string& text) {
+  std::wstring out;
+  if (NarrowToWide(CP_ACP, text, out)) return out;
+  return AsciiOnly<std::wstring>(text);
+}
+
+std::filesystem::path ToFsPath(const std::wstring& path) {
+  std::string out;
+  if (!WideToNarrow(CP_UTF8, path, out)) out = AsciiOnly<std::string>(path);
+  return std::filesystem::path(out);
+}
+
+std::wstring FromFsPath(const std::filesystem::path& path) {
+  std::wstring out;
+  if (NarrowToWide(CP_UTF8, path.native(), out)) return out;
+  return AsciiOnly<std::wstring>(path.native());
+}
+
+std::wstring AbsolutePath(const std::wstring& path) {
+  return FromFsPath(std::filesystem::absolute(ToFsPath(path)));
+}
+
+std::string FormatClassic(const char* format, ...) {
+  const ClassicLocaleScope classic;
+  va_list args;
+  va_start(args, format);
+  va_list copy;
+  va_copy(copy, args);
+  const int size = std::vsnprintf(nullptr, 0, format, copy);
+  va_end(copy);
+  std::string out;
+  if (size > 0) {
+    out.resize(static_cast<size_t>(size) + 1);
+    std::vsnprintf(out.data(), out.size(), format, args);
+    out.resize(static_cast<size_t>(size));
+  }
+  va_end(args);
+  return out;
+}
+
+void WriteStdout(const std::string& text) { Write(stdout, text); }
+
+void WriteStderr(const std::string& text) { Write(stderr, text); }

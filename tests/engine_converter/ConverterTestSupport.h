@@ -1,0 +1,56 @@
+// Small helpers shared by the converter front end's tests.
+#pragma once
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "engine/ConverterArguments.h"
+
+// A fresh folder under the system's temporary folder, removed afterwards.
+class TempFolder {
+ public:
+  TempFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "lumivex-conv-XXXXXX").string();
+    path_ = mkdtemp(pattern.data());
+  }
+  ~TempFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  const std::filesystem::path& path() const { return path_; }
+  std::wstring wide(const std::string& name = "") const {
+    return (name.empty() ? path_ : path_ / name).wstring();
+  }
+  void touch(const std::string& name) const {
+    std::filesystem::create_directories((path_ / name).parent_path());
+    std::ofstream(path_ / name) << "x";
+  }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// The vector the batch converter passes.
+inline ConverterArgv BatchArgv(const std::wstring& input, const std::wstring& output,
+                               const std::wstring& modelDir, const std::wstring& noise = L"1",
+                               const std::wstring& scale = L"2.000000") {
+  return {L"/opt/lumivex/Lumivex", L"-i", input, L"-o", output, L"--model-dir", modelDir,
+          L"--noise-level", noise, L"--scale-ratio", scale};
+}
+
+inline std::vector<std::string> SplitLines(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    lines.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  return lines;
+}

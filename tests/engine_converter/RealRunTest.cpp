@@ -1,0 +1,35 @@
+// One picture through the real converter library and the shipped models.
+#include <Magick++.h>
+#include <gtest/gtest.h>
+
+#include "ConverterTestSupport.h"
+#include "engine/ConverterMain.h"
+
+namespace {
+
+TEST(ConverterRealRun, EnlargesASmallPictureToTwiceItsSize) {
+  Magick::InitializeMagick(nullptr);
+  TempFolder folder;
+  const std::filesystem::path source = folder.path() / "small.png";
+  {
+    Magick::Image picture(Magick::Geometry(16, 12), Magick::Color("white"));
+    picture.read("gradient:red-blue");  // replaces the blank canvas at the same size
+    picture.write(source.string());
+  }
+  const std::wstring models = std::filesystem::path(LUMIVEX_SOURCE_DIR "/models").wstring();
+  const std::wstring output = folder.wide("out/small.png");
+  std::filesystem::create_directories(folder.path() / "out");
+
+  testing::internal::CaptureStdout();
+  const int result = ConverterMain(BatchArgv(source.wstring(), output, models), 1, 2.0, models);
+  const std::string printed = testing::internal::GetCapturedStdout();
+
+  ASSERT_EQ(result, 1) << printed;
+  Magick::Image enlarged;
+  enlarged.read(folder.path() / "out/small.png");
+  EXPECT_EQ(enlarged.columns(), 32u);
+  EXPECT_EQ(enlarged.rows(), 24u);
+  EXPECT_NE(printed.find("Processing file [1/1]"), std::string::npos) << printed;
+}
+
+}  // namespace
