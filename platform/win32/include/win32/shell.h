@@ -1,0 +1,32 @@
+// ShellExecuteW over xdg-open and direct program starts. Nothing goes
+// through a shell: programs get an argument vector.
+//   URL            only http and https, handed to xdg-open
+//   folder, file   xdg-open (verbs "open", "explore" and none)
+//   executable     started with the parameters split as Windows splits them
+// Result > 32 on success; SE_ERR_FNF (2) when the file does not exist.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "win32/types.h"
+
+#define SE_ERR_FNF 2
+#define SE_ERR_PNF 3
+#define SE_ERR_ACCESSDENIED 5
+#define SE_ERR_OOM 8
+#define SE_ERR_NOASSOC 31
+
+HINSTANCE ShellExecuteW(HWND owner, LPCWSTR operation, LPCWSTR file, LPCWSTR parameters,
+                        LPCWSTR directory, INT showCommand);
+
+// Splits a parameters text the way Windows programs split their command line
+// (blanks separate, double quotes group, backslashes escape quotes).
+std::vector<std::wstring> SplitCommandLine(LPCWSTR parameters);
+
+// Starts argv[0] (a full path, or "xdg-open") with argv in `workDir` (empty:
+// the current folder); returns false when it cannot start. Tests replace it
+// with a recorder; an empty function restores the real one.
+using ShellLauncher = std::function<bool(const std::vector<std::string>& argv, const std::string& workDir)>;
+void SetShellLauncher(ShellLauncher launcher);

@@ -1,0 +1,41 @@
+#include "win32/debug.h"
+
+#include <cstdio>
+#include <mutex>
+#include <string>
+
+#include "text_convert.h"
+#include "win32/codepage.h"
+
+namespace {
+
+std::mutex g_captureMutex;
+std::function<void(const std::wstring&)> g_capture;
+
+}  // namespace
+
+void SetDebugOutputCapture(std::function<void(const std::wstring&)> capture) {
+  std::lock_guard<std::mutex> lock(g_captureMutex);
+  g_capture = std::move(capture);
+}
+
+void OutputDebugStringW(LPCWSTR text) {
+  if (!text) return;
+  std::function<void(const std::wstring&)> capture;
+  {
+    std::lock_guard<std::mutex> lock(g_captureMutex);
+    capture = g_capture;
+  }
+  if (capture) {
+    capture(std::wstring(text));
+    return;
+  }
+  std::string bytes = win32_detail::WideToBytes(CP_ACP, text);
+  std::fwrite(bytes.data(), 1, bytes.size(), stderr);
+  std::fflush(stderr);
+}
+
+void OutputDebugStringA(LPCSTR text) {
+  if (!text) return;
+  OutputDebugStringW(win32_detail::BytesToWide(CP_ACP, text).c_str());
+}
