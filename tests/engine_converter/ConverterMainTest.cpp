@@ -134,6 +134,16 @@ TEST_F(ConverterMainTest, InitialisationFailureGivesZeroAndPrintsNothing) {
   EXPECT_THAT(recording_w2xc::CallNames(), ElementsAre("get_processor_list", "init_with_tta"));
 }
 
+TEST_F(ConverterMainTest, MissingInputEndsTheCallWithZeroAndAText) {
+  ConverterArgv argv = BatchArgv(source, destination, L"/models/art");
+  argv[1] = L"--no-input";
+  const Outcome run = RunConverter(argv);
+
+  EXPECT_EQ(run.result, 0);
+  EXPECT_NE(run.err, "");
+  EXPECT_THAT(recording_w2xc::CallNames(), Not(::testing::Contains("convert_file")));
+}
+
 TEST_F(ConverterMainTest, SingleInputIsQueuedWithoutAnExtensionCheck) {
   folder.touch("in/anim.gif");
   recording_w2xc::Script script;

@@ -118,7 +118,7 @@ TEST(ConverterSettings, FolderInputTurnsTheOutputIntoAFolder) {
   const struct {
     std::wstring output, expected;
   } cases[] = {{L"/out", L"/out/"}, {L"C:\\out", L"C:\\out/"}, {L"C:\\out\\", L"C:\\out\\/"},
-               {L"/out/", L"/out/"}, {L"auto", L"auto"}};
+               {L"/out/", L"/out/"}, {L"auto", L"auto"}, {L"", L""}};
   for (const auto& c : cases) {
     ConverterArguments args;
     args.input = folder.wide() + L"/";

@@ -31,6 +31,7 @@ TEST(OutputLocation, FileNamesAndAutomaticNames) {
       {L"/in/cat.jpg", L"auto", 0, L"/in/cat.png"},
       {L"/data.set/scan", L"auto", 1, L"/data_[L1][x2.00].png"},
       {L"/in/scan", L"auto", 1, L"/in/scan_[L1][x2.00].png"},
+      {L"/in/cat.jpg", L"", 1, L"/in/cat_[L1][x2.00].png"},
   };
   for (const auto& c : cases)
     EXPECT_EQ(Name(L"/in", c.input, c.output, c.flags), c.expected) << c.input << L" -> " << c.output;

@@ -51,8 +51,9 @@ ConverterSettings ComputeSettings(ConverterOptionTable& table, const ConverterAr
   if (s.inputIsFolder && table.generateSubdir.getValue() && s.recursive)
     s.namingFlags |= kNamingSubdirs;
 
-  // Only a final '/' marks a folder here; "auto" keeps its meaning.
-  if (s.inputIsFolder && (s.output.empty() || s.output.back() != L'/') && s.output != L"auto")
+  // Only a final '/' marks a folder here; "auto" keeps its meaning, and an
+  // empty location must not turn into the file-system root.
+  if (s.inputIsFolder && !s.output.empty() && s.output.back() != L'/' && s.output != L"auto")
     s.output += L'/';
 
   s.originPath = AbsolutePath(s.input);

@@ -55,7 +55,9 @@ std::wstring InFolder(const std::wstring& originPath, const std::wstring& inputF
 std::wstring generate_output_location(std::wstring originPath, std::wstring inputFile,
                                       std::wstring outputLocation, std::wstring postfix,
                                       std::wstring outputFormat, int namingFlags) {
-  if (outputLocation == L"auto") return AutoName(inputFile, postfix, outputFormat, namingFlags);
+  // Nothing names an empty location; it is taken as "auto" rather than as a
+  // file called ".png" in the current folder.
+  if (outputLocation == L"auto" || outputLocation.empty()) return AutoName(inputFile, postfix, outputFormat, namingFlags);
   if (EndsWithSeparator(outputLocation))
     return InFolder(originPath, inputFile, outputLocation, postfix, outputFormat, namingFlags);
 

@@ -5,7 +5,7 @@
 
 // originPath: the absolute input path without a trailing separator.
 // inputFile: the input file made absolute.
-// outputLocation: "auto" (named after the input, beside it), a folder (ends in
+// outputLocation: "auto" or empty (named after the input, beside it), a folder (ends in
 // '/' or '\\'; created when missing) or a file name (an extension is added when
 // it has none).
 // namingFlags: kNamingAuto adds the postfix, kNamingSubdirs reproduces the
