@@ -3,6 +3,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+
 #include "ConverterTestSupport.h"
 #include "engine/ConversionOptions.h"
 #include "engine/ConverterArguments.h"
@@ -154,6 +158,39 @@ TEST(ConverterReport, SummaryTimePartDependsOnLogLevel) {
             "errored. [GFLOPS: 2.00, GFLOPS-Filter: 8.00]\n");
   s.logLevel = 1;
   EXPECT_THAT(SummaryLine(s), ::testing::StartsWith("Finished processing 3 files, took: 2.000s total"));
+}
+
+// A locale whose decimal point is a comma, built into a temporary folder;
+// null when this machine cannot build one.
+const char* CommaLocale(const TempFolder& folder) {
+  const std::string command = "localedef -i de_DE -f UTF-8 '" + folder.path().string() +
+                              "/de_DE.UTF-8' >/dev/null 2>&1";
+  if (std::system(command.c_str()) != 0) return nullptr;
+  setenv("LOCPATH", folder.path().c_str(), 1);
+  return std::setlocale(LC_ALL, "de_DE.UTF-8");
+}
+
+TEST(ConverterReport, NumbersKeepTheirDotInAnyLocale) {
+  TempFolder folder;
+  if (!CommaLocale(folder)) GTEST_SKIP() << "no de_DE locale can be built here";
+  char sample[16];
+  std::snprintf(sample, sizeof sample, "%.2f", 1.5);
+  const std::string timing = TimingLine(1.5, 0.25, 1.5, 1.5);
+  RunSummary summary;
+  summary.logLevel = 3;
+  summary.total = summary.filterSeconds = summary.gigaOperations = 1.5;
+  const std::string summaryLine = SummaryLine(summary);
+  W2XConv converter{};
+  const int params[6] = {};
+  const ConversionOptions options(3, 1, 2.0, 0, &converter, params, L"/in", L"png", 1);
+  std::setlocale(LC_ALL, "C");
+  unsetenv("LOCPATH");
+
+  ASSERT_STREQ(sample, "1,50") << "the locale was not switched";
+  EXPECT_EQ(timing, "Done, took: 1.500s total, ETA: 0.250s, file: 1.500s avg: 1.500s\n");
+  EXPECT_THAT(summaryLine, ::testing::HasSubstr("1.500s total, filter: 1.500s;"));
+  EXPECT_THAT(summaryLine, ::testing::HasSubstr("[GFLOPS: 1.00, GFLOPS-Filter: 1.00]"));
+  EXPECT_EQ(options.postfix, L"_[L1][x2.00]");
 }
 
 TEST(CustomFailOutput, FailureReportsTheArgumentAndEndsWithStatusOne) {
