@@ -1,0 +1,7 @@
+#include "DefaultWindows.h"
+
+namespace SOUI {
+
+void RegisterDefaultWindows(SObjectFactoryMgr& factories) {}
+
+}  // namespace SOUI
