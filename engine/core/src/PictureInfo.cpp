@@ -1,0 +1,147 @@
+// Picture information and preview: reads a picture's size with Magick++,
+// refuses oversized sources and writes the preview that the lists show.
+#include "engine/PictureInfo.h"
+
+#include <Magick++.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <mutex>
+#include <stdexcept>
+#include <string>
+
+#include "EngineDeps.h"
+#include "engine/PictureItem.h"
+#include "engine/WorkerMessages.h"
+
+using SOUI::SStringW;
+
+namespace {
+
+// Files go through memory, so the picture library never interprets a name:
+// brackets and percent signs in a path stay literal.
+std::string OpenFailureText(const std::string& path, int err) {
+  return "unable to open image `" + path + "': " + std::strerror(err);
+}
+
+Magick::Blob ReadFileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw std::runtime_error(OpenFailureText(path, errno));
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) throw std::runtime_error(OpenFailureText(path, EIO));
+  return Magick::Blob(bytes.data(), bytes.size());
+}
+
+void WriteFileBytes(const std::string& path, const Magick::Blob& blob) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  if (!out) throw std::runtime_error(OpenFailureText(path, errno));
+  out.write(static_cast<const char*>(blob.data()), static_cast<std::streamsize>(blob.length()));
+  out.close();
+  if (!out) throw std::runtime_error(OpenFailureText(path, EIO));
+}
+
+// The tip lives on this frame until the synchronous send has returned.
+void SendTip(const SStringW& text) {
+  SendMainWndMessage(WM_SHOW_TIP, reinterpret_cast<WPARAM>(text.c_str()), 0);
+}
+
+int32_t FileSystemSize(const SStringW& path) {
+  WIN32_FIND_DATAW data;
+  HANDLE find = FindFirstFileW(path, &data);
+  if (find == INVALID_HANDLE_VALUE) return 0;
+  FindClose(find);
+  return static_cast<int32_t>(data.nFileSizeLow);
+}
+
+}  // namespace
+
+void EnsurePictureLibrary() {
+  static std::once_flag once;
+  std::call_once(once, [] { Magick::InitializeMagick(nullptr); });
+}
+
+void FitThumbnailSize(uint32_t& width, uint32_t& height) {
+  uint32_t pw = width;
+  uint32_t ph = height;
+  if (width >= kPreviewBoxWidth || height >= kPreviewBoxHeight) {
+    double x = static_cast<double>(height) / static_cast<double>(width);
+    if (height < width) {
+      pw = kPreviewBoxWidth;
+      ph = static_cast<uint32_t>(x * kPreviewBoxWidth);
+      if (ph > kPreviewBoxHeight) {
+        ph = kPreviewBoxHeight;
+        pw = static_cast<uint32_t>(kPreviewBoxHeight / x);
+      }
+    } else {
+      ph = kPreviewBoxHeight;
+      pw = static_cast<uint32_t>(kPreviewBoxHeight / x);
+      if (pw > kPreviewBoxWidth) pw = kPreviewBoxWidth;
+    }
+  }
+  // Very tall or wide pictures would round down to nothing.
+  width = pw < 1 ? 1 : pw;
+  height = ph < 1 ? 1 : ph;
+}
+
+bool PictureItem::LoadInfo() {
+  EnsurePictureLibrary();
+  infoLoaded = false;
+  Magick::Image image;
+  try {
+    try {
+      image.read(ReadFileBytes(SStringW2Utf8(sourcePath)));
+    } catch (const Magick::Warning&) {
+      // A damaged but readable picture goes on as read.
+    }
+  } catch (const std::exception& e) {
+    SendTip(Utf82Unicode(e.what()).c_str());
+    return false;
+  } catch (...) {
+    return false;
+  }
+
+  const uint32_t readWidth = static_cast<uint32_t>(image.columns());
+  const uint32_t readHeight = static_cast<uint32_t>(image.rows());
+  if (readWidth == 0 || readHeight == 0) return false;
+  width = readWidth;
+  height = readHeight;
+  if (width > kPictureSizeLimit || height > kPictureSizeLimit) {
+    SendTip(sourcePath + PICTURE_SIZE_LIMIT_TEXT);
+    return false;
+  }
+
+  // Everything after the read is guarded the same way: a picture that cannot
+  // be previewed counts as unreadable instead of ending the worker.
+  PictureItem filled(*this);
+  try {
+    filled.aspectRatio = static_cast<double>(width) / static_cast<double>(height);
+    int64_t librarySize = static_cast<int64_t>(image.fileSize());
+    filled.fileSize = librarySize != 0 ? static_cast<int32_t>(librarySize) : FileSystemSize(sourcePath);
+    FormatFileSize(filled.sizeText, filled.fileSize);
+
+    uint32_t pw = width;
+    uint32_t ph = height;
+    FitThumbnailSize(pw, ph);
+    image.resize(Magick::Geometry(pw, ph));
+    // The format follows the preview's extension, which is the source's.
+    image.magick(SStringW2Utf8(extension));
+    Magick::Blob preview;
+    image.write(&preview);
+    WriteFileBytes(SStringW2Utf8(previewPath), preview);
+    filled.previewScale = static_cast<double>(width) / static_cast<double>(pw);
+
+    SOUI::IBitmap* bitmap = SOUI::LoadBitmapFromFile(previewPath);
+    if (!bitmap) return false;
+    filled.previewBitmap.Attach(bitmap);
+  } catch (const std::exception& e) {
+    SendTip(Utf82Unicode(e.what()).c_str());
+    return false;
+  } catch (...) {
+    return false;
+  }
+  filled.infoLoaded = true;
+  *this = filled;
+  return true;
+}

@@ -1,0 +1,225 @@
+// The batch over a stand-in front end: message order per picture, the stop
+// flag, output names and folders, the argument vector.
+#include <filesystem>
+#include <fstream>
+
+#include "EngineDeps.h"
+#include "EngineTestSupport.h"
+#include "engine/BatchConverter.h"
+#include "engine/ThumbnailStore.h"
+#include "engine/WorkerMessages.h"
+
+using SOUI::SStringW;
+
+namespace {
+
+class BatchConverterTest : public EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    batch.store = &store;
+    batch.host = &host;
+    settings.outputFolder = W(Dir() + "out");
+    settings.scaleRatio = 2.0;
+    std::filesystem::create_directories(Dir() + "out");
+    // The stand-in writes the output file and succeeds unless told otherwise.
+    SetConverterMainFunction([this](const ConverterArgv& argv, int, double, const std::wstring&) {
+      calls.push_back(argv);
+      if (onConvert) onConvert();
+      if (failNext) return 0;
+      std::ofstream(U8(argv[4].c_str())) << "converted";
+      return 1;
+    });
+  }
+  void TearDown() override {
+    SetConverterMainFunction(nullptr);
+    EngineTest::TearDown();
+  }
+
+  // A listed picture with its information read, as after its load event.
+  PictureItem AddLoaded(const std::string& name, size_t w, size_t h) {
+    PictureItem item(MakePicture(name, w, h), GetDataTempDir());
+    EXPECT_TRUE(item.LoadInfo());
+    store.Add(item);
+    return item;
+  }
+
+  int32_t RunBatch() {
+    batch.Start();
+    int32_t n = batch.Run(settings);
+    PumpPending();  // the posted size-limit tip
+    return n;
+  }
+
+  // The messages as (number, lParam, carried text) without the posted tip.
+  std::vector<std::tuple<UINT, LPARAM, std::wstring>> Sent() const {
+    std::vector<std::tuple<UINT, LPARAM, std::wstring>> out;
+    for (const RecordedMessage& m : Messages()) {
+      if (m.msg == WM_SIZE_LIMIT_TIP) continue;
+      out.emplace_back(m.msg, m.msg == WM_BATCH_PROGRESS ? static_cast<LPARAM>(m.wParam) : m.lParam,
+                       m.text);
+    }
+    return out;
+  }
+
+  ThumbnailStore store;
+  BatchConverter batch;
+  RecordingHost host;
+  ConvertSettings settings;
+  std::vector<ConverterArgv> calls;
+  std::function<void()> onConvert;
+  bool failNext = false;
+};
+
+std::wstring S(const SStringW& s) { return s.c_str(); }
+
+}  // namespace
+
+TEST_F(BatchConverterTest, MessageOrderForConvertedFailedAndRefusedPictures) {
+  PictureItem ok = AddLoaded("ok.png", 20, 10);
+  PictureItem refused = AddLoaded("big.png", 4001, 2);  // 8002 wide at 2x
+  PictureItem failing = AddLoaded("bad.jpg", 20, 10);
+  onConvert = [&] { failNext = calls.size() == 2; };
+
+  EXPECT_EQ(RunBatch(), 1);
+  using M = std::tuple<UINT, LPARAM, std::wstring>;
+  const std::vector<M> expected = {
+      M{WM_ITEM_RESULT, 1, S(ok.sourcePath)},      M{WM_BATCH_PROGRESS, 0, L""},
+      M{WM_BATCH_PROGRESS, 1, L""},                M{WM_ITEM_RESULT, 0, S(refused.sourcePath)},
+      M{WM_ERROR_LOG, 1, S(refused.sourcePath)},   M{WM_ERROR_LOG, 0, S(failing.sourcePath)},
+      M{WM_ITEM_RESULT, 0, S(failing.sourcePath)}, M{WM_BATCH_PROGRESS, 2, L""},
+  };
+  EXPECT_EQ(Sent(), expected);
+  // The tip is posted, so it arrives after the refused picture's sent messages.
+  EXPECT_EQ(CountOf(WM_SIZE_LIMIT_TIP), 1);
+  EXPECT_EQ(calls.size(), 2u);  // the refused picture never reaches the converter
+}
+
+TEST_F(BatchConverterTest, TheSizeLimitAppliesToTheEnlargedSize) {
+  struct Case {
+    size_t w, h;
+    double scale;
+    bool refused;
+  };
+  const Case cases[] = {{2000, 1500, 4.0, false}, {2001, 1500, 4.0, true}, {8000, 1, 1.0, false},
+                        {1, 2666, 3.0, false},    {1, 2667, 3.0, true},
+                        {2285, 1, 3.5, false},    {2286, 1, 3.5, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << " x" << c.scale);
+    store.Clear();
+    Messages().clear();
+    calls.clear();
+    // Only the size matters here: the item need not be read from a file.
+    PictureItem item(W(Dir() + "p.png"), GetDataTempDir());
+    item.width = static_cast<uint32_t>(c.w);
+    item.height = static_cast<uint32_t>(c.h);
+    item.infoLoaded = true;
+    std::ofstream(U8(item.sourcePath)) << "x";
+    store.Add(item);
+    settings.scaleRatio = c.scale;
+    RunBatch();
+    EXPECT_EQ(CountOf(WM_SIZE_LIMIT_TIP), c.refused ? 1 : 0);
+    EXPECT_EQ(calls.size(), c.refused ? 0u : 1u);
+  }
+}
+
+TEST_F(BatchConverterTest, MissingInformationIsReadFirstAndWrittenBack) {
+  PictureItem fresh(MakePicture("fresh.bmp", 12, 8), GetDataTempDir());
+  store.Add(fresh);
+  PictureItem broken(WriteBytes("broken.png", "not a picture"), GetDataTempDir());
+  store.Add(broken);
+  onConvert = [&] { failNext = calls.back()[2] == broken.sourcePath.c_str(); };
+
+  EXPECT_EQ(RunBatch(), 1);
+  ASSERT_GE(Messages().size(), 3u);
+  EXPECT_EQ(Messages()[0].msg, WM_IMG_LOADED);
+  EXPECT_EQ(Messages()[0].lParam, 1);
+  EXPECT_EQ(Messages()[0].text, S(fresh.sourcePath));
+  EXPECT_TRUE(store.GetAt(0).infoLoaded);
+  EXPECT_EQ(store.GetAt(0).width, 12u);
+  // An unreadable picture gets its tip, then goes to the converter with a
+  // size of 0 and fails there.
+  const std::vector<UINT> ids = MessageIds();
+  std::vector<UINT> rest(ids.begin() + 3, ids.end());
+  EXPECT_EQ(rest, (std::vector<UINT>{WM_SHOW_TIP, WM_IMG_LOADED, WM_ERROR_LOG, WM_ITEM_RESULT,
+                                     WM_BATCH_PROGRESS}));
+  EXPECT_EQ(calls.size(), 2u);
+}
+
+TEST_F(BatchConverterTest, StoppingFinishesThePictureUnderWay) {
+  AddLoaded("a.png", 8, 8);
+  AddLoaded("b.png", 8, 8);
+  AddLoaded("c.png", 8, 8);
+  onConvert = [&] { batch.Stop(); };
+  EXPECT_EQ(RunBatch(), 1);
+  EXPECT_EQ(MessageIds(), (std::vector<UINT>{WM_ITEM_RESULT, WM_BATCH_PROGRESS}));
+  EXPECT_FALSE(batch.running);
+}
+
+TEST_F(BatchConverterTest, EmptyStoreOrNoStoreConvertsNothing) {
+  EXPECT_EQ(RunBatch(), 0);
+  batch.store = nullptr;
+  EXPECT_EQ(RunBatch(), 0);
+  EXPECT_TRUE(Messages().empty());
+}
+
+TEST_F(BatchConverterTest, OutputNamesAreUniqueInTheProductSubfolder) {
+  AddLoaded("a.JPG", 8, 8);
+  const std::string sub = Dir() + "out/Orvalo图片无损放大器/";
+  EXPECT_EQ(RunBatch(), 1);
+  EXPECT_EQ(host.lastOutputPath, W(sub + "a.jpg"));
+  RunBatch();
+  EXPECT_EQ(host.lastOutputPath, W(sub + "a_convert.jpg"));
+  RunBatch();
+  EXPECT_EQ(host.lastOutputPath, W(sub + "a_convert(0).jpg"));
+  // The front end gets the 11 entries in their order.
+  ASSERT_FALSE(calls.empty());
+  const ConverterArgv& argv = calls.back();
+  EXPECT_EQ(argv[0], S(GetAppExePath()));
+  EXPECT_EQ(argv[1], L"-i");
+  EXPECT_EQ(argv[2], S(store.GetAt(0).sourcePath));
+  EXPECT_EQ(argv[3], L"-o");
+  EXPECT_EQ(argv[4], S(host.lastOutputPath));
+  EXPECT_EQ(argv[5], L"--model-dir");
+  EXPECT_EQ(argv[6], S(settings.modelFolder));
+  EXPECT_EQ(argv[7], L"--noise-level");
+  EXPECT_EQ(argv[8], L"-1");
+  EXPECT_EQ(argv[9], L"--scale-ratio");
+  EXPECT_EQ(argv[10], L"2.000000");
+}
+
+TEST_F(BatchConverterTest, SubfolderIsMadeWithItsParentOrFallsBackToTheOutputFolder) {
+  PictureItem item = AddLoaded("a.png", 8, 8);
+  // A missing output folder is made along with the subfolder.
+  settings.outputFolder = W(Dir() + "new/deeper");
+  std::filesystem::create_directories(Dir() + "new");
+  EXPECT_EQ(item.BuildOutputPath(settings), W(Dir() + "new/deeper/Orvalo图片无损放大器/a.png"));
+  EXPECT_TRUE(std::filesystem::is_directory(Dir() + "new/deeper/Orvalo图片无损放大器"));
+  // Neither can be made: the output folder as given.
+  settings.outputFolder = W(Dir() + "none/at/all");
+  EXPECT_EQ(item.BuildOutputPath(settings), W(Dir() + "none/at/all/a.png"));
+  EXPECT_FALSE(std::filesystem::exists(Dir() + "none"));
+}
+
+TEST_F(BatchConverterTest, ConvertOnePictureFailsForMissingSourcesAndThrowingFrontEnds) {
+  const SStringW source = MakePicture("a.png", 4, 4);
+  EXPECT_FALSE(ConvertOnePicture(WDir() + L"gone.png", WDir() + L"o.png", 0, 2.0, L"m"));
+  EXPECT_TRUE(calls.empty());
+  SetConverterMainFunction([](const ConverterArgv&, int, double, const std::wstring&) -> int {
+    throw std::runtime_error("boom");
+  });
+  EXPECT_FALSE(ConvertOnePicture(source, WDir() + L"o.png", 0, 2.0, L"m"));
+  SetConverterMainFunction([](const ConverterArgv&, int, double, const std::wstring&) -> int {
+    throw 42;
+  });
+  EXPECT_FALSE(ConvertOnePicture(source, WDir() + L"o.png", 0, 2.0, L"m"));
+}
+
+TEST(WorkerMessagesTest, PathCopiesHoldLongPathsWhole) {
+  for (int length : {0, 10, 259, 260, 1000}) {
+    SStringW path(L'x', length);
+    wchar_t* copy = NewPathCopy(path);
+    EXPECT_EQ(std::wstring(copy), std::wstring(path.c_str()));
+    FreePathCopy(copy);
+  }
+}

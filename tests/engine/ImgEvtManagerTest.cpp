@@ -1,0 +1,183 @@
+// The event queue with real worker threads and the test thread as the main
+// window's UI thread.
+#include <filesystem>
+#include <fstream>
+
+#include "EngineDeps.h"
+#include "EngineTestSupport.h"
+#include "engine/ImgEvtManager.h"
+#include "engine/ThumbnailStore.h"
+#include "engine/WorkerMessages.h"
+
+using SOUI::SStringW;
+
+namespace {
+
+class ImgEvtManagerTest : public EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    queue = std::make_unique<CImgEvtManager>(&store, &host);
+    SetQueue(queue.get());
+    host.onClear = [this] { store.Clear(); };
+    SetConverterMainFunction([this](const ConverterArgv&, int, double, const std::wstring&) {
+      ++conversions;
+      return 1;
+    });
+  }
+  void TearDown() override {
+    // Every worker has sent its last message before the queue goes.
+    PumpUntil([this] { return !queue->busy || CountOf(WM_CLOSE) > 0; });
+    SetConverterMainFunction(nullptr);
+    EngineTest::TearDown();
+  }
+
+  // Lists a picture and queues its load, as adding a picture does.
+  SStringW AddPicture(const SStringW& path) {
+    store.Add(PictureItem(path, GetDataTempDir()));
+    queue->AppendEvent({EVT_LOAD_FILE, path});
+    queue->RunNextEvent();
+    return path;
+  }
+  void PumpUntilIdle() {
+    PumpUntil([this] { return !queue->busy && queue->GetCount() == 0; });
+  }
+  std::vector<LPARAM> DoneKinds() const {
+    std::vector<LPARAM> kinds;
+    for (const RecordedMessage& m : Messages()) {
+      if (m.msg == WM_EVENT_DONE) kinds.push_back(m.lParam);
+    }
+    return kinds;
+  }
+
+  ThumbnailStore store;
+  RecordingHost host;
+  std::unique_ptr<CImgEvtManager> queue;
+  int conversions = 0;
+};
+
+}  // namespace
+
+TEST_F(ImgEvtManagerTest, LoadsRunOneAfterAnotherOnWorkers) {
+  const SStringW a = AddPicture(MakePicture("a.png", 30, 20));
+  const SStringW b = AddPicture(MakePicture("b.jpg", 20, 30));
+  const SStringW c = AddPicture(MakePicture("c.bmp", 10, 10));
+  EXPECT_TRUE(queue->busy);
+  EXPECT_EQ(queue->GetCount(), 3);
+  PumpUntilIdle();
+
+  ASSERT_EQ(Messages().size(), 6u);
+  const SStringW paths[] = {a, b, c};
+  for (int i = 0; i < 3; ++i) {
+    const RecordedMessage& loaded = Messages()[2 * i];
+    const RecordedMessage& done = Messages()[2 * i + 1];
+    EXPECT_EQ(loaded.msg, static_cast<UINT>(WM_IMG_LOADED));
+    EXPECT_EQ(loaded.text, paths[i].c_str());
+    EXPECT_EQ(loaded.lParam, 1);
+    EXPECT_EQ(done.msg, static_cast<UINT>(WM_EVENT_DONE));
+    EXPECT_EQ(done.wParam, 0u);
+    EXPECT_EQ(done.lParam, 0);
+    EXPECT_TRUE(loaded.fromWorker && done.fromWorker);
+    EXPECT_TRUE(store.GetAt(i).infoLoaded);
+  }
+  EXPECT_EQ(store.GetAt(1).width, 20u);
+}
+
+TEST_F(ImgEvtManagerTest, FailingLoadRemovesThePictureAndStillCompletes) {
+  const SStringW bad = AddPicture(WriteBytes("bad.png", "no picture here"));
+  const SStringW good = AddPicture(MakePicture("good.png", 5, 5));
+  PumpUntilIdle();
+  EXPECT_EQ(MessageIds(), (std::vector<UINT>{WM_SHOW_TIP, WM_IMG_LOADED, WM_EVENT_DONE,
+                                             WM_IMG_LOADED, WM_EVENT_DONE}));
+  EXPECT_EQ(Messages()[1].text, bad.c_str());
+  EXPECT_EQ(Messages()[1].lParam, 0);
+  ASSERT_EQ(store.GetCount(), 1);
+  EXPECT_EQ(store.GetAt(0).sourcePath, good);
+}
+
+TEST_F(ImgEvtManagerTest, LoadOfARemovedPictureFinishesSilently) {
+  const SStringW gone = MakePicture("gone.png", 5, 5);
+  const SStringW kept = MakePicture("kept.png", 5, 5);
+  store.Add(PictureItem(gone, GetDataTempDir()));
+  store.Add(PictureItem(kept, GetDataTempDir()));
+  queue->AppendEvent({EVT_LOAD_FILE, gone});
+  queue->AppendEvent({EVT_LOAD_FILE, kept});
+  store.RemoveAt(0);  // the row goes before its load runs
+  queue->RunNextEvent();
+  PumpUntilIdle();
+  EXPECT_EQ(MessageIds(),
+            (std::vector<UINT>{WM_IMG_LOADED, WM_EVENT_DONE, WM_IMG_LOADED, WM_EVENT_DONE}));
+  EXPECT_EQ(Messages()[0].text, L"");
+  EXPECT_EQ(Messages()[0].lParam, 0);
+  ASSERT_EQ(store.GetCount(), 1);
+  EXPECT_TRUE(store.GetAt(0).infoLoaded);
+}
+
+TEST_F(ImgEvtManagerTest, FrontInsertionWhileBusyRunsNextAndKeepsTheRunningEvent) {
+  AddPicture(MakePicture("a.png", 8, 8));
+  AddPicture(MakePicture("b.png", 8, 8));
+  ConvertSettings settings;
+  settings.outputFolder = WDir();
+  queue->SetSettings(settings);
+  // The load of a is running: its completion cannot arrive before we pump.
+  queue->InsertEventFront({EVT_CONVERT, L""});
+  EXPECT_TRUE(queue->frontInserted);
+  EXPECT_EQ(queue->GetCount(), 3);
+  PumpUntilIdle();
+  EXPECT_EQ(DoneKinds(), (std::vector<LPARAM>{0, 2, 0}));
+  // The batch ran before b's load, so it read b's information itself.
+  EXPECT_EQ(MessageIds(),
+            (std::vector<UINT>{WM_IMG_LOADED, WM_EVENT_DONE,                     // load of a
+                               WM_ITEM_RESULT, WM_BATCH_PROGRESS,                // batch: a
+                               WM_IMG_LOADED, WM_ITEM_RESULT, WM_BATCH_PROGRESS,  // batch: b
+                               WM_EVENT_DONE, WM_IMG_LOADED, WM_EVENT_DONE}));
+  EXPECT_EQ(conversions, 2);
+  EXPECT_FALSE(queue->frontInserted);
+}
+
+TEST_F(ImgEvtManagerTest, ConvertOnAnIdleQueueStartsAtOnce) {
+  AddPicture(MakePicture("a.png", 8, 8));
+  PumpUntilIdle();
+  Messages().clear();
+  queue->SetSettings(ConvertSettings());
+  queue->InsertEventFront({EVT_CONVERT, L""});
+  EXPECT_FALSE(queue->frontInserted);
+  queue->RunNextEvent();
+  EXPECT_TRUE(queue->converter.running);
+  PumpUntilIdle();
+  EXPECT_EQ(DoneKinds(), (std::vector<LPARAM>{2}));
+  EXPECT_EQ(Messages().back().wParam, 1u);  // the number converted
+}
+
+TEST_F(ImgEvtManagerTest, ClearOnAnIdleQueueCompletesNestedInTheCall) {
+  store.Add(PictureItem(MakePicture("a.png", 8, 8), GetDataTempDir()));
+  queue->InsertEventFront({EVT_LIST_CLEARED, L""});
+  queue->RunNextEvent();
+  // No pumping: the clear and its completion ran inside RunNextEvent.
+  EXPECT_EQ(host.clearCalls, 1);
+  EXPECT_EQ(store.GetCount(), 0);
+  EXPECT_EQ(DoneKinds(), (std::vector<LPARAM>{3}));
+  EXPECT_FALSE(Messages().back().fromWorker);
+  EXPECT_FALSE(queue->busy);
+  EXPECT_EQ(queue->GetCount(), 0);
+}
+
+TEST_F(ImgEvtManagerTest, CloseWaitsForTheRunningEventThenClearsAndCloses) {
+  AddPicture(MakePicture("a.png", 8, 8));
+  AddPicture(MakePicture("b.png", 8, 8));
+  queue->InsertEventFront({EVT_CLOSE, L""});
+  EXPECT_TRUE(queue->frontInserted);
+  PumpUntil([this] { return CountOf(WM_CLOSE) > 0; });
+  // a's load finished, b's never started.
+  EXPECT_EQ(MessageIds(), (std::vector<UINT>{WM_IMG_LOADED, WM_EVENT_DONE, WM_CLOSE}));
+  EXPECT_EQ(host.clearCalls, 1);
+  EXPECT_EQ(queue->GetCount(), 0);
+  EXPECT_TRUE(queue->busy);  // nothing runs after a close
+}
+
+TEST_F(ImgEvtManagerTest, RemoveEventOnAnEmptyQueueDoesNothing) {
+  queue->RemoveEvent(0);
+  queue->FinishEvent();
+  EXPECT_EQ(queue->GetCount(), 0);
+  EXPECT_FALSE(queue->busy);
+}

@@ -1,0 +1,144 @@
+// Picture information and preview: the box arithmetic, the size limit and the
+// failures, each reported to the main window as the user would see it.
+#include <filesystem>
+
+#include "EngineDeps.h"
+#include "EngineTestSupport.h"
+#include "engine/PictureInfo.h"
+#include "engine/PictureItem.h"
+#include "engine/WorkerMessages.h"
+
+using SOUI::SStringW;
+
+namespace {
+
+class PictureInfoTest : public EngineTest {
+ protected:
+  PictureItem ItemFor(const SStringW& path) { return PictureItem(path, GetDataTempDir()); }
+  std::vector<std::wstring> Tips() const {
+    std::vector<std::wstring> tips;
+    for (const RecordedMessage& m : Messages()) {
+      if (m.msg == WM_SHOW_TIP) tips.push_back(m.text);
+    }
+    return tips;
+  }
+};
+
+}  // namespace
+
+TEST(FitThumbnailSizeTest, FitsTheBoxAndNeverVanishes) {
+  struct Case {
+    uint32_t w, h, pw, ph;
+  };
+  const Case cases[] = {
+      {1920, 1080, 320, 180}, {4000, 3000, 240, 180}, {1000, 2000, 90, 180},
+      {1000, 600, 300, 180},  {1000, 1000, 180, 180}, {640, 361, 320, 180},
+      {300, 180, 300, 180},   {100, 50, 100, 50},     {320, 100, 320, 100},
+      {319, 179, 319, 179},   {8000, 8000, 180, 180},
+      // More than 180 times taller than wide, or 320 times wider than high.
+      {1, 8000, 1, 180},      {8000, 1, 320, 1},      {40, 7999, 1, 180},
+  };
+  for (const Case& c : cases) {
+    uint32_t w = c.w, h = c.h;
+    FitThumbnailSize(w, h);
+    EXPECT_EQ(w, c.pw) << c.w << "x" << c.h;
+    EXPECT_EQ(h, c.ph) << c.w << "x" << c.h;
+  }
+}
+
+TEST_F(PictureInfoTest, ReadsSizeAndWritesThePreview) {
+  PictureItem item = ItemFor(MakePicture("wide.PNG", 640, 361));
+  ASSERT_TRUE(item.LoadInfo());
+  EXPECT_TRUE(item.infoLoaded);
+  EXPECT_EQ(item.width, 640u);
+  EXPECT_EQ(item.height, 361u);
+  EXPECT_DOUBLE_EQ(item.aspectRatio, 640.0 / 361.0);
+  EXPECT_DOUBLE_EQ(item.previewScale, 2.0);
+  EXPECT_EQ(item.fileSize, static_cast<int32_t>(std::filesystem::file_size(U8(item.sourcePath))));
+  SStringW sizeText;
+  FormatFileSize(sizeText, item.fileSize);
+  EXPECT_EQ(item.sizeText, sizeText);
+  size_t w = 0, h = 0;
+  ASSERT_TRUE(PictureSize(item.previewPath, w, h));
+  EXPECT_LE(w, 320u);
+  EXPECT_LE(h, 180u);
+  ASSERT_TRUE(item.previewBitmap);
+  EXPECT_EQ(item.previewBitmap->Width(), w);
+  EXPECT_EQ(item.previewBitmap->Height(), h);
+  EXPECT_TRUE(Tips().empty());
+}
+
+TEST_F(PictureInfoTest, NamesWithBracketsAndPercentAreLiteral) {
+  // "[0]" and "%d" mean frame selection and numbering to the picture library
+  // when it is handed a name.
+  for (const char* name : {"scan[0].jpg", "p%d 100%.bmp"}) {
+    SCOPED_TRACE(name);
+    PictureItem item = ItemFor(MakePicture(name, 30, 20));
+    ASSERT_TRUE(item.LoadInfo());
+    EXPECT_EQ(item.width, 30u);
+    EXPECT_TRUE(PathFileExistsW(item.previewPath));
+  }
+  EXPECT_TRUE(Tips().empty());
+}
+
+TEST_F(PictureInfoTest, VeryTallPictureGetsAOnePixelWidePreview) {
+  PictureItem item = ItemFor(MakePicture("tall.png", 1, 400));
+  ASSERT_TRUE(item.LoadInfo());
+  EXPECT_DOUBLE_EQ(item.previewScale, 1.0);
+  ASSERT_TRUE(item.previewBitmap);
+  EXPECT_EQ(item.previewBitmap->Width(), 1u);
+  EXPECT_EQ(item.previewBitmap->Height(), 180u);
+}
+
+TEST_F(PictureInfoTest, SizeLimitIsStrictlyAbove8000) {
+  PictureItem accepted = ItemFor(MakePicture("edge.png", 8000, 1));
+  EXPECT_TRUE(accepted.LoadInfo());
+  for (auto [w, h] : {std::pair<size_t, size_t>{8001, 1}, {1, 8001}}) {
+    Messages().clear();
+    PictureItem item = ItemFor(MakePicture("big.png", w, h));
+    EXPECT_FALSE(item.LoadInfo());
+    EXPECT_FALSE(item.infoLoaded);
+    EXPECT_EQ(item.width, w);
+    EXPECT_EQ(item.height, h);
+    EXPECT_TRUE(item.sizeText.IsEmpty());
+    EXPECT_FALSE(item.previewBitmap);
+    EXPECT_FALSE(PathFileExistsW(item.previewPath));
+    EXPECT_EQ(Tips(), std::vector<std::wstring>{std::wstring(item.sourcePath.c_str()) +
+                                                  L"图片尺寸超过限制值！"});
+  }
+}
+
+TEST_F(PictureInfoTest, UnreadableFilesFailWithTheLibrarysText) {
+  const SStringW cases[] = {WriteBytes("garbage.jpg", "this is not a picture"),
+                            WriteBytes("empty.png", ""), WDir() + L"missing.bmp"};
+  for (const SStringW& path : cases) {
+    SCOPED_TRACE(U8(path));
+    Messages().clear();
+    PictureItem item = ItemFor(path);
+    EXPECT_FALSE(item.LoadInfo());
+    EXPECT_FALSE(item.infoLoaded);
+    EXPECT_EQ(item.width, 0u);
+    EXPECT_TRUE(item.sizeText.IsEmpty());
+    ASSERT_EQ(Tips().size(), 1u);
+    EXPECT_FALSE(Tips()[0].empty());
+  }
+}
+
+TEST_F(PictureInfoTest, PreviewThatCannotBeWrittenFailsLikeAnUnreadablePicture) {
+  std::filesystem::remove_all(U8(GetPreviewDir()));
+  PictureItem item = ItemFor(MakePicture("ok.jpg", 40, 30));
+  EXPECT_FALSE(item.LoadInfo());
+  EXPECT_FALSE(item.infoLoaded);
+  EXPECT_TRUE(item.sizeText.IsEmpty());
+  EXPECT_FALSE(item.previewBitmap);
+  ASSERT_EQ(Tips().size(), 1u);
+  EXPECT_NE(Tips()[0].find(L"preview"), std::wstring::npos);
+}
+
+TEST_F(PictureInfoTest, NoTipWithoutAMainWindow) {
+  SetMainWndHandle(nullptr);
+  PictureItem item = ItemFor(WriteBytes("garbage.png", "nope"));
+  EXPECT_FALSE(item.LoadInfo());
+  SetMainWndHandle(mainWnd_);
+  EXPECT_TRUE(Messages().empty());
+}
