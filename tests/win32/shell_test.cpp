@@ -1,0 +1,81 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <vector>
+
+#include "test_support.h"
+#include "win32/shell.h"
+
+namespace {
+
+struct Launch {
+  std::vector<std::string> argv;
+  std::string dir;
+};
+
+class ShellTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SetShellLauncher([this](const std::vector<std::string>& argv, const std::string& dir) {
+      launches.push_back({argv, dir});
+      return true;
+    });
+  }
+  void TearDown() override { SetShellLauncher(nullptr); }
+  static INT_PTR Run(const wchar_t* op, const std::wstring& file, const wchar_t* params = nullptr,
+                     const wchar_t* dir = nullptr) {
+    return reinterpret_cast<INT_PTR>(ShellExecuteW(nullptr, op, file.c_str(), params, dir, 1));
+  }
+  std::vector<Launch> launches;
+};
+
+TEST_F(ShellTest, WebAddressesOpenOtherSchemesAreRefused) {
+  EXPECT_GT(Run(L"open", L"https://example.org/a?b=c d"), 32);
+  EXPECT_GT(Run(nullptr, L"HTTP://example.org"), 32);
+  ASSERT_EQ(2u, launches.size());
+  EXPECT_EQ((std::vector<std::string>{"xdg-open", "https://example.org/a?b=c d"}), launches[0].argv);
+
+  for (const wchar_t* url : {L"file:///etc/passwd", L"javascript:alert(1)", L"smb://host/share", L"mailto:a@b"})
+    EXPECT_LE(Run(L"open", url), 32) << url;
+  EXPECT_EQ(2u, launches.size());
+}
+
+TEST_F(ShellTest, FoldersAndFilesGoToXdgOpenExecutablesRunDirectly) {
+  TempDir t;
+  t.Write("pic.png");
+  std::string tool = t.Write("tool.sh", "#!/bin/sh\n");
+  chmod(tool.c_str(), 0755);
+
+  EXPECT_GT(Run(L"explore", t.wpath() + L"/"), 32);
+  EXPECT_GT(Run(L"open", L"pic.png", nullptr, t.wpath().c_str()), 32);
+  EXPECT_GT(Run(L"open", t.wpath() + L"/tool.sh", L"/ppid=\"12 3\" -x \"a \\\"q\\\"\"; rm -rf ~"), 32);
+  ASSERT_EQ(3u, launches.size());
+  EXPECT_EQ((std::vector<std::string>{"xdg-open", t.path() + "/"}), launches[0].argv);
+  EXPECT_EQ((std::vector<std::string>{"xdg-open", t.path() + "/pic.png"}), launches[1].argv);
+  EXPECT_EQ(t.path(), launches[1].dir);
+  // Parameters become arguments; shell syntax stays plain text.
+  EXPECT_EQ((std::vector<std::string>{tool, "/ppid=12 3", "-x", "a \"q\";", "rm", "-rf", "~"}), launches[2].argv);
+
+  EXPECT_EQ(2, Run(L"open", t.wpath() + L"/missing.png"));
+  EXPECT_EQ(SE_ERR_NOASSOC, Run(L"runas", t.wpath() + L"/tool.sh"));
+  EXPECT_EQ(3u, launches.size());
+}
+
+TEST(ShellSplit, WindowsCommandLineRules) {
+  struct Case {
+    const wchar_t* text;
+    std::vector<std::wstring> parts;
+  } cases[] = {
+      {L"", {}},
+      {L"  a  b ", {L"a", L"b"}},
+      {L"\"a b\" c", {L"a b", L"c"}},
+      {L"a\\\\\"b c\"", {L"a\\b c"}},
+      {L"a\\\"b", {L"a\"b"}},
+      {L"a\\b", {L"a\\b"}},
+      {L"\"\"", {L""}},
+      {L"\"say \"\"hi\"\"\"", {L"say \"hi\""}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.parts, SplitCommandLine(c.text)) << c.text;
+}
+
+}  // namespace

@@ -1,0 +1,2 @@
+// Loaded by the module tests.
+extern "C" int lumivex_test_answer() { return 42; }
