@@ -1,0 +1,61 @@
+#include "ControlUtil.h"
+
+#include "../WideText.h"
+#include "soui/SAttrParse.h"
+
+namespace SOUI {
+namespace ctl {
+
+RECT Deflate(const RECT& rc, const RECT& by) {
+  return RECT{rc.left + by.left, rc.top + by.top, rc.right - by.right, rc.bottom - by.bottom};
+}
+
+ISkinObj* SkinByName(LPCWSTR name, int scale) {
+  if (!name || !*name || !App()) return nullptr;
+  return App()->GetSkin(name, scale);
+}
+
+std::wstring ResolveString(LPCWSTR value) {
+  return App() ? App()->GetUiDef().GetString(value) : std::wstring(value ? value : L"");
+}
+
+bool ResolveColor(LPCWSTR value, COLORREF& cr) { return App() ? App()->GetUiDef().GetColor(value, cr) : ParseColor(value, cr); }
+
+std::wstring Utf8(const char* text) { return Utf8ToWide(text ? text : ""); }
+
+SIZE MeasureWndText(IFont* font, LPCWSTR text, int len, UINT format, int widthHint) {
+  SIZE sz{0, 0};
+  if (!App() || !App()->GetRenderFactory()) return sz;
+  IRenderTarget* rt = nullptr;
+  if (!App()->GetRenderFactory()->CreateRenderTarget(&rt, 1, 1) || !rt) return sz;
+  IFont* use = font;
+  if (use) use->AddRef();
+  else use = App()->CreateFontFromText(L"");
+  if (use) {
+    if (IFont* old = rt->SelectFont(use)) old->Release();
+    use->Release();
+  }
+  RECT rc{0, 0, widthHint > 0 ? widthHint : 100000, 100000};
+  rt->DrawText(text, len, &rc, format | DT_CALCRECT);
+  rt->Release();
+  return SIZE{Width(rc), Height(rc)};
+}
+
+std::wstring NodeText(pugi::xml_node node) {
+  std::wstring w = Trim(Utf8ToWide(node.text().get()));
+  return w.empty() ? w : ResolveString(w.c_str());
+}
+
+void TakeNodeText(SWindow* wnd, pugi::xml_node node) {
+  if (!node || !wnd->GetWindowText().IsEmpty()) return;
+  std::wstring t = NodeText(node);
+  if (!t.empty()) wnd->SetWindowText(t.c_str());
+}
+
+void ApplyAttributes(SObject* obj, pugi::xml_node node) {
+  for (pugi::xml_attribute a : node.attributes())
+    obj->SetAttribute(Utf8ToWide(a.name()).c_str(), Utf8ToWide(a.value()).c_str(), TRUE);
+}
+
+}  // namespace ctl
+}  // namespace SOUI
