@@ -1,0 +1,147 @@
+// State shared by the window and message sources. One lock guards all of it
+// (as one server does on Windows); window procedures and driver calls always
+// run with the lock released.
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "win32/driver.h"
+#include "win32/errors.h"
+#include "win32/messages.h"
+#include "win32/windowing.h"
+
+namespace win32_internal {
+
+using Clock = std::chrono::steady_clock;
+
+struct Queue;
+
+// A message sent across threads, waiting in the receiver's queue.
+struct SentMessage {
+  HWND hwnd;
+  UINT msg;
+  WPARAM wParam;
+  LPARAM lParam;
+  LRESULT result = 0;
+  bool done = false;
+  std::shared_ptr<Queue> sender;
+};
+
+struct Timer {
+  HWND hwnd;
+  UINT_PTR id;
+  UINT interval;
+  TIMERPROC proc;
+  Clock::time_point due;
+};
+
+struct Queue {
+  Queue();
+  ~Queue();
+  Queue(const Queue&) = delete;
+  Queue& operator=(const Queue&) = delete;
+
+  void Wake();   // makes the fd readable; safe from any thread
+  void Drain();  // consumes pending wake-ups (owner thread)
+
+  DWORD tid = 0;
+  int fd = -1;
+  bool dead = false;
+  std::deque<MSG> posted;
+  std::deque<std::shared_ptr<SentMessage>> sends;
+  std::vector<Timer> timers;
+  bool quit = false;
+  int quitCode = 0;
+  HWND focus = nullptr;
+  HWND active = nullptr;
+  HWND capture = nullptr;
+  HWND tracking = nullptr;  // TrackMouseEvent(TME_LEAVE)
+};
+
+struct WndClass {
+  std::wstring name;
+  ATOM atom = 0;
+  UINT style = 0;
+  WNDPROC proc = nullptr;
+  int wndExtra = 0;
+  HINSTANCE instance = nullptr;
+  HCURSOR cursor = nullptr;
+  int windows = 0;
+};
+
+struct Window {
+  HWND hwnd = nullptr;
+  std::shared_ptr<Queue> queue;
+  std::shared_ptr<WndClass> cls;
+  WNDPROC proc = nullptr;
+  LONG_PTR userData = 0;
+  LONG_PTR id = 0;
+  HINSTANCE instance = nullptr;
+  DWORD style = 0;  // WS_VISIBLE, WS_DISABLED, WS_MINIMIZE and WS_MAXIMIZE carry the state
+  DWORD exStyle = 0;
+  HWND parent = nullptr;  // WS_CHILD windows
+  HWND owner = nullptr;   // top-level owner
+  bool messageOnly = false;
+  bool native = false;  // mirrored by the driver
+  bool destroying = false;
+  std::vector<HWND> children;
+  std::wstring text;
+  RECT rect{};    // in the parent's client coordinates (the screen for top-level windows)
+  RECT normal{};  // placement to restore from maximised
+  bool zoomedBeforeMinimize = false;
+  RECT update{};  // pending paint area, client coordinates
+  bool erase = false;
+  std::vector<BYTE> extra;
+  IWin32DropTarget* dropTarget = nullptr;
+};
+
+extern std::mutex g_lock;
+
+// Under g_lock.
+Window* FindLocked(HWND hwnd);
+bool IsDescendantLocked(HWND parent, HWND hwnd);
+HWND TopLevelLocked(HWND hwnd);
+POINT ScreenOriginLocked(HWND hwnd);
+bool PostLocked(const std::shared_ptr<Queue>& q, const MSG& msg);
+
+std::shared_ptr<Queue> CurrentQueue();
+DWORD TickNow();
+// Calls the procedure of a window owned by the calling thread (0 if it is gone).
+LRESULT CallProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+bool IsOwnThread(HWND hwnd);
+bool PostWithPrivate(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, DWORD priv);
+
+IWin32Driver* Driver();
+void NativeWindowCreated(HWND hwnd);  // asks the driver for a native window
+
+inline bool IsEmpty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
+inline LONG Width(const RECT& r) { return r.right - r.left; }
+inline LONG Height(const RECT& r) { return r.bottom - r.top; }
+RECT Union(const RECT& a, const RECT& b);
+RECT Intersect(const RECT& a, const RECT& b);
+
+// Internal placement used by SetWindowPos and by the driver's reports.
+BOOL SetWindowPosInternal(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UINT flags, bool fromDriver);
+BOOL ShowWindowInternal(HWND hwnd, int cmd, bool fromDriver);
+HWND SetActiveInternal(HWND hwnd, bool fromDriver);
+void ForgetWindowLocked(Window* w);  // focus, capture, active and foreground references
+std::vector<Win32Monitor> Monitors();
+
+// Message-queue helpers used by the window sources.
+void RemoveThreadWindowsLocked(const std::shared_ptr<Queue>& q, std::vector<HWND>& natives);
+HWND FindPaintLocked(const std::shared_ptr<Queue>& q, HWND filter);
+void FailSendsToLocked(HWND hwnd, const std::shared_ptr<Queue>& q, std::vector<std::shared_ptr<Queue>>& wake);
+void WakeQueues(const std::vector<std::shared_ptr<Queue>>& wake);
+void GetCursorPosLocked(POINT* pt);
+void SetCursorPosLocked(POINT screen);
+void ListTopLevelsLocked(std::vector<HWND>& out);  // visible or not, never message-only
+extern std::atomic<DWORD> g_driverThread;
+
+}  // namespace win32_internal
