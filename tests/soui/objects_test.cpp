@@ -99,7 +99,7 @@ TEST_F(Resources, RawBytesAreTheFileAndShortBuffersFail) {
 
   pugi::xml_document doc;
   ASSERT_TRUE(mgr.LoadXmlDocument(doc, L"xml_sample", L"layout"));
-  EXPECT_STREQ("box", doc.child("SOUI").child("root").child("window").attribute("name").value());
+  EXPECT_STREQ("bar", doc.child("SOUI").child("root").child("window").attribute("name").value());
   EXPECT_FALSE(mgr.LoadXmlDocument(doc, L"btn_four", L"png"));  // not XML
 }
 

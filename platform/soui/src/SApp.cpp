@@ -5,6 +5,7 @@
 #include "DefaultWindows.h"
 #include "soui/SAttrParse.h"
 #include "soui/SSkinImgList.h"
+#include "soui/SWnd.h"
 
 namespace SOUI {
 namespace {
@@ -36,6 +37,13 @@ SApplication::~SApplication() {
 }
 
 SApplication* SApplication::getSingletonPtr() { return g_app; }
+
+SWindow* SApplication::CreateWindowByName(LPCWSTR className) const {
+  SObject* obj = factories_.CreateObject(className, Window);
+  auto* wnd = dynamic_cast<SWindow*>(obj);
+  if (!wnd && obj) obj->Release();
+  return wnd;
+}
 
 ISkinObj* SApplication::CreateSkinByName(LPCWSTR className) const {
   SObject* obj = factories_.CreateObject(className, Skin);

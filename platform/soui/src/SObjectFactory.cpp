@@ -26,6 +26,11 @@ SObject* SObjectFactoryMgr::CreateObject(LPCWSTR name, int type) const {
   return it == factories_.end() ? nullptr : it->second->NewObject();
 }
 
+LPCWSTR SObjectFactoryMgr::GetBaseClassName(LPCWSTR name, int type) const {
+  auto it = factories_.find(std::make_pair(type, ToLower(name)));
+  return it == factories_.end() ? nullptr : it->second->BaseClassName();
+}
+
 size_t SObjectFactoryMgr::GetCount(int type) const {
   size_t n = 0;
   for (const auto& entry : factories_)

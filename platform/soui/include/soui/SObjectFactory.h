@@ -46,6 +46,8 @@ class SObjectFactoryMgr {
   // A new object of that class and type, or null when no factory has the name.
   SObject* CreateObject(LPCWSTR name, int type) const;
   size_t GetCount(int type) const;
+  // The base XML class of a registered class, or null.
+  LPCWSTR GetBaseClassName(LPCWSTR name, int type) const;
 
   template <class T>
   bool TplRegisterFactory(bool replace = false) {

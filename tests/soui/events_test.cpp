@@ -1,0 +1,154 @@
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+
+#include "soui/SApp.h"
+#include "soui_fixture.h"
+
+using namespace SOUI;
+
+namespace {
+
+struct Recorder {
+  bool OnCmd(EventArgs* e) {
+    seen.push_back(std::to_wstring(e->GetID()) + L":" + e->nameFrom + L":" + std::to_wstring(e->userData));
+    return handle;
+  }
+  bool handle = true;
+  std::vector<std::wstring> seen;
+};
+
+struct Ticker : ITimelineHandler {
+  void OnNextFrame() override { ++ticks; }
+  int ticks = 0;
+};
+
+// A window that tells which messages reached it.
+class ProbeWnd : public SWindow {
+  SOUI_CLASS_NAME_EX(ProbeWnd, SWindow, L"probe", Window)
+ public:
+  SOUI_MSG_MAP_BEGIN()
+    MESSAGE_HANDLER_EX(WM_TIMER, OnTimer)
+    MESSAGE_RANGE_HANDLER_EX(WM_USER, 0xFFFFFFFF, OnUser)
+  SOUI_MSG_MAP_END(SWindow)
+
+  LRESULT OnTimer(UINT, WPARAM id, LPARAM) {
+    timers.push_back(static_cast<UINT>(id));
+    return 0;
+  }
+  LRESULT OnUser(UINT msg, WPARAM, LPARAM) {
+    if (msg == WM_USER + 1) SetMsgHandled(FALSE);  // left to the base
+    return msg - WM_USER;
+  }
+  std::vector<UINT> timers;
+};
+
+}  // namespace
+
+TEST_F(SouiFixture, ClicksFireCommandsToSubscribersThenTheHost) {
+  ASSERT_TRUE(root->CreateChildrenFromXml(
+      L"<window name='ok' pos='10,10' size='50,20' data='7'/><window name='other' pos='10,40' size='50,20'/>"));
+  root->Move(RECT{0, 0, 100, 100});
+  SWindow* ok = root->FindChildByName(L"ok");
+  Recorder rec;
+  EXPECT_TRUE(ok->subscribeEvent(EVT_CMD, Subscriber(&Recorder::OnCmd, &rec)));
+  EXPECT_FALSE(ok->subscribeEvent(EVT_CMD, Subscriber(&Recorder::OnCmd, &rec)));  // already there
+  EXPECT_EQ(1u, ok->GetEventSet().GetSubscriberCount(EVT_CMD));
+
+  container.DoFrameEvent(WM_LBUTTONDOWN, 0, Pt(20, 15));
+  container.DoFrameEvent(WM_LBUTTONUP, 0, Pt(21, 16));
+  EXPECT_EQ(std::vector<std::wstring>{L"10000:ok:7"}, rec.seen);
+  EXPECT_TRUE(container.events.empty());  // handled: the host never sees it
+
+  rec.handle = false;
+  container.DoFrameEvent(WM_LBUTTONDOWN, 0, Pt(20, 15));
+  container.DoFrameEvent(WM_LBUTTONUP, 0, Pt(20, 15));
+  EXPECT_EQ(2u, rec.seen.size());
+  // Released outside: no command. Another window: straight to the host.
+  container.DoFrameEvent(WM_LBUTTONDOWN, 0, Pt(20, 15));
+  container.DoFrameEvent(WM_LBUTTONUP, 0, Pt(90, 90));
+  container.DoFrameEvent(WM_LBUTTONDOWN, 0, Pt(20, 45));
+  container.DoFrameEvent(WM_LBUTTONUP, 0, Pt(20, 45));
+  EXPECT_EQ((std::vector<std::wstring>{L"10000:ok", L"10000:other"}), container.events);
+
+  EXPECT_TRUE(ok->unsubscribeEvent(EVT_CMD, Subscriber(&Recorder::OnCmd, &rec)));
+  ok->EnableWindow(FALSE);
+  container.DoFrameEvent(WM_LBUTTONDOWN, 0, Pt(20, 15));
+  container.DoFrameEvent(WM_LBUTTONUP, 0, Pt(20, 15));
+  EXPECT_EQ(2u, container.events.size());  // a disabled window stays silent
+}
+
+TEST_F(SouiFixture, HoverLeaveCaptureAndFocus) {
+  ASSERT_TRUE(root->CreateChildrenFromXml(
+      L"<window name='a' pos='0,0' size='50,50' focusable='1' cursor='hand'/>"
+      L"<window name='b' pos='50,0' size='50,50'/>"));
+  root->Move(RECT{0, 0, 100, 100});
+  SWindow* a = root->FindChildByName(L"a");
+  container.DoFrameEvent(WM_MOUSEMOVE, 0, Pt(10, 10));
+  EXPECT_EQ(a->GetSwnd(), container.GetHover());
+  EXPECT_TRUE(a->GetState() & WndState_Hover);
+  EXPECT_STREQ(L"hand", container.GetCursorName());
+  container.DoFrameEvent(WM_MOUSEMOVE, 0, Pt(60, 10));
+  EXPECT_FALSE(a->GetState() & WndState_Hover);
+  EXPECT_EQ((std::vector<std::wstring>{L"9000:a", L"9001:a", L"9000:b"}), container.events);
+
+  // A press captures: moves go to the pressed window, which is hovered only when under the pointer.
+  container.DoFrameEvent(WM_LBUTTONDOWN, 0, Pt(10, 10));
+  EXPECT_EQ(a->GetSwnd(), container.GetCapture());
+  EXPECT_EQ(a->GetSwnd(), container.GetFocus());
+  container.DoFrameEvent(WM_MOUSEMOVE, 0, Pt(70, 10));
+  EXPECT_EQ(0u, container.GetHover());
+  container.DoFrameEvent(WM_LBUTTONUP, 0, Pt(70, 10));
+  EXPECT_EQ(0u, container.GetCapture());
+
+  // Destroying the focused window leaves no stale focus.
+  a->DestroyWindow();
+  EXPECT_EQ(0u, container.GetFocus());
+  EXPECT_EQ(nullptr, root->FindChildByName(L"a"));
+  container.DoFrameEvent(WM_MOUSELEAVE, 0, 0);
+  EXPECT_EQ(0u, container.GetHover());
+}
+
+TEST_F(SouiFixture, MessageMapsTimersAndTimeline) {
+  app->RegisterWindowClass<ProbeWnd>();
+  EXPECT_FALSE(app->RegisterWindowClass<ProbeWnd>());
+  ASSERT_TRUE(root->CreateChildrenFromXml(L"<Probe name='p' pos='0,0' size='10,10'/>"));
+  auto* p = root->FindChildByName2<ProbeWnd>(L"p");
+  ASSERT_NE(nullptr, p);
+  EXPECT_EQ(nullptr, root->FindChildByName2<ProbeWnd>(L"none"));
+  container.OnSwndTimer(p->GetSwnd(), 3);
+  EXPECT_EQ(std::vector<UINT>{3}, p->timers);
+  BOOL handled = FALSE;
+  EXPECT_EQ(5, p->SSendMessage(WM_USER + 5, 0, 0, &handled));
+  EXPECT_TRUE(handled);
+  p->SSendMessage(WM_USER + 1, 0, 0, &handled);
+  EXPECT_FALSE(handled);  // passed on; the base does not know it
+
+  Ticker t;
+  EXPECT_TRUE(container.RegisterTimelineHandler(&t));
+  EXPECT_FALSE(container.RegisterTimelineHandler(&t));
+  container.OnNextFrame();
+  container.OnNextFrame();
+  EXPECT_EQ(2, t.ticks);
+  EXPECT_TRUE(container.UnregisterTimelineHandler(&t));
+  container.OnNextFrame();
+  EXPECT_EQ(2, t.ticks);
+}
+
+TEST_F(SouiFixture, NamedIdsAndSearchDepth) {
+  const SNamedID ids[] = {{L"a_inner", 65537}, {L"btn_dir_ok", 1}, {L"outer", 65536}};
+  app->InitXmlNamedID(ids, 3, TRUE);
+  ASSERT_TRUE(root->CreateChildrenFromXml(
+      L"<window name='outer'><window name='a_inner'/><window name='btn_dir_ok' id='9'/></window>"));
+  EXPECT_EQ(65536, root->FindChildByName(L"outer")->GetID());
+  EXPECT_EQ(65537, root->FindChildByName(L"a_inner")->GetID());
+  EXPECT_EQ(9, root->FindChildByName(L"btn_dir_ok")->GetID());  // the layout's id wins
+  EXPECT_EQ(nullptr, root->FindChildByName(L"a_inner", 1));
+  EXPECT_NE(nullptr, root->FindChildByName(L"a_inner", 2));
+  EXPECT_EQ(root->FindChildByName(L"a_inner"), root->FindChildByID(65537));
+  EXPECT_EQ(nullptr, root->FindChildByID(65537, 1));
+  EXPECT_EQ(nullptr, root->FindChildByName(L"nobody"));
+  EXPECT_FALSE(root->CreateChildrenFromXml(L"<nosuchclass/>"));
+  EXPECT_FALSE(root->CreateChildrenFromXml(L"<window"));
+}
