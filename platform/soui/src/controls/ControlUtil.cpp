@@ -22,6 +22,7 @@ std::wstring ResolveString(LPCWSTR value) {
 bool ResolveColor(LPCWSTR value, COLORREF& cr) { return App() ? App()->GetUiDef().GetColor(value, cr) : ParseColor(value, cr); }
 
 std::wstring Utf8(const char* text) { return Utf8ToWide(text ? text : ""); }
+std::string WideToUtf8Text(LPCWSTR text) { return WideToUtf8(text ? text : L""); }
 
 SIZE MeasureWndText(IFont* font, LPCWSTR text, int len, UINT format, int widthHint) {
   SIZE sz{0, 0};

@@ -23,6 +23,7 @@ ISkinObj* SkinByName(LPCWSTR name, int scale = 100);
 std::wstring ResolveString(LPCWSTR value);
 bool ResolveColor(LPCWSTR value, COLORREF& cr);
 std::wstring Utf8(const char* text);
+std::string WideToUtf8Text(LPCWSTR text);
 
 // Measures text the way a window draws it (font null: the default font).
 SIZE MeasureWndText(IFont* font, LPCWSTR text, int len, UINT format, int widthHint);

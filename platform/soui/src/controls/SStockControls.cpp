@@ -1,6 +1,11 @@
 #include "soui/controls/SStockControls.h"
 
+#include "soui/controls/SCaption.h"
+#include "soui/controls/SCheckRadio.h"
 #include "soui/controls/SCommonControls.h"
+#include "soui/controls/SEdit.h"
+#include "soui/controls/SSliderBar.h"
+#include "soui/controls/STabCtrl.h"
 
 namespace SOUI {
 
@@ -10,6 +15,13 @@ void RegisterStockControls(SObjectFactoryMgr& f) {
   f.TplRegisterFactory<SImageWnd>();
   f.TplRegisterFactory<SButton>();
   f.TplRegisterFactory<SImageButton>();
+  f.TplRegisterFactory<SCaption>();
+  f.TplRegisterFactory<SCheckBox>();
+  f.TplRegisterFactory<SRadioBox>();
+  f.TplRegisterFactory<SSliderBar>();
+  f.TplRegisterFactory<STabCtrl>();
+  f.TplRegisterFactory<STabPage>();
+  f.TplRegisterFactory<SEdit>();
 }
 
 }  // namespace SOUI

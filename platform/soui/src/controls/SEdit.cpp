@@ -1,0 +1,219 @@
+#include "soui/controls/SEdit.h"
+
+#include <algorithm>
+
+#include "ControlUtil.h"
+#include "soui/SAttrParse.h"
+
+namespace SOUI {
+using namespace ctl;
+
+namespace {
+struct Clipboard {
+  ClipboardWriter writer;
+  std::wstring last;
+};
+Clipboard& TheClipboard() {
+  static Clipboard c;
+  return c;
+}
+}  // namespace
+
+void SetClipboardWriter(ClipboardWriter writer) { TheClipboard().writer = std::move(writer); }
+void SetClipboardText(const std::wstring& text) {
+  TheClipboard().last = text;
+  if (TheClipboard().writer) TheClipboard().writer(text);
+}
+std::wstring GetLastClipboardText() { return TheClipboard().last; }
+
+SEdit::SEdit() {
+  focusable_ = TRUE;
+  cursor_ = L"ibeam";
+  colorSel_ = RGBA(0x99, 0xC9, 0xEF, 255);
+}
+
+HRESULT SEdit::SetAttribute(LPCWSTR name, LPCWSTR value, BOOL loading) {
+  if (EqualNoCase(name, L"readOnly")) {
+    // Typing is not offered: every box of the program is read-only.
+    readOnly_ = true;
+    return AfterAttribute(name, value, loading, S_FALSE);
+  }
+  if (EqualNoCase(name, L"colorSelBkgnd")) {
+    return AfterAttribute(name, value, loading, ResolveColor(value, colorSel_) ? S_OK : E_FAIL);
+  }
+  if (EqualNoCase(name, L"inset")) {
+    inset_ = ParseRectEdges(value);
+    return AfterAttribute(name, value, loading, S_OK);
+  }
+  return SWindow::SetAttribute(name, value, loading);
+}
+
+void SEdit::OnInitFinished(pugi::xml_node node) { TakeNodeText(this, node); }
+
+void SEdit::SetWindowText(LPCWSTR text) {
+  SWindow::SetWindowText(text);
+  selStart_ = selEnd_ = anchor_ = 0;
+  scrollX_ = 0;
+}
+
+void SEdit::SetSel(int start, int end) {
+  const int n = static_cast<int>(text_.size());
+  if (start < 0) start = 0;
+  if (end < 0 || end > n) end = n;
+  start = std::min(start, n);
+  selStart_ = std::min(start, end);
+  selEnd_ = std::max(start, end);
+  anchor_ = start;
+  Invalidate();
+}
+
+void SEdit::GetSel(int* start, int* end) const {
+  if (start) *start = selStart_;
+  if (end) *end = selEnd_;
+}
+
+SStringW SEdit::GetSelText() const {
+  return SStringW(text_.substr(selStart_, selEnd_ - selStart_).c_str());
+}
+
+BOOL SEdit::Copy() {
+  if (selEnd_ <= selStart_) return FALSE;
+  SetClipboardText(text_.substr(selStart_, selEnd_ - selStart_));
+  return TRUE;
+}
+
+RECT SEdit::TextArea() const { return Deflate(Deflate(GetClientRect(), inset_), padding_); }
+
+std::vector<SEdit::Line> SEdit::SplitLines() const {
+  std::vector<Line> lines;
+  const int n = static_cast<int>(text_.size());
+  if (!multiLines_) {
+    lines.push_back({0, n});
+    return lines;
+  }
+  int start = 0;
+  for (int i = 0; i <= n; ++i) {
+    if (i == n || text_[i] == L'\n') {
+      int len = i - start;
+      if (len > 0 && text_[start + len - 1] == L'\r') --len;
+      lines.push_back({start, len});
+      start = i + 1;
+    }
+  }
+  return lines;
+}
+
+int SEdit::LineHeight() { return std::max(1, MeasureWndText(font_, L"Ag", 2, DT_SINGLELINE, -1).cy); }
+
+int SEdit::TextWidth(int start, int len) {
+  if (len <= 0) return 0;
+  return MeasureWndText(font_, text_.c_str() + start, len, DT_SINGLELINE | DT_NOPREFIX, -1).cx;
+}
+
+int SEdit::CharFromPoint(POINT pt) {
+  const RECT area = TextArea();
+  const std::vector<Line> lines = SplitLines();
+  const int lh = LineHeight();
+  int row = multiLines_ ? (pt.y - area.top) / lh : 0;
+  row = std::clamp(row, 0, static_cast<int>(lines.size()) - 1);
+  const Line& line = lines[row];
+  const int x = pt.x - area.left + (multiLines_ ? 0 : scrollX_);
+  // The boundary whose position is nearest to x.
+  int best = 0, prev = 0;
+  for (int i = 1; i <= line.len; ++i) {
+    const int w = TextWidth(line.start, i);
+    if (x < (prev + w) / 2) break;
+    best = i;
+    prev = w;
+  }
+  return line.start + best;
+}
+
+void SEdit::OnPaint(IRenderTarget* rt) {
+  const RECT area = TextArea();
+  const std::vector<Line> lines = SplitLines();
+  const int lh = LineHeight();
+  rt->PushClipRect(area);
+  int top = multiLines_ ? area.top : area.top + (Height(area) - lh) / 2;
+  for (const Line& line : lines) {
+    if (top >= area.bottom) break;
+    const int left = area.left - (multiLines_ ? 0 : scrollX_);
+    // Selection band behind the text of this line.
+    const int s = std::max(selStart_, line.start), e = std::min(selEnd_, line.start + line.len);
+    if (e > s) {
+      const int x0 = left + TextWidth(line.start, s - line.start);
+      const int x1 = left + TextWidth(line.start, e - line.start);
+      rt->FillRectangle(RECT{x0, top, x1, top + lh}, IsFocused() ? colorSel_ : RGBA(0xDD, 0xDD, 0xDD, 255));
+    }
+    if (line.len > 0) {
+      RECT rc{left, top, std::max<int>(area.right, left + TextWidth(line.start, line.len)), top + lh};
+      DrawText(rt, text_.c_str() + line.start, line.len, rc, DT_SINGLELINE | DT_LEFT | DT_TOP | DT_NOPREFIX);
+    }
+    top += lh;
+  }
+  rt->PopClip();
+}
+
+void SEdit::OnLButtonDown(UINT flags, POINT pt) {
+  SetFocus();
+  SetCapture();
+  const int at = CharFromPoint(pt);
+  if ((flags & MK_SHIFT) && selEnd_ >= selStart_) {
+    selStart_ = std::min(anchor_, at);
+    selEnd_ = std::max(anchor_, at);
+  } else {
+    anchor_ = selStart_ = selEnd_ = at;
+  }
+  selecting_ = true;
+  Invalidate();
+}
+
+void SEdit::OnMouseMove(UINT, POINT pt) {
+  if (!selecting_) return;
+  const int at = CharFromPoint(pt);
+  selStart_ = std::min(anchor_, at);
+  selEnd_ = std::max(anchor_, at);
+  if (!multiLines_) {
+    // Keep the dragged end in view.
+    const RECT area = TextArea();
+    const int x = TextWidth(0, at);
+    if (x - scrollX_ > Width(area)) scrollX_ = x - Width(area);
+    if (x < scrollX_) scrollX_ = x;
+  }
+  Invalidate();
+}
+
+void SEdit::OnLButtonUp(UINT, POINT) {
+  selecting_ = false;
+  ReleaseCapture();
+}
+
+BOOL SEdit::ProcessSwndMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+  // The Ctrl key is tracked here: the key messages are all this box sees.
+  if ((msg == WM_KEYDOWN || msg == WM_KEYUP) && wParam == VK_CONTROL) {
+    ctrlDown_ = msg == WM_KEYDOWN;
+    return TRUE;
+  }
+  if (msg == WM_KILLFOCUS) ctrlDown_ = false;
+  if (msg == WM_KEYDOWN) {
+    const bool ctrl = ctrlDown_;
+    if (ctrl && (wParam == 'C' || wParam == VK_INSERT)) {
+      Copy();
+      return TRUE;
+    }
+    if (ctrl && wParam == 'A') {
+      SetSel(0, -1);
+      return TRUE;
+    }
+    return TRUE;  // read-only: keys change nothing
+  }
+  if (msg == WM_CHAR) {
+    // Ctrl+C and Ctrl+A arrive as control characters where key states are unknown.
+    if (wParam == 3) Copy();
+    else if (wParam == 1) SetSel(0, -1);
+    return TRUE;
+  }
+  return SWindow::ProcessSwndMessage(msg, wParam, lParam, result);
+}
+
+}  // namespace SOUI
