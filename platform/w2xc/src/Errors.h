@@ -1,0 +1,15 @@
+// Failures inside the library travel as ConvertError and become the handle's
+// last-error text at the C boundary; nothing is thrown past it.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace w2xc {
+
+class ConvertError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+}  // namespace w2xc

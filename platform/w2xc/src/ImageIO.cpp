@@ -1,0 +1,230 @@
+#include "ImageIO.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <Magick++.h>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <mutex>
+
+#include "Errors.h"
+
+namespace w2xc {
+namespace {
+
+void InitMagick() {
+  static std::once_flag once;
+  std::call_once(once, [] { Magick::InitializeMagick(nullptr); });
+}
+
+std::string ReadBytes(const std::string& path) {
+  struct stat st{};
+  if (stat(path.c_str(), &st) != 0)
+    throw ConvertError("cannot read picture '" + path + "': " + std::strerror(errno));
+  if (!S_ISREG(st.st_mode)) throw ConvertError("cannot read picture '" + path + "': not a file");
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw ConvertError("cannot read picture '" + path + "': " + std::strerror(errno));
+  std::string bytes(static_cast<size_t>(st.st_size), '\0');
+  in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  bytes.resize(static_cast<size_t>(in.gcount()));
+  if (bytes.empty()) throw ConvertError("cannot read picture '" + path + "': the file is empty");
+  return bytes;
+}
+
+// The umask, read without changing it (umask(2) would race other threads).
+mode_t CurrentUmask() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("Umask:", 0) == 0) return static_cast<mode_t>(std::stoul(line.substr(6), nullptr, 8));
+  return 022;
+}
+
+void WriteFileAtomically(const std::string& path, const void* data, size_t size) {
+  const size_t slash = path.rfind('/');
+  const std::string dir = slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
+  const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+  std::string temp = (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + "." +
+                     base + ".XXXXXX";
+  int fd = mkstemp(temp.data());
+  if (fd < 0)
+    throw ConvertError("cannot write '" + path + "': " + std::strerror(errno) + " (in folder '" + dir + "')");
+  const char* p = static_cast<const char*>(data);
+  size_t left = size;
+  int err = 0;
+  while (left > 0) {
+    ssize_t n = write(fd, p, left);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      err = errno;
+      break;
+    }
+    p += n;
+    left -= static_cast<size_t>(n);
+  }
+  if (err == 0 && fchmod(fd, 0666 & ~CurrentUmask()) != 0) err = errno;
+  if (close(fd) != 0 && err == 0) err = errno;
+  if (err == 0 && rename(temp.c_str(), path.c_str()) != 0) err = errno;
+  if (err != 0) {
+    unlink(temp.c_str());
+    throw ConvertError("cannot write '" + path + "': " + std::strerror(err));
+  }
+}
+
+std::string Lower(std::string s) {
+  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
+  return s;
+}
+
+}  // namespace
+
+Picture ReadPicture(const std::string& path) {
+  InitMagick();
+  std::string bytes = ReadBytes(path);
+  try {
+    Magick::Image image;
+    image.quiet(true);
+    image.subRange(1);  // the first frame of an animation
+    Magick::Blob blob(bytes.data(), bytes.size());
+    bytes = std::string();
+    image.read(blob);
+    const auto space = image.colorSpace();
+    if (space != Magick::sRGBColorspace && space != Magick::RGBColorspace &&
+        space != Magick::GRAYColorspace)
+      image.colorSpace(Magick::sRGBColorspace);
+    Picture pic;
+    pic.rgb.width = static_cast<int>(image.columns());
+    pic.rgb.height = static_cast<int>(image.rows());
+    if (pic.rgb.width <= 0 || pic.rgb.height <= 0)
+      throw ConvertError("cannot read picture '" + path + "': it has no pixels");
+    const size_t count = static_cast<size_t>(pic.rgb.width) * pic.rgb.height;
+    pic.rgb.px.resize(count * 3);
+    image.write(0, 0, image.columns(), image.rows(), "RGB", Magick::FloatPixel, pic.rgb.px.data());
+    if (image.matte()) {
+      pic.alpha.resize(count);
+      image.write(0, 0, image.columns(), image.rows(), "A", Magick::FloatPixel, pic.alpha.data());
+    }
+    return pic;
+  } catch (const Magick::Exception& e) {
+    throw ConvertError("cannot read picture '" + path + "': " + e.what());
+  }
+}
+
+std::string FormatForPath(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  const size_t dot = path.rfind('.');
+  const std::string ext =
+      dot == std::string::npos || (slash != std::string::npos && dot < slash) ? "" : Lower(path.substr(dot + 1));
+  if (ext == "jpg" || ext == "jpeg") return "JPEG";
+  if (ext == "png") return "PNG";
+  if (ext == "bmp") return "BMP";
+  if (ext == "webp") return "WEBP";
+  throw ConvertError("cannot write '" + path + "': unknown output extension '" + ext +
+                     "' (jpg, jpeg, png, bmp and webp are written)");
+}
+
+struct OutputPicture::Impl {
+  Magick::Image image;
+};
+
+OutputPicture::OutputPicture(int width, int height) : impl_(std::make_unique<Impl>()) {
+  InitMagick();
+  try {
+    impl_->image = Magick::Image(Magick::Geometry(width, height), Magick::Color(0, 0, 0));
+    impl_->image.quiet(true);
+    impl_->image.type(Magick::TrueColorType);
+    impl_->image.modifyImage();
+  } catch (const Magick::Exception& e) {
+    throw ConvertError(std::string("cannot hold the result picture: ") + e.what());
+  }
+}
+
+OutputPicture::~OutputPicture() = default;
+
+void OutputPicture::Put(int x, int y, int w, int h, const float* rgb) {
+  using MagickCore::Quantum;  // QuantumRange and OpaqueOpacity expand to it
+  try {
+    Magick::Pixels view(impl_->image);
+    Magick::PixelPacket* px = view.set(x, y, w, h);
+    const size_t count = static_cast<size_t>(w) * h;
+    for (size_t i = 0; i < count; ++i, rgb += 3) {
+      px[i].red = static_cast<Quantum>(rgb[0] * QuantumRange + 0.5f);
+      px[i].green = static_cast<Quantum>(rgb[1] * QuantumRange + 0.5f);
+      px[i].blue = static_cast<Quantum>(rgb[2] * QuantumRange + 0.5f);
+      px[i].opacity = OpaqueOpacity;
+    }
+    view.sync();
+  } catch (const Magick::Exception& e) {
+    throw ConvertError(std::string("cannot fill the result picture: ") + e.what());
+  }
+}
+
+void OutputPicture::Resize(int width, int height) {
+  Magick::Image& image = impl_->image;
+  if (static_cast<int>(image.columns()) == width && static_cast<int>(image.rows()) == height) return;
+  try {
+    Magick::Geometry size(width, height);
+    size.aspect(true);
+    image.filterType(Magick::LanczosFilter);
+    image.resize(size);
+  } catch (const Magick::Exception& e) {
+    throw ConvertError(std::string("cannot resize the result picture: ") + e.what());
+  }
+}
+
+void OutputPicture::SetAlpha(const std::vector<float>& alpha, int srcWidth, int srcHeight) {
+  using MagickCore::Quantum;  // QuantumRange expands to it
+  Magick::Image& image = impl_->image;
+  const size_t width = image.columns(), height = image.rows();
+  try {
+    Magick::Image plane;
+    plane.read(srcWidth, srcHeight, "R", Magick::FloatPixel, alpha.data());
+    if (plane.columns() != width || plane.rows() != height) {
+      Magick::Geometry size(width, height);
+      size.aspect(true);
+      plane.filterType(Magick::LanczosFilter);
+      plane.resize(size);
+    }
+    std::vector<float> resized(width);
+    image.type(Magick::TrueColorMatteType);  // else the encoders drop the alpha
+    image.matte(true);
+    Magick::Pixels view(image);
+    for (size_t y = 0; y < height; ++y) {
+      plane.write(0, y, width, 1, "R", Magick::FloatPixel, resized.data());
+      Magick::PixelPacket* px = view.get(0, y, width, 1);
+      for (size_t x = 0; x < width; ++x)
+        px[x].opacity = static_cast<Quantum>((1.0f - std::clamp(resized[x], 0.0f, 1.0f)) * QuantumRange + 0.5f);
+      view.sync();
+    }
+  } catch (const Magick::Exception& e) {
+    throw ConvertError(std::string("cannot attach the alpha channel: ") + e.what());
+  }
+}
+
+void OutputPicture::Write(const std::string& path, const WriteOptions& options) {
+  const std::string format = FormatForPath(path);
+  Magick::Image& image = impl_->image;
+  Magick::Blob blob;
+  try {
+    image.magick(format);
+    image.depth(8);
+    if (format == "JPEG" && options.jpegQuality >= 0)
+      image.quality(static_cast<size_t>(std::min(options.jpegQuality, 100)));
+    if (format == "PNG" && options.pngCompression >= 0)
+      image.defineValue("png", "compression-level", std::to_string(std::min(options.pngCompression, 9)));
+    if (format == "WEBP" && options.webpQuality > 100) image.defineValue("webp", "lossless", "true");
+    else if (format == "WEBP" && options.webpQuality >= 0)
+      image.quality(static_cast<size_t>(options.webpQuality));
+    image.write(&blob);
+  } catch (const Magick::Exception& e) {
+    throw ConvertError("cannot write '" + path + "': " + e.what());
+  }
+  if (blob.length() == 0) throw ConvertError("cannot write '" + path + "': the encoder gave no data");
+  WriteFileAtomically(path, blob.data(), blob.length());
+}
+
+}  // namespace w2xc

@@ -1,0 +1,46 @@
+// Runs a network over a whole picture in tiles, each read with its context
+// from the edge-replicated input, so memory stays flat whatever the size.
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "Network.h"
+
+namespace w2xc {
+
+// Interleaved RGB floats, width x height.
+struct RgbImage {
+  int width = 0;
+  int height = 0;
+  std::vector<float> px;
+};
+
+// A network input: `image`, optionally enlarged 2x by nearest neighbour on
+// the fly (the enlarged picture is never built).
+struct TileSource {
+  const RgbImage* image = nullptr;
+  bool doubled = false;
+  int Width() const { return image->width << (doubled ? 1 : 0); }
+  int Height() const { return image->height << (doubled ? 1 : 0); }
+};
+
+// Receives each finished tile: w x h interleaved RGB at (x, y) of the output.
+using TileSink = std::function<void(int x, int y, int w, int h, const float* rgb)>;
+
+// Output tile edge used when the caller asks for none: small enough that a
+// tile's 128-plane activations stay near the core's caches (about 3 MB).
+constexpr int kDefaultTileSize = 64;
+// Largest tile edge: bounds the work buffers (about 140 MB per 128 planes
+// and buffer at 512, twice per thread when tiles run in parallel).
+constexpr int kMaxTileSize = 512;
+
+// Splits `length` into near-equal spans of at most `tile`; every span is
+// one of at most two lengths, so few tile shapes (and primitives) exist.
+std::vector<std::pair<int, int>> SplitSpan(int length, int tile);
+
+// Runs `net` over the source; the output has the source's size. Returns the
+// operations done.
+double RunTiled(Network& net, const TileSource& source, int tileSize, bool tta, const TileSink& sink);
+
+}  // namespace w2xc
