@@ -42,7 +42,7 @@ struct TestWindow {
     hwnd = CreateWindowExW(0, L"LumivexTestWindow", L"test", style, 0, 0, 100, 100, parent, nullptr, nullptr, this);
   }
   ~TestWindow() {
-    if (IsWindow(hwnd) && GetWindowThreadProcessId(hwnd, nullptr) == Win32CurrentThreadId()) DestroyWindow(hwnd);
+    if (IsWindow(hwnd) && GetWindowThreadProcessId(hwnd, nullptr) == GetCurrentThreadId()) DestroyWindow(hwnd);
   }
 };
 
@@ -68,12 +68,12 @@ void DrainQueue() {
 }
 
 TEST(SendMessage, FromWorkerBlocksUntilOwnerHandlesIt) {
-  const DWORD ui = Win32CurrentThreadId();
+  const DWORD ui = GetCurrentThreadId();
   std::atomic<bool> returned{false};
   std::atomic<bool> handledOnUi{false}, workerStillBlocked{false};
   TestWindow w([&](HWND h, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
     if (m == WM_USER + 1) {
-      handledOnUi = Win32CurrentThreadId() == ui;
+      handledOnUi = GetCurrentThreadId() == ui;
       workerStillBlocked = !returned;
       EXPECT_TRUE(InSendMessage());
       return wp * 2;
@@ -275,7 +275,7 @@ TEST(PostMessage, ThreadMessagesAndQuit) {
   std::thread t([&] {
     MSG msg;
     PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE);  // makes the queue
-    tid = Win32CurrentThreadId();
+    tid = GetCurrentThreadId();
     BOOL r;
     while ((r = GetMessageW(&msg, nullptr, 0, 0)) > 0) {
       seen.push_back(msg.message);
@@ -424,7 +424,7 @@ TEST(Windows, ClassesLongsAndDefaultClose) {
   WNDPROC old = (WNDPROC)SetWindowLongPtrW(w.hwnd, GWLP_WNDPROC, (LONG_PTR)DefWindowProcW);
   EXPECT_EQ(old, TestWindow::Proc);
   EXPECT_EQ(CallWindowProcW(old, w.hwnd, WM_NULL, 0, 0), 0);
-  EXPECT_EQ(GetWindowThreadProcessId(w.hwnd, nullptr), Win32CurrentThreadId());
+  EXPECT_EQ(GetWindowThreadProcessId(w.hwnd, nullptr), GetCurrentThreadId());
   SendMessageW(w.hwnd, WM_CLOSE, 0, 0);
   EXPECT_FALSE(IsWindow(w.hwnd));
 }

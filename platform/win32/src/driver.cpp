@@ -68,7 +68,7 @@ void NativeWindowCreated(HWND hwnd) {
 using namespace win32_internal;
 
 IWin32Driver* Win32UseDriver(IWin32Driver* driver) {
-  g_driverThread.store(driver ? Win32CurrentThreadId() : 0);
+  g_driverThread.store(driver ? GetCurrentThreadId() : 0);
   return g_driver.exchange(driver);
 }
 

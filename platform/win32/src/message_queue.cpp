@@ -262,7 +262,7 @@ void Queue::Drain() {
 std::shared_ptr<Queue> CurrentQueue() {
   if (!t_queue.queue) {
     auto q = std::make_shared<Queue>();
-    q->tid = Win32CurrentThreadId();
+    q->tid = GetCurrentThreadId();
     std::lock_guard<std::mutex> lock(g_lock);
     QueuesByThread()[q->tid] = q;
     t_queue.queue = q;
@@ -270,10 +270,7 @@ std::shared_ptr<Queue> CurrentQueue() {
   return t_queue.queue;
 }
 
-DWORD TickNow() {
-  return static_cast<DWORD>(
-      std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now().time_since_epoch()).count());
-}
+DWORD TickNow() { return GetTickCount(); }
 
 bool PostLocked(const std::shared_ptr<Queue>& q, const MSG& msg) {
   if (q->dead) return false;
@@ -318,11 +315,6 @@ bool PostWithPrivate(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, DWORD pr
 using namespace win32_internal;
 
 std::atomic<DWORD> win32_internal::g_driverThread{0};
-
-DWORD Win32CurrentThreadId() {
-  thread_local DWORD tid = static_cast<DWORD>(gettid());
-  return tid;
-}
 
 LRESULT SendMessageW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   LRESULT r = 0;
@@ -414,11 +406,21 @@ DWORD GetQueueStatus(UINT flags) {
 
 BOOL TranslateMessage(const MSG* msg) {
   if (!msg || !msg->lPrivate) return FALSE;
+  UINT charMsg;
   if (msg->message == WM_KEYDOWN)
-    return PostMessageW(msg->hwnd, WM_CHAR, msg->lPrivate, 1);
-  if (msg->message == WM_SYSKEYDOWN)
-    return PostMessageW(msg->hwnd, WM_SYSCHAR, msg->lPrivate, 1 | (1 << 29));
-  return FALSE;
+    charMsg = WM_CHAR;
+  else if (msg->message == WM_SYSKEYDOWN)
+    charMsg = WM_SYSCHAR;
+  else
+    return FALSE;
+  // The character is the next message, ahead of input queued after the key.
+  auto q = CurrentQueue();
+  {
+    std::lock_guard<std::mutex> lock(g_lock);
+    q->posted.push_front(MSG{msg->hwnd, charMsg, msg->lPrivate, msg->lParam, TickNow(), msg->pt, 0});
+  }
+  q->Wake();
+  return TRUE;
 }
 
 LRESULT DispatchMessageW(const MSG* msg) {

@@ -7,6 +7,7 @@
 // direct call. Sends to a window that is destroyed, or whose thread ends, return 0.
 #pragma once
 
+#include "win32/threads.h"
 #include "win32/types.h"
 
 // ---- Messages ---------------------------------------------------------------
@@ -385,6 +386,3 @@ LRESULT DispatchMessageW(const MSG* msg);
 
 UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapseMs, TIMERPROC proc);
 BOOL KillTimer(HWND hwnd, UINT_PTR id);
-
-// The thread id the message layer uses (the kernel's thread id).
-DWORD Win32CurrentThreadId();

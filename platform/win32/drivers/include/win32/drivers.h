@@ -1,0 +1,69 @@
+// The two native-window drivers (see win32/driver.h): headless memory surfaces
+// for tests and GTK 3 windows for people. Start one on the UI thread before the
+// first top-level window is created.
+#pragma once
+
+#include <cairo.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "win32/driver.h"
+
+enum class Win32DriverKind { Headless, Gtk };
+
+// GTK when a display is present ($DISPLAY or $WAYLAND_DISPLAY) and LUMIVEX_HEADLESS
+// is not 1, and GTK starts; headless otherwise.
+Win32DriverKind Win32StartDriver();
+void Win32StartHeadlessDriver();
+// False (and nothing changes) when GTK cannot open a display.
+bool Win32StartGtkDriver();
+
+// ---- Headless -------------------------------------------------------------------
+// Top-level windows are cairo image surfaces of the window's size on one virtual
+// 1920x1080 monitor (work area 1920x1040). Input is injected as the window system
+// would deliver it; it arrives through the window's message queue.
+
+// A mouse message at client point (x, y); for wheels `wheelDelta` is the distance.
+void HeadlessInjectMouse(HWND hwnd, UINT msg, int x, int y, WPARAM keys = 0, int wheelDelta = 0);
+// Pointer leaving the window.
+void HeadlessInjectMouseLeave(HWND hwnd);
+// Key down and up; `ch` is the character TranslateMessage makes of it.
+void HeadlessInjectKey(HWND hwnd, UINT vk, wchar_t ch = 0);
+void HeadlessInjectText(HWND hwnd, const std::wstring& text);
+// The close button of the window system.
+void HeadlessInjectClose(HWND hwnd);
+// Drags the files over the window and drops them at client point `pt`; returns the drop effect.
+DWORD HeadlessDropFiles(HWND hwnd, const std::vector<std::wstring>& paths, POINT pt);
+// Paints what is pending (on the window's thread) and writes the window as PNG.
+bool HeadlessWriteWindowPng(HWND hwnd, const std::string& path);
+// A copy of the window's pixels (premultiplied ARGB32); null when it has no surface.
+// The caller destroys it.
+cairo_surface_t* HeadlessCopyWindowSurface(HWND hwnd);
+
+// ---- GTK ----------------------------------------------------------------------------
+
+// The GtkWidget* (a GtkWindow) behind a top-level window, or null.
+void* GtkNativeWindow(HWND hwnd);
+
+struct GtkFileFilterSpec {
+  std::wstring name;      // "Pictures"
+  std::wstring patterns;  // "*.png;*.jpg"
+};
+
+struct GtkChooseFilesRequest {
+  HWND parent;
+  std::wstring title;
+  std::vector<GtkFileFilterSpec> filters;
+  bool multiple;
+  bool folders;
+};
+
+// Runs the GTK file chooser modally (other threads' sends are served meanwhile)
+// and returns the chosen paths; empty when cancelled or without GTK.
+std::vector<std::wstring> GtkChooseFiles(HWND parent, const std::wstring& title,
+                                         const std::vector<GtkFileFilterSpec>& filters, bool multiple, bool folders);
+// Tests answer the chooser by script; an empty function restores the dialog.
+using GtkChooseFilesHook = std::function<std::vector<std::wstring>(const GtkChooseFilesRequest&)>;
+void SetGtkChooseFilesHook(GtkChooseFilesHook hook);

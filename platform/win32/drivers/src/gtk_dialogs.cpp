@@ -1,0 +1,158 @@
+// GTK dialogs behind MessageBoxW and the file chooser, run inside our message loop.
+#include <cwctype>
+#include <mutex>
+
+#include "gtk_internal.h"
+#include "win32/drivers.h"
+#include "win32/msgbox.h"
+
+namespace {
+
+std::mutex g_hookLock;
+GtkChooseFilesHook g_chooseHook;
+
+struct ModalState {
+  bool done = false;
+  int response = GTK_RESPONSE_NONE;
+};
+
+GtkWindow* ParentWindow(HWND parent) {
+  HWND top = parent ? GetAncestor(parent, GA_ROOT) : nullptr;
+  return top ? GTK_WINDOW(GtkNativeWindow(top)) : nullptr;
+}
+
+const char* GtkText(const char* label) { return g_dgettext("gtk30", label); }
+
+int MessageBoxGtk(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
+  if (!GtkDriverActiveHere()) return MessageBoxToStderr(owner, text, caption, type);
+  GtkMessageType kind = GTK_MESSAGE_OTHER;
+  switch (type & 0xF0) {
+    case MB_ICONERROR: kind = GTK_MESSAGE_ERROR; break;
+    case MB_ICONQUESTION: kind = GTK_MESSAGE_QUESTION; break;
+    case MB_ICONWARNING: kind = GTK_MESSAGE_WARNING; break;
+    case MB_ICONINFORMATION: kind = GTK_MESSAGE_INFO; break;
+  }
+  GtkWidget* dialog = gtk_message_dialog_new(ParentWindow(owner), GTK_DIALOG_MODAL, kind, GTK_BUTTONS_NONE, "%s",
+                                             WideToUtf8(text ? text : L"").c_str());
+  gtk_window_set_title(GTK_WINDOW(dialog), WideToUtf8(caption ? caption : L"Error").c_str());
+  if (type & MB_TOPMOST) gtk_window_set_keep_above(GTK_WINDOW(dialog), TRUE);
+  std::vector<std::pair<const char*, int>> buttons;
+  int closeAnswer = IDCANCEL;
+  switch (type & MB_TYPEMASK) {
+    case MB_OKCANCEL: buttons = {{"_OK", IDOK}, {"_Cancel", IDCANCEL}}; break;
+    case MB_ABORTRETRYIGNORE:
+      buttons = {{"_Abort", IDABORT}, {"_Retry", IDRETRY}, {"_Ignore", IDIGNORE}};
+      closeAnswer = IDABORT;
+      break;
+    case MB_YESNOCANCEL: buttons = {{"_Yes", IDYES}, {"_No", IDNO}, {"_Cancel", IDCANCEL}}; break;
+    case MB_YESNO: buttons = {{"_Yes", IDYES}, {"_No", IDNO}}; closeAnswer = IDNO; break;
+    case MB_RETRYCANCEL: buttons = {{"_Retry", IDRETRY}, {"_Cancel", IDCANCEL}}; break;
+    default: buttons = {{"_OK", IDOK}}; closeAnswer = IDOK; break;
+  }
+  for (auto& [label, id] : buttons) gtk_dialog_add_button(GTK_DIALOG(dialog), GtkText(label), id);
+  size_t def = (type & MB_DEFBUTTON2) && buttons.size() > 1 ? 1 : 0;
+  gtk_dialog_set_default_response(GTK_DIALOG(dialog), buttons[def].second);
+  int response = RunGtkModal(dialog, owner);
+  gtk_widget_destroy(dialog);
+  return response > 0 ? response : closeAnswer;
+}
+
+}  // namespace
+
+int RunGtkModal(GtkWidget* dialog, HWND parent) {
+  ModalState state;
+  gulong id = g_signal_connect(dialog, "response", G_CALLBACK(+[](GtkDialog*, gint r, ModalState* s) {
+                                 s->done = true;
+                                 s->response = r;
+                                 // Wakes the loop below out of its wait.
+                                 PostThreadMessageW(GetCurrentThreadId(), WM_NULL, 0, 0);
+                               }),
+                               &state);
+  HWND top = parent ? GetAncestor(parent, GA_ROOT) : nullptr;
+  bool disabled = top && IsWindowEnabled(top) && !EnableWindow(top, FALSE);
+  gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);
+  gtk_widget_show_all(dialog);
+  gtk_window_present(GTK_WINDOW(dialog));
+  MSG msg;
+  while (!state.done) {
+    // GTK answers inside the wait; an empty message wakes the loop to look.
+    if (!PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      WaitMessage();
+      continue;
+    }
+    if (msg.message == WM_QUIT) {
+      PostQuitMessage((int)msg.wParam);  // the outer loop must see it too
+      break;
+    }
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+  }
+  g_signal_handler_disconnect(dialog, id);
+  if (disabled) EnableWindow(top, TRUE);
+  return state.done ? state.response : GTK_RESPONSE_NONE;
+}
+
+void InstallGtkMessageBox() { SetMessageBoxImpl(MessageBoxGtk); }
+
+void SetGtkChooseFilesHook(GtkChooseFilesHook hook) {
+  std::lock_guard<std::mutex> lock(g_hookLock);
+  g_chooseHook = std::move(hook);
+}
+
+std::vector<std::wstring> GtkChooseFiles(HWND parent, const std::wstring& title,
+                                         const std::vector<GtkFileFilterSpec>& filters, bool multiple, bool folders) {
+  GtkChooseFilesHook hook;
+  {
+    std::lock_guard<std::mutex> lock(g_hookLock);
+    hook = g_chooseHook;
+  }
+  if (hook) return hook(GtkChooseFilesRequest{parent, title, filters, multiple, folders});
+  std::vector<std::wstring> result;
+  if (!GtkDriverActiveHere()) return result;
+  GtkWidget* dialog = gtk_file_chooser_dialog_new(
+      WideToUtf8(title).c_str(), ParentWindow(parent),
+      folders ? GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER : GTK_FILE_CHOOSER_ACTION_OPEN, GtkText("_Cancel"),
+      GTK_RESPONSE_CANCEL, GtkText("_Open"), GTK_RESPONSE_ACCEPT, nullptr);
+  GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
+  gtk_file_chooser_set_select_multiple(chooser, multiple);
+  gtk_file_chooser_set_local_only(chooser, TRUE);
+  for (auto& f : filters) {
+    GtkFileFilter* filter = gtk_file_filter_new();
+    gtk_file_filter_set_name(filter, WideToUtf8(f.name).c_str());
+    // "*.png;*.jpg": one pattern each, matched without regard to case as on Windows.
+    std::wstring patterns = f.patterns;
+    size_t start = 0;
+    while (start <= patterns.size()) {
+      size_t end = patterns.find(L';', start);
+      if (end == std::wstring::npos) end = patterns.size();
+      std::wstring p = patterns.substr(start, end - start);
+      if (!p.empty()) {
+        std::wstring folded;
+        for (wchar_t c : p) {
+          wchar_t lo = towlower(c), up = towupper(c);
+          if (lo != up) {
+            folded += L'[';
+            folded += lo;
+            folded += up;
+            folded += L']';
+          } else {
+            folded += c;
+          }
+        }
+        gtk_file_filter_add_pattern(filter, WideToUtf8(folded).c_str());
+      }
+      start = end + 1;
+    }
+    gtk_file_chooser_add_filter(chooser, filter);
+  }
+  if (RunGtkModal(dialog, parent) == GTK_RESPONSE_ACCEPT) {
+    GSList* files = gtk_file_chooser_get_filenames(chooser);
+    for (GSList* it = files; it; it = it->next) {
+      result.push_back(Utf8ToWide(static_cast<const char*>(it->data)));
+      g_free(it->data);
+    }
+    g_slist_free(files);
+  }
+  gtk_widget_destroy(dialog);
+  return result;
+}

@@ -1,0 +1,577 @@
+// The GTK 3 driver: one undecorated GtkWindow per top-level window, painted
+// from the window's surface; GDK events become Windows messages.
+#include <glib-unix.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <unordered_map>
+
+#include "gtk_internal.h"
+#include "surface_driver.h"
+#include "win32/drivers.h"
+
+namespace {
+
+struct Native {
+  HWND hwnd = nullptr;
+  GtkWidget* widget = nullptr;
+  GtkIMContext* im = nullptr;
+  RECT configured{};  // the geometry GTK last reported
+  DWORD exStyle = 0;
+  // Key handling: text the input method commits while a key is being filtered
+  // follows that key's WM_KEYDOWN.
+  bool filtering = false;
+  std::wstring filtered;
+  // Drag and drop of files.
+  bool dragHaveData = false;
+  bool dropping = false;
+  POINT dropPoint{};
+  std::vector<std::wstring> dragPaths;
+  guint leaveIdle = 0;
+  // The last button press, for moves started by the toolkit's caption drag.
+  int pressButton = 0;
+  int pressRootX = 0, pressRootY = 0;
+  guint32 pressTime = 0;
+};
+
+class GtkDriver;
+GtkDriver* g_gtk = nullptr;
+
+WPARAM KeysOf(guint state) {
+  WPARAM keys = 0;
+  if (state & GDK_BUTTON1_MASK) keys |= MK_LBUTTON;
+  if (state & GDK_BUTTON2_MASK) keys |= MK_MBUTTON;
+  if (state & GDK_BUTTON3_MASK) keys |= MK_RBUTTON;
+  if (state & GDK_SHIFT_MASK) keys |= MK_SHIFT;
+  if (state & GDK_CONTROL_MASK) keys |= MK_CONTROL;
+  return keys;
+}
+
+POINT PointOf(double x, double y) { return POINT{(LONG)std::floor(x), (LONG)std::floor(y)}; }
+
+class GtkDriver : public SurfaceDriver {
+ public:
+  GtkDriver() : thread_(GetCurrentThreadId()) {}
+
+  bool Here() const { return GetCurrentThreadId() == thread_; }
+
+  Native* Find(HWND hwnd) {
+    auto it = natives_.find(hwnd);
+    return it == natives_.end() ? nullptr : it->second;
+  }
+
+  void CreateWindow(const Win32WindowInfo& info) override {
+    SurfaceDriver::CreateWindow(info);
+    if (!Here()) return;
+    auto* n = new Native;
+    n->hwnd = info.hwnd;
+    n->exStyle = info.exStyle;
+    n->configured = info.rect;
+    GtkWidget* w = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    n->widget = w;
+    GtkWindow* win = GTK_WINDOW(w);
+    gtk_window_set_decorated(win, FALSE);
+    gtk_widget_set_app_paintable(w, TRUE);
+    gtk_widget_set_can_focus(w, TRUE);
+    GdkScreen* screen = gtk_widget_get_screen(w);
+    if ((info.exStyle & WS_EX_LAYERED) && gdk_screen_is_composited(screen))
+      if (GdkVisual* rgba = gdk_screen_get_rgba_visual(screen)) gtk_widget_set_visual(w, rgba);
+    gtk_window_set_title(win, WideToUtf8(info.title).c_str());
+    gtk_window_move(win, info.rect.left, info.rect.top);
+    gtk_window_set_default_size(win, std::max<LONG>(1, info.rect.right - info.rect.left),
+                                std::max<LONG>(1, info.rect.bottom - info.rect.top));
+    if (Native* owner = Find(info.owner)) gtk_window_set_transient_for(win, GTK_WINDOW(owner->widget));
+    ApplyStyle(n, info.style, info.exStyle);
+    gtk_widget_add_events(w, GDK_POINTER_MOTION_MASK | GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK |
+                                 GDK_SCROLL_MASK | GDK_KEY_PRESS_MASK | GDK_KEY_RELEASE_MASK |
+                                 GDK_ENTER_NOTIFY_MASK | GDK_LEAVE_NOTIFY_MASK | GDK_FOCUS_CHANGE_MASK |
+                                 GDK_STRUCTURE_MASK);
+    g_signal_connect(w, "draw", G_CALLBACK(OnDraw), n);
+    g_signal_connect(w, "motion-notify-event", G_CALLBACK(OnMotion), n);
+    g_signal_connect(w, "button-press-event", G_CALLBACK(OnButton), n);
+    g_signal_connect(w, "button-release-event", G_CALLBACK(OnButton), n);
+    g_signal_connect(w, "scroll-event", G_CALLBACK(OnScroll), n);
+    g_signal_connect(w, "key-press-event", G_CALLBACK(OnKey), n);
+    g_signal_connect(w, "key-release-event", G_CALLBACK(OnKey), n);
+    g_signal_connect(w, "leave-notify-event", G_CALLBACK(OnLeave), n);
+    g_signal_connect(w, "focus-in-event", G_CALLBACK(OnFocus), n);
+    g_signal_connect(w, "focus-out-event", G_CALLBACK(OnFocus), n);
+    g_signal_connect(w, "configure-event", G_CALLBACK(OnConfigure), n);
+    g_signal_connect(w, "delete-event", G_CALLBACK(OnDelete), n);
+    g_signal_connect(w, "window-state-event", G_CALLBACK(OnWindowState), n);
+    g_signal_connect(w, "realize", G_CALLBACK(OnRealize), n);
+    static const GtkTargetEntry uriList = {const_cast<gchar*>("text/uri-list"), 0, 0};
+    gtk_drag_dest_set(w, (GtkDestDefaults)0, &uriList, 1, GDK_ACTION_COPY);
+    g_signal_connect(w, "drag-motion", G_CALLBACK(OnDragMotion), n);
+    g_signal_connect(w, "drag-leave", G_CALLBACK(OnDragLeave), n);
+    g_signal_connect(w, "drag-drop", G_CALLBACK(OnDragDrop), n);
+    g_signal_connect(w, "drag-data-received", G_CALLBACK(OnDragData), n);
+    n->im = gtk_im_multicontext_new();
+    g_signal_connect(n->im, "commit", G_CALLBACK(OnCommit), n);
+    natives_[info.hwnd] = n;
+  }
+
+  void DestroyWindow(HWND hwnd) override {
+    SurfaceDriver::DestroyWindow(hwnd);
+    if (!Here()) return;
+    Native* n = Find(hwnd);
+    if (!n) return;
+    natives_.erase(hwnd);
+    if (n->leaveIdle) g_source_remove(n->leaveIdle);
+    gtk_im_context_set_client_window(n->im, nullptr);
+    g_object_unref(n->im);
+    g_signal_handlers_disconnect_by_data(n->widget, n);
+    gtk_widget_destroy(n->widget);
+    delete n;
+  }
+
+  void ShowWindow(HWND hwnd, bool show, bool activate) override {
+    Native* n = Here() ? Find(hwnd) : nullptr;
+    if (!n) return;
+    if (show) {
+      gtk_window_set_focus_on_map(GTK_WINDOW(n->widget), activate);
+      gtk_window_move(GTK_WINDOW(n->widget), n->configured.left, n->configured.top);
+      gtk_widget_show(n->widget);
+      if (activate) gtk_window_present(GTK_WINDOW(n->widget));
+    } else {
+      gtk_widget_hide(n->widget);
+    }
+  }
+
+  void SetWindowPos(HWND hwnd, const RECT& rect) override {
+    SurfaceDriver::SetWindowPos(hwnd, rect);
+    Native* n = Here() ? Find(hwnd) : nullptr;
+    if (!n) return;
+    const RECT& c = n->configured;
+    if (c.left == rect.left && c.top == rect.top && c.right == rect.right && c.bottom == rect.bottom) return;
+    n->configured = rect;
+    GtkWindow* win = GTK_WINDOW(n->widget);
+    gtk_window_move(win, rect.left, rect.top);
+    gtk_window_resize(win, std::max<LONG>(1, rect.right - rect.left), std::max<LONG>(1, rect.bottom - rect.top));
+    gtk_widget_queue_draw(n->widget);
+  }
+
+  void SetWindowState(HWND hwnd, int state) override {
+    Native* n = Here() ? Find(hwnd) : nullptr;
+    if (!n) return;
+    GtkWindow* win = GTK_WINDOW(n->widget);
+    if (state == SW_MINIMIZE) {
+      gtk_window_iconify(win);
+    } else if (state == SW_MAXIMIZE) {
+      gtk_window_deiconify(win);
+      gtk_window_maximize(win);
+    } else {
+      gtk_window_deiconify(win);
+      gtk_window_unmaximize(win);
+    }
+  }
+
+  void SetTopmost(HWND hwnd, bool topmost) override {
+    if (Native* n = Here() ? Find(hwnd) : nullptr) gtk_window_set_keep_above(GTK_WINDOW(n->widget), topmost);
+  }
+
+  void SetWindowText(HWND hwnd, const std::wstring& text) override {
+    if (Native* n = Here() ? Find(hwnd) : nullptr) gtk_window_set_title(GTK_WINDOW(n->widget), WideToUtf8(text).c_str());
+  }
+
+  void SetStyle(HWND hwnd, DWORD style, DWORD exStyle) override {
+    if (Native* n = Here() ? Find(hwnd) : nullptr) ApplyStyle(n, style, exStyle);
+  }
+
+  void Activate(HWND hwnd) override {
+    Native* n = Here() ? Find(hwnd) : nullptr;
+    if (n && gtk_widget_get_visible(n->widget)) gtk_window_present(GTK_WINDOW(n->widget));
+  }
+
+  void SetCapture(HWND hwnd, bool capture) override {
+    Native* n = Here() ? Find(hwnd) : nullptr;
+    if (!n) return;
+    GdkWindow* gw = gtk_widget_get_window(n->widget);
+    GdkSeat* seat = gdk_display_get_default_seat(gtk_widget_get_display(n->widget));
+    if (!gw || !seat) return;
+    if (capture)
+      gdk_seat_grab(seat, gw, GDK_SEAT_CAPABILITY_ALL_POINTING, TRUE, nullptr, nullptr, nullptr, nullptr);
+    else
+      gdk_seat_ungrab(seat);
+  }
+
+  void BeginMoveDrag(HWND hwnd) override {
+    Native* n = Here() ? Find(hwnd) : nullptr;
+    if (!n || !n->pressButton) return;
+    // The window system moves the window; releasing the button ends the move, so no
+    // WM_LBUTTONUP reaches the window: end any capture the toolkit took for it.
+    ReleaseCapture();
+    gtk_window_begin_move_drag(GTK_WINDOW(n->widget), n->pressButton, n->pressRootX, n->pressRootY, n->pressTime);
+  }
+
+  bool GetCursorPos(POINT* pt) override {
+    if (!Here()) return false;
+    GdkSeat* seat = gdk_display_get_default_seat(gdk_display_get_default());
+    GdkDevice* pointer = seat ? gdk_seat_get_pointer(seat) : nullptr;
+    if (!pointer) return false;
+    gint x, y;
+    gdk_device_get_position(pointer, nullptr, &x, &y);
+    *pt = POINT{x, y};
+    return true;
+  }
+
+  std::vector<Win32Monitor> GetMonitors() override {
+    std::vector<Win32Monitor> list;
+    if (!Here()) return list;
+    GdkDisplay* display = gdk_display_get_default();
+    int count = display ? gdk_display_get_n_monitors(display) : 0;
+    for (int i = 0; i < count; ++i) {
+      GdkMonitor* m = gdk_display_get_monitor(display, i);
+      GdkRectangle g, w;
+      gdk_monitor_get_geometry(m, &g);
+      gdk_monitor_get_workarea(m, &w);
+      list.push_back(Win32Monitor{{g.x, g.y, g.x + g.width, g.y + g.height},
+                                  {w.x, w.y, w.x + w.width, w.y + w.height},
+                                  gdk_monitor_is_primary(m) != FALSE});
+    }
+    bool anyPrimary = false;
+    for (auto& m : list) anyPrimary |= m.primary;
+    if (!list.empty() && !anyPrimary) list.front().primary = true;
+    return list;
+  }
+
+  void Wait(int fd, int timeoutMs) override {
+    if (fd != watchedFd_) {
+      if (watch_) g_source_remove(watch_);
+      watch_ = g_unix_fd_add(fd, G_IO_IN, OnQueueReadable, nullptr);
+      watchedFd_ = fd;
+    }
+    GSource* timer = nullptr;
+    if (timeoutMs >= 0) {
+      timer = g_timeout_source_new(timeoutMs);
+      g_source_set_callback(timer, [](gpointer) -> gboolean { return G_SOURCE_REMOVE; }, nullptr, nullptr);
+      g_source_attach(timer, nullptr);
+    }
+    g_main_context_iteration(nullptr, TRUE);
+    if (timer) {
+      g_source_destroy(timer);
+      g_source_unref(timer);
+    }
+  }
+
+  GtkWidget* Widget(HWND hwnd) {
+    Native* n = Here() ? Find(hwnd) : nullptr;
+    return n ? n->widget : nullptr;
+  }
+
+ protected:
+  void Present(HWND hwnd, const RECT& clip) override {
+    Native* n = Here() ? Find(hwnd) : nullptr;
+    if (n) gtk_widget_queue_draw_area(n->widget, clip.left, clip.top, clip.right - clip.left, clip.bottom - clip.top);
+  }
+
+ private:
+  static void ApplyStyle(Native* n, DWORD, DWORD exStyle) {
+    GtkWindow* win = GTK_WINDOW(n->widget);
+    bool tool = exStyle & WS_EX_TOOLWINDOW;
+    gtk_window_set_skip_taskbar_hint(win, tool);
+    gtk_window_set_skip_pager_hint(win, tool);
+    gtk_window_set_keep_above(win, (exStyle & WS_EX_TOPMOST) != 0);
+    n->exStyle = exStyle;
+  }
+
+  // The queue's fd only wakes the loop; the layer drains it and reads the queue.
+  static gboolean OnQueueReadable(gint fd, GIOCondition, gpointer) {
+    uint64_t value;
+    ssize_t r = read(fd, &value, sizeof value);
+    (void)r;
+    return G_SOURCE_CONTINUE;
+  }
+
+  static gboolean OnDraw(GtkWidget*, cairo_t* cr, Native* n) {
+    Win32DriverPaint(n->hwnd);
+    if (cairo_surface_t* s = g_gtk->Surface(n->hwnd)) {
+      cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+      cairo_set_source_surface(cr, s, 0, 0);
+      cairo_paint(cr);
+      cairo_surface_destroy(s);
+    }
+    return TRUE;
+  }
+
+  static gboolean OnMotion(GtkWidget*, GdkEventMotion* e, Native* n) {
+    Win32DriverMouse(n->hwnd, WM_MOUSEMOVE, PointOf(e->x, e->y), KeysOf(e->state), 0);
+    return TRUE;
+  }
+
+  static gboolean OnButton(GtkWidget* w, GdkEventButton* e, Native* n) {
+    UINT base;
+    switch (e->button) {
+      case 1: base = WM_LBUTTONDOWN; break;
+      case 2: base = WM_MBUTTONDOWN; break;
+      case 3: base = WM_RBUTTONDOWN; break;
+      default: return FALSE;
+    }
+    UINT msg;
+    if (e->type == GDK_BUTTON_PRESS) {
+      msg = base;
+      n->pressButton = e->button;
+      n->pressRootX = (int)e->x_root;
+      n->pressRootY = (int)e->y_root;
+      n->pressTime = e->time;
+      if (!gtk_widget_has_focus(w)) gtk_widget_grab_focus(w);
+    } else if (e->type == GDK_2BUTTON_PRESS) {
+      // GTK has already reported the second press; a window without double
+      // clicks has had its WM_xBUTTONDOWN.
+      if (!(Win32ClassStyle(n->hwnd) & CS_DBLCLKS)) return TRUE;
+      msg = base + (WM_LBUTTONDBLCLK - WM_LBUTTONDOWN);
+    } else if (e->type == GDK_BUTTON_RELEASE) {
+      msg = base + (WM_LBUTTONUP - WM_LBUTTONDOWN);
+      n->pressButton = 0;
+    } else {
+      return TRUE;
+    }
+    // The state holds the buttons before this event; Windows reports them after it.
+    WPARAM keys = KeysOf(e->state);
+    WPARAM bit = e->button == 1 ? MK_LBUTTON : e->button == 2 ? MK_MBUTTON : MK_RBUTTON;
+    keys = e->type == GDK_BUTTON_RELEASE ? (keys & ~bit) : (keys | bit);
+    Win32DriverMouse(n->hwnd, msg, PointOf(e->x, e->y), keys, 0);
+    return TRUE;
+  }
+
+  static gboolean OnScroll(GtkWidget*, GdkEventScroll* e, Native* n) {
+    UINT msg = WM_MOUSEWHEEL;
+    int delta = 0;
+    switch (e->direction) {
+      case GDK_SCROLL_UP: delta = WHEEL_DELTA; break;
+      case GDK_SCROLL_DOWN: delta = -WHEEL_DELTA; break;
+      case GDK_SCROLL_LEFT: msg = WM_MOUSEHWHEEL; delta = -WHEEL_DELTA; break;
+      case GDK_SCROLL_RIGHT: msg = WM_MOUSEHWHEEL; delta = WHEEL_DELTA; break;
+      case GDK_SCROLL_SMOOTH: {
+        double dx = 0, dy = 0;
+        gdk_event_get_scroll_deltas((GdkEvent*)e, &dx, &dy);
+        if (dy != 0) {
+          delta = (int)std::lround(-dy * WHEEL_DELTA);
+        } else {
+          msg = WM_MOUSEHWHEEL;
+          delta = (int)std::lround(dx * WHEEL_DELTA);
+        }
+        break;
+      }
+    }
+    if (delta) Win32DriverMouse(n->hwnd, msg, PointOf(e->x, e->y), KeysOf(e->state), delta);
+    return TRUE;
+  }
+
+  static wchar_t ControlChar(guint keyval, guint state) {
+    switch (keyval) {
+      case GDK_KEY_Return:
+      case GDK_KEY_KP_Enter: return L'\r';
+      case GDK_KEY_Tab:
+      case GDK_KEY_ISO_Left_Tab: return L'\t';
+      case GDK_KEY_BackSpace: return 8;
+      case GDK_KEY_Escape: return 27;
+    }
+    if (state & GDK_CONTROL_MASK) {
+      gunichar c = gdk_keyval_to_unicode(keyval);
+      if (c >= 'a' && c <= 'z') return (wchar_t)(c - 'a' + 1);
+      if (c >= 'A' && c <= 'Z') return (wchar_t)(c - 'A' + 1);
+    }
+    return 0;
+  }
+
+  static gboolean OnKey(GtkWidget*, GdkEventKey* e, Native* n) {
+    const bool down = e->type == GDK_KEY_PRESS;
+    const bool alt = e->state & GDK_MOD1_MASK;
+    UINT msg = down ? (alt ? WM_SYSKEYDOWN : WM_KEYDOWN) : (alt ? WM_SYSKEYUP : WM_KEYUP);
+    n->filtering = true;
+    n->filtered.clear();
+    bool consumed = !(e->state & GDK_CONTROL_MASK) && !alt && gtk_im_context_filter_keypress(n->im, e);
+    n->filtering = false;
+    wchar_t ch = 0;
+    if (down && !consumed) {
+      ch = ControlChar(e->keyval, e->state);
+      if (!ch && !(e->state & GDK_CONTROL_MASK)) {
+        gunichar c = gdk_keyval_to_unicode(e->keyval);
+        if (c >= 0x20 && c != 0x7F) ch = (wchar_t)c;
+      }
+    }
+    if (UINT vk = GdkKeyvalToVk(e->keyval)) Win32DriverKey(n->hwnd, msg, vk, ch);
+    else if (ch) Win32DriverText(n->hwnd, std::wstring(1, ch));
+    if (!n->filtered.empty()) Win32DriverText(n->hwnd, n->filtered);
+    n->filtered.clear();
+    return TRUE;
+  }
+
+  static void OnCommit(GtkIMContext*, const gchar* text, Native* n) {
+    std::wstring wide = Utf8ToWide(text);
+    if (n->filtering)
+      n->filtered += wide;
+    else
+      Win32DriverText(n->hwnd, wide);
+  }
+
+  static gboolean OnLeave(GtkWidget*, GdkEventCrossing* e, Native* n) {
+    if (e->detail != GDK_NOTIFY_INFERIOR) Win32DriverMouseLeave(n->hwnd);
+    return FALSE;
+  }
+
+  static gboolean OnFocus(GtkWidget*, GdkEventFocus* e, Native* n) {
+    if (e->in) gtk_im_context_focus_in(n->im);
+    else gtk_im_context_focus_out(n->im);
+    Win32DriverActivated(n->hwnd, e->in != 0);
+    return FALSE;
+  }
+
+  static gboolean OnConfigure(GtkWidget*, GdkEventConfigure* e, Native* n) {
+    RECT r{e->x, e->y, e->x + e->width, e->y + e->height};
+    n->configured = r;
+    g_gtk->SurfaceDriver::SetWindowPos(n->hwnd, r);
+    Win32DriverMoved(n->hwnd, r);
+    return FALSE;
+  }
+
+  static gboolean OnDelete(GtkWidget*, GdkEvent*, Native* n) {
+    Win32DriverClose(n->hwnd);
+    return TRUE;  // the window decides whether it goes
+  }
+
+  static gboolean OnWindowState(GtkWidget*, GdkEventWindowState* e, Native* n) {
+    auto s = e->new_window_state;
+    if (e->changed_mask & (GDK_WINDOW_STATE_ICONIFIED | GDK_WINDOW_STATE_MAXIMIZED)) {
+      if (s & GDK_WINDOW_STATE_ICONIFIED) Win32DriverState(n->hwnd, SW_MINIMIZE);
+      else if (s & GDK_WINDOW_STATE_MAXIMIZED) Win32DriverState(n->hwnd, SW_MAXIMIZE);
+      else Win32DriverState(n->hwnd, SW_RESTORE);
+    }
+    return FALSE;
+  }
+
+  static void OnRealize(GtkWidget* w, Native* n) {
+    gtk_im_context_set_client_window(n->im, gtk_widget_get_window(w));
+  }
+
+  // Drag and drop: the paths are fetched on the first motion so that the
+  // window's drop target sees them on enter, as OLE targets do.
+  static gboolean OnDragMotion(GtkWidget* w, GdkDragContext* ctx, gint x, gint y, guint time, Native* n) {
+    if (n->leaveIdle) {
+      g_source_remove(n->leaveIdle);
+      n->leaveIdle = 0;
+    }
+    if (!n->dragHaveData) {
+      GdkAtom target = gtk_drag_dest_find_target(w, ctx, nullptr);
+      if (target == GDK_NONE) {
+        gdk_drag_status(ctx, (GdkDragAction)0, time);
+        return TRUE;
+      }
+      n->dropPoint = POINT{x, y};
+      gtk_drag_get_data(w, ctx, target, time);
+      return TRUE;
+    }
+    DWORD effect = Win32DriverDragOver(n->hwnd, POINT{x, y}, 0);
+    gdk_drag_status(ctx, effect ? GDK_ACTION_COPY : (GdkDragAction)0, time);
+    return TRUE;
+  }
+
+  static void OnDragLeave(GtkWidget*, GdkDragContext*, guint, Native* n) {
+    // GTK also leaves just before a drop: decide once the loop is idle.
+    if (!n->leaveIdle)
+      n->leaveIdle = g_idle_add(
+          [](gpointer p) -> gboolean {
+            auto* nn = static_cast<Native*>(p);
+            nn->leaveIdle = 0;
+            if (nn->dropping) return G_SOURCE_REMOVE;
+            if (nn->dragHaveData) Win32DriverDragLeave(nn->hwnd);
+            nn->dragHaveData = false;
+            nn->dragPaths.clear();
+            return G_SOURCE_REMOVE;
+          },
+          n);
+  }
+
+  static gboolean OnDragDrop(GtkWidget* w, GdkDragContext* ctx, gint x, gint y, guint time, Native* n) {
+    n->dropping = true;
+    n->dropPoint = POINT{x, y};
+    if (n->dragHaveData) {
+      FinishDrop(ctx, time, n);
+      return TRUE;
+    }
+    GdkAtom target = gtk_drag_dest_find_target(w, ctx, nullptr);
+    if (target == GDK_NONE) {
+      n->dropping = false;
+      gtk_drag_finish(ctx, FALSE, FALSE, time);
+      return TRUE;
+    }
+    gtk_drag_get_data(w, ctx, target, time);
+    return TRUE;
+  }
+
+  static void OnDragData(GtkWidget*, GdkDragContext* ctx, gint x, gint y, GtkSelectionData* data, guint,
+                         guint time, Native* n) {
+    n->dragPaths.clear();
+    if (gchar** uris = gtk_selection_data_get_uris(data)) {
+      for (gchar** u = uris; *u; ++u) {
+        if (gchar* file = g_filename_from_uri(*u, nullptr, nullptr)) {
+          n->dragPaths.push_back(Utf8ToWide(file));
+          g_free(file);
+        }
+      }
+      g_strfreev(uris);
+    }
+    n->dragHaveData = true;
+    if (n->dropping) {
+      FinishDrop(ctx, time, n);
+      return;
+    }
+    DWORD effect = Win32DriverDragEnter(n->hwnd, n->dragPaths, n->dropPoint, 0);
+    gdk_drag_status(ctx, effect ? GDK_ACTION_COPY : (GdkDragAction)0, time);
+  }
+
+  static void FinishDrop(GdkDragContext* ctx, guint time, Native* n) {
+    DWORD effect = Win32DriverDrop(n->hwnd, n->dragPaths, n->dropPoint, 0);
+    gtk_drag_finish(ctx, effect != DROPEFFECT_NONE, FALSE, time);
+    n->dropping = false;
+    n->dragHaveData = false;
+    n->dragPaths.clear();
+  }
+
+  DWORD thread_;
+  std::unordered_map<HWND, Native*> natives_;  // the GTK thread only
+  guint watch_ = 0;
+  int watchedFd_ = -1;
+};
+
+}  // namespace
+
+bool GtkDriverActiveHere() { return g_gtk && Win32CurrentDriver() == g_gtk && g_gtk->Here(); }
+
+bool Win32StartGtkDriver() {
+  if (g_gtk) {
+    Win32UseDriver(g_gtk);
+    return true;
+  }
+  if (!gtk_init_check(nullptr, nullptr)) return false;
+  g_gtk = new GtkDriver;  // lives as long as the process: windows may outlive any owner
+  Win32UseDriver(g_gtk);
+  InstallGtkMessageBox();
+  return true;
+}
+
+void* GtkNativeWindow(HWND hwnd) { return GtkDriverActiveHere() ? g_gtk->Widget(hwnd) : nullptr; }
+
+std::string WideToUtf8(const std::wstring& text) {
+  std::string out;
+  gchar* s = g_ucs4_to_utf8(reinterpret_cast<const gunichar*>(text.c_str()), (glong)text.size(), nullptr, nullptr,
+                            nullptr);
+  if (s) {
+    out = s;
+    g_free(s);
+  }
+  return out;
+}
+
+std::wstring Utf8ToWide(const char* text) {
+  std::wstring out;
+  if (!text) return out;
+  glong n = 0;
+  gunichar* u = g_utf8_to_ucs4(text, -1, nullptr, &n, nullptr);
+  if (u) {
+    out.assign(reinterpret_cast<wchar_t*>(u), (size_t)n);
+    g_free(u);
+  }
+  return out;
+}

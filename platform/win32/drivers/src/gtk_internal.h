@@ -1,0 +1,20 @@
+// Pieces of the GTK driver shared by its sources.
+#pragma once
+
+#include <gtk/gtk.h>
+
+#include <string>
+
+#include "win32/driver.h"
+
+// True when the GTK driver is installed and the caller is its thread.
+bool GtkDriverActiveHere();
+// Shows a GTK dialog and serves our message loop (and GTK's) until it answers.
+// The parent is disabled meanwhile, as with any modal window. Returns the response.
+int RunGtkModal(GtkWidget* dialog, HWND parent);
+// Virtual-key code of a GDK key value (0 when there is none).
+UINT GdkKeyvalToVk(guint keyval);
+std::string WideToUtf8(const std::wstring& text);
+std::wstring Utf8ToWide(const char* text);
+// Installs the GTK message box behind MessageBoxW.
+void InstallGtkMessageBox();

@@ -1,0 +1,87 @@
+// The headless driver: windows are memory surfaces, input is injected.
+#include <cstdlib>
+#include <cstring>
+
+#include "surface_driver.h"
+#include "win32/drivers.h"
+
+namespace {
+
+class HeadlessDriver : public SurfaceDriver {
+ public:
+  std::vector<Win32Monitor> GetMonitors() override {
+    return {Win32Monitor{{0, 0, 1920, 1080}, {0, 0, 1920, 1040}, true}};
+  }
+};
+
+HeadlessDriver& Headless() {
+  static HeadlessDriver driver;
+  return driver;
+}
+
+}  // namespace
+
+void Win32StartHeadlessDriver() { Win32UseDriver(&Headless()); }
+
+Win32DriverKind Win32StartDriver() {
+  const char* headless = getenv("LUMIVEX_HEADLESS");
+  bool forced = headless && strcmp(headless, "1") == 0;
+  bool display = (getenv("DISPLAY") && *getenv("DISPLAY")) || (getenv("WAYLAND_DISPLAY") && *getenv("WAYLAND_DISPLAY"));
+  if (!forced && display && Win32StartGtkDriver()) return Win32DriverKind::Gtk;
+  Win32StartHeadlessDriver();
+  return Win32DriverKind::Headless;
+}
+
+void HeadlessInjectMouse(HWND hwnd, UINT msg, int x, int y, WPARAM keys, int wheelDelta) {
+  Win32DriverMouse(hwnd, msg, POINT{x, y}, keys, wheelDelta);
+}
+
+void HeadlessInjectMouseLeave(HWND hwnd) { Win32DriverMouseLeave(hwnd); }
+
+void HeadlessInjectKey(HWND hwnd, UINT vk, wchar_t ch) {
+  Win32DriverKey(hwnd, WM_KEYDOWN, vk, ch);
+  Win32DriverKey(hwnd, WM_KEYUP, vk, 0);
+}
+
+void HeadlessInjectText(HWND hwnd, const std::wstring& text) { Win32DriverText(hwnd, text); }
+
+void HeadlessInjectClose(HWND hwnd) { Win32DriverClose(hwnd); }
+
+DWORD HeadlessDropFiles(HWND hwnd, const std::vector<std::wstring>& paths, POINT pt) {
+  if (Win32DriverDragEnter(hwnd, paths, pt, 0) == DROPEFFECT_NONE) {
+    Win32DriverDragLeave(hwnd);
+    return DROPEFFECT_NONE;
+  }
+  Win32DriverDragOver(hwnd, pt, 0);
+  return Win32DriverDrop(hwnd, paths, pt, 0);
+}
+
+cairo_surface_t* HeadlessCopyWindowSurface(HWND hwnd) {
+  HWND top = GetAncestor(hwnd, GA_ROOT);
+  auto* driver = dynamic_cast<SurfaceDriver*>(Win32CurrentDriver());
+  if (!top || !driver) return nullptr;
+  if (GetWindowThreadProcessId(hwnd, nullptr) == GetCurrentThreadId()) UpdateWindow(hwnd);
+  cairo_surface_t* src = driver->Surface(top);
+  if (!src) return nullptr;
+  RECT whole, part;
+  GetWindowRect(top, &whole);
+  GetWindowRect(hwnd, &part);
+  int w = part.right - part.left, h = part.bottom - part.top;
+  cairo_surface_t* copy = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w > 0 ? w : 1, h > 0 ? h : 1);
+  cairo_t* cr = cairo_create(copy);
+  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+  cairo_set_source_surface(cr, src, whole.left - part.left, whole.top - part.top);
+  cairo_paint(cr);
+  cairo_destroy(cr);
+  cairo_surface_destroy(src);
+  cairo_surface_flush(copy);
+  return copy;
+}
+
+bool HeadlessWriteWindowPng(HWND hwnd, const std::string& path) {
+  cairo_surface_t* s = HeadlessCopyWindowSurface(hwnd);
+  if (!s) return false;
+  bool ok = cairo_surface_write_to_png(s, path.c_str()) == CAIRO_STATUS_SUCCESS;
+  cairo_surface_destroy(s);
+  return ok;
+}

@@ -1,0 +1,163 @@
+// One real GTK window on a private Xvfb display: shown through the layer,
+// clicked with xdotool, closed. Skipped where Xvfb or xdotool is missing.
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "win32/cairo_dc.h"
+#include "win32/drivers.h"
+#include "win32/windows.h"
+
+extern char** environ;
+
+namespace {
+
+bool Exists(const std::string& path) { return access(path.c_str(), X_OK) == 0; }
+
+pid_t Spawn(const std::vector<std::string>& args) {
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
+  return pid;
+}
+
+int RunAndWait(const std::vector<std::string>& args) {
+  pid_t pid = Spawn(args);
+  if (pid <= 0) return -1;
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// A private X server, so the test never touches the developer's display.
+class Xvfb {
+ public:
+  bool Start() {
+    for (int n = 91; n < 160; ++n) {
+      std::string sock = "/tmp/.X11-unix/X" + std::to_string(n);
+      std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
+      if (access(sock.c_str(), F_OK) == 0 || access(lock.c_str(), F_OK) == 0) continue;
+      pid_ = Spawn({"/usr/bin/Xvfb", ":" + std::to_string(n), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
+      if (pid_ <= 0) return false;
+      for (int i = 0; i < 200; ++i) {  // up to ten seconds for the socket
+        if (access(sock.c_str(), F_OK) == 0) {
+          display_ = ":" + std::to_string(n);
+          return true;
+        }
+        if (waitpid(pid_, nullptr, WNOHANG) == pid_) break;  // lost a race for that display
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      }
+      Stop();
+    }
+    return false;
+  }
+  void Stop() {
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      waitpid(pid_, nullptr, 0);
+      pid_ = -1;
+    }
+  }
+  ~Xvfb() { Stop(); }
+  const std::string& Display() const { return display_; }
+
+ private:
+  pid_t pid_ = -1;
+  std::string display_;
+};
+
+std::vector<MSG> g_clicks;
+bool g_painted = false;
+
+LRESULT CALLBACK Proc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  switch (m) {
+    case WM_PAINT: {
+      PAINTSTRUCT ps;
+      HDC dc = BeginPaint(h, &ps);
+      if (cairo_t* cr = GetWindowCairo(dc)) {
+        cairo_set_source_rgb(cr, 0, 0.5, 0);
+        cairo_paint(cr);
+        g_painted = true;
+      }
+      EndPaint(h, &ps);
+      return 0;
+    }
+    case WM_LBUTTONDOWN:
+      g_clicks.push_back(MSG{h, m, w, l, 0, {0, 0}, 0});
+      return 0;
+  }
+  return DefWindowProcW(h, m, w, l);
+}
+
+// Serves the loop until `done` or about ten seconds have passed (a safety net only).
+template <class F>
+bool PumpUntil(F done) {
+  UINT_PTR timer = SetTimer(nullptr, 0, 50, nullptr);
+  int ticks = 0;
+  MSG msg;
+  while (!done() && ticks < 200 && GetMessageW(&msg, nullptr, 0, 0) > 0) {
+    if (msg.message == WM_TIMER && msg.wParam == timer) ++ticks;
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+  }
+  KillTimer(nullptr, timer);
+  return done();
+}
+
+TEST(GtkDriver, RealWindowIsClickedAndClosed) {
+  if (!Exists("/usr/bin/Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
+  if (!Exists("/usr/bin/xdotool")) GTEST_SKIP() << "xdotool is not installed";
+  Xvfb server;
+  if (!server.Start()) GTEST_SKIP() << "Xvfb did not start";
+  setenv("DISPLAY", server.Display().c_str(), 1);
+  unsetenv("WAYLAND_DISPLAY");
+  unsetenv("LUMIVEX_HEADLESS");
+  ASSERT_EQ(Win32StartDriver(), Win32DriverKind::Gtk);
+
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof wc;
+  wc.lpfnWndProc = Proc;
+  wc.lpszClassName = L"GtkSmoke";
+  ASSERT_TRUE(RegisterClassExW(&wc));
+  HWND hwnd = CreateWindowExW(0, L"GtkSmoke", L"冒烟测试", WS_POPUP | WS_VISIBLE, 100, 120, 200, 150, nullptr,
+                              nullptr, nullptr, nullptr);
+  ASSERT_TRUE(hwnd);
+  auto* widget = static_cast<GtkWidget*>(GtkNativeWindow(hwnd));
+  ASSERT_TRUE(widget);
+  EXPECT_STREQ(gtk_window_get_title(GTK_WINDOW(widget)), "冒烟测试");
+  ASSERT_TRUE(PumpUntil([&] { return gtk_widget_get_mapped(widget) && g_painted; }));
+
+  MONITORINFO mi{sizeof mi, {}, {}, 0};
+  ASSERT_TRUE(GetMonitorInfoW(MonitorFromWindow(hwnd, MONITOR_DEFAULTTONEAREST), &mi));
+  EXPECT_EQ(mi.rcMonitor.right, 1280);
+
+  ASSERT_EQ(RunAndWait({"/usr/bin/xdotool", "mousemove", "150", "150", "click", "1"}), 0);
+  ASSERT_TRUE(PumpUntil([&] { return !g_clicks.empty(); }));
+  EXPECT_EQ(g_clicks[0].hwnd, hwnd);
+  EXPECT_EQ(g_clicks[0].lParam, MAKELPARAM(50, 30));
+  EXPECT_TRUE(g_clicks[0].wParam & MK_LBUTTON);
+
+  cairo_surface_t* s = HeadlessCopyWindowSurface(hwnd);  // the surface GTK shows
+  ASSERT_TRUE(s);
+  cairo_surface_flush(s);
+  EXPECT_EQ(reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(s))[0], 0xFF008000u);
+  cairo_surface_destroy(s);
+
+  PostMessageW(hwnd, WM_CLOSE, 0, 0);
+  EXPECT_TRUE(PumpUntil([&] { return !IsWindow(hwnd); }));
+  Win32UseDriver(nullptr);
+}
+
+}  // namespace
