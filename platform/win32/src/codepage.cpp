@@ -119,8 +119,14 @@ bool EncodeUtf8(const wchar_t* s, size_t n, bool strict, std::string& out) {
 }
 
 // One iconv descriptor per direction and code set, kept per thread.
+struct ConverterCache : std::map<std::string, iconv_t> {
+  ~ConverterCache() {
+    for (auto& entry : *this) iconv_close(entry.second);
+  }
+};
+
 iconv_t Converter(const std::string& to, const std::string& from) {
-  thread_local std::map<std::string, iconv_t> cache;
+  thread_local ConverterCache cache;
   std::string key = to + "<" + from;
   auto it = cache.find(key);
   if (it != cache.end()) {

@@ -1,0 +1,62 @@
+#include "foundation/FileNames.h"
+
+#include <climits>
+#include <mutex>
+
+#include "win32/files.h"
+
+using SOUI::SStringW;
+
+namespace {
+
+std::mutex g_uniqueNameMutex;
+
+SStringW FileName(const SStringW& path) { return path.Mid(path.ReverseFind(L'/') + 1); }
+
+}  // namespace
+
+SStringW GetFileDir(const SStringW& path) {
+  int slash = path.ReverseFind(L'/');
+  return slash < 0 ? SStringW() : path.Left(slash + 1);
+}
+
+SStringW GetFileBaseName(const SStringW& path) {
+  SStringW name = FileName(path);
+  int dot = name.ReverseFind(L'.');
+  return dot < 0 ? name : name.Left(dot);
+}
+
+SStringW GetFileExt(const SStringW& path) {
+  SStringW name = FileName(path);
+  int dot = name.ReverseFind(L'.');
+  return dot < 0 ? SStringW() : name.Mid(dot + 1);
+}
+
+SStringW MakeUniqueFilePath(const SStringW& path, bool useSuffix) {
+  std::lock_guard<std::mutex> lock(g_uniqueNameMutex);
+  if (!PathFileExistsW(path)) return path;
+  const SStringW dir = GetFileDir(path);
+  const SStringW stem = GetFileBaseName(path) + (useSuffix ? L"_convert" : L"");
+  const SStringW ext = GetFileExt(path);
+  // A name without extension gets no trailing dot.
+  const SStringW dotExt = ext.IsEmpty() ? SStringW() : L"." + ext;
+  SStringW candidate = dir + stem + dotExt;
+  for (int number = 0; PathFileExistsW(candidate); ++number) {
+    candidate = dir + stem;
+    candidate.AppendFormat(L"(%d)", number);
+    candidate += dotExt;
+    if (number == INT_MAX - 2) break;  // the last number is taken untested
+  }
+  return candidate;
+}
+
+bool DeleteFilesInDir(const SStringW& folder) {
+  WIN32_FIND_DATAW data;
+  HANDLE find = FindFirstFileW(folder + L"*", &data);
+  if (find == INVALID_HANDLE_VALUE) return true;
+  do {
+    if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) DeleteFileW(folder + data.cFileName);
+  } while (FindNextFileW(find, &data));
+  FindClose(find);
+  return true;
+}

@@ -1,0 +1,70 @@
+#include "foundation/TextConvert.h"
+
+#include <vector>
+
+#include "win32/codepage.h"
+
+namespace {
+
+// Ask for the size, convert into exactly that much, keep up to the first zero.
+bool ToWide(UINT codePage, const std::string& source, std::wstring& target) {
+  int n = MultiByteToWideChar(codePage, 0, source.c_str(), -1, nullptr, 0);
+  if (n <= 0) return false;
+  std::vector<wchar_t> buf(static_cast<size_t>(n));
+  if (MultiByteToWideChar(codePage, 0, source.c_str(), -1, buf.data(), n) != n) return false;
+  target.assign(buf.data());
+  return true;
+}
+
+bool ToNarrow(UINT codePage, const std::wstring& source, std::string& target) {
+  int n = WideCharToMultiByte(codePage, 0, source.c_str(), -1, nullptr, 0, nullptr, nullptr);
+  if (n <= 0) return false;
+  std::vector<char> buf(static_cast<size_t>(n));
+  if (WideCharToMultiByte(codePage, 0, source.c_str(), -1, buf.data(), n, nullptr, nullptr) != n) return false;
+  target.assign(buf.data());
+  return true;
+}
+
+template <class Out, class In>
+Out ValueForm(bool (*convert)(const In&, Out&), const In& source) {
+  Out out;
+  convert(source, out);
+  return out;
+}
+
+}  // namespace
+
+bool Utf82Unicode(const std::string& source, std::wstring& target) { return ToWide(CP_UTF8, source, target); }
+std::wstring Utf82Unicode(const std::string& source) { return ValueForm<std::wstring, std::string>(Utf82Unicode, source); }
+
+bool Unicode2Utf8(const std::wstring& source, std::string& target) { return ToNarrow(CP_UTF8, source, target); }
+std::string Unicode2Utf8(const std::wstring& source) { return ValueForm<std::string, std::wstring>(Unicode2Utf8, source); }
+
+bool Acsi2WideByte(const std::string& source, std::wstring& target) { return ToWide(CP_ACP, source, target); }
+std::wstring Acsi2WideByte(const std::string& source) { return ValueForm<std::wstring, std::string>(Acsi2WideByte, source); }
+
+bool WideByte2Acsi(const std::wstring& source, std::string& target) { return ToNarrow(CP_ACP, source, target); }
+std::string WideByte2Acsi(const std::wstring& source) { return ValueForm<std::string, std::wstring>(WideByte2Acsi, source); }
+
+bool Utf82Acsi(const std::string& source, std::string& target) {
+  std::wstring wide;
+  std::string out;
+  if (!Utf82Unicode(source, wide) || !WideByte2Acsi(wide, out)) return false;
+  target = std::move(out);
+  return true;
+}
+std::string Utf82Acsi(const std::string& source) { return ValueForm<std::string, std::string>(Utf82Acsi, source); }
+
+bool Acsi2Utf8(const std::string& source, std::string& target) {
+  std::wstring wide;
+  std::string out;
+  if (!Acsi2WideByte(source, wide) || !Unicode2Utf8(wide, out)) return false;
+  target = std::move(out);
+  return true;
+}
+std::string Acsi2Utf8(const std::string& source) { return ValueForm<std::string, std::string>(Acsi2Utf8, source); }
+
+std::wstring Exception2Unicode(const std::exception& error) {
+  const char* what = error.what();
+  return Acsi2WideByte(std::string(what ? what : ""));
+}

@@ -1,0 +1,177 @@
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <cwchar>
+#include <optional>
+
+#include "foundation/FileNames.h"
+#include "foundation/ProgramPaths.h"
+#include "foundation/StringConvert.h"
+#include "foundation/ValueText.h"
+
+using SOUI::SStringW;
+
+namespace {
+
+class Env {
+ public:
+  Env(const char* name, const char* value) : name_(name) {
+    if (const char* old = getenv(name)) old_ = old;
+    if (value) setenv(name, value, 1);
+    else unsetenv(name);
+  }
+  ~Env() {
+    if (old_) setenv(name_.c_str(), old_->c_str(), 1);
+    else unsetenv(name_.c_str());
+  }
+
+ private:
+  std::string name_;
+  std::optional<std::string> old_;
+};
+
+class TempFolder {
+ public:
+  TempFolder() {
+    std::string t = (std::filesystem::temp_directory_path() / "lumivex-fn-XXXXXX").string();
+    path = mkdtemp(t.data());
+  }
+  ~TempFolder() { std::filesystem::remove_all(path); }
+  SStringW W() const { return SStringW(std::filesystem::path(path).wstring().c_str()); }
+  void Touch(const std::string& name) const { std::ofstream(path + "/" + name) << "x"; }
+  std::string path;
+};
+
+TEST(ProgramPaths, LayoutBelowTheDataHome) {
+  Env xdg("XDG_DATA_HOME", "/data/home");
+  EXPECT_EQ(L"/data/home", GetLocalAppDataDir());
+  EXPECT_EQ(L"/data/home/Lumivex/", GetDataDir());
+  EXPECT_EQ(L"/data/home/Lumivex/config.ini", GetConfigIniPath());
+  EXPECT_EQ(L"/data/home/Lumivex/temp/", GetDataTempDir());
+  EXPECT_EQ(L"/data/home/Lumivex/preview/", GetPreviewDir());
+  EXPECT_EQ(L"/data/home/Lumivex/cookie/cookie.dat", GetCookieFilePath());
+  EXPECT_EQ(L"/data/home/Lumivex/log/", GetLogDir());
+  EXPECT_EQ(L"/data/home/Lumivex/models_rgb", GetModelsDir());
+  EXPECT_EQ(L"/data/home/Lumivex/models_rgb/art", GetArtModelDir());
+  EXPECT_EQ(L"/data/home/Lumivex/models_rgb/photo", GetPhotoModelDir());
+}
+
+TEST(ProgramPaths, WithoutDataHomeOrHomeEverythingIsEmpty) {
+  {
+    Env xdg("XDG_DATA_HOME", nullptr);
+    Env home("HOME", "/home/u");
+    EXPECT_EQ(L"/home/u/.local/share/Lumivex/", GetDataDir());
+  }
+  Env xdg("XDG_DATA_HOME", nullptr);
+  Env home("HOME", nullptr);
+  for (const SStringW& p : {GetLocalAppDataDir(), GetDataDir(), GetConfigIniPath(), GetDataTempDir(),
+                            GetPreviewDir(), GetCookieFilePath(), GetLogDir(), GetModelsDir(), GetArtModelDir(),
+                            GetPhotoModelDir(), GetDownloadsDir()})
+    EXPECT_TRUE(p.IsEmpty()) << p.c_str();
+}
+
+TEST(ProgramPaths, ExecutableAndDownloads) {
+  std::wstring folder = std::filesystem::read_symlink("/proc/self/exe").parent_path().wstring();
+  EXPECT_EQ(folder + L"/Lumivex.exe", GetAppExePath().c_str());
+  Env home("HOME", "/home/u");
+  Env config("XDG_CONFIG_HOME", "/nonexistent-config");
+  EXPECT_EQ(L"/home/u/Downloads", GetDownloadsDir());
+}
+
+TEST(ValueText, FormatFileSizeTable) {
+  struct Case {
+    int64_t size;
+    const wchar_t* text;
+    bool big;
+  } cases[] = {
+      {0, L"0.00 B", false},
+      {1023, L"1023.00 B", false},
+      {1024, L"1.00 KB", false},
+      {1536, L"1.50 KB", false},
+      {2097151, L"2.00 MB", false},
+      {2097152, L"2.00 MB", true},
+      {5LL * 1024 * 1024 * 1024 * 1024, L"5120.00 GB", true},
+  };
+  for (const auto& c : cases) {
+    SStringW out;
+    EXPECT_EQ(c.big, FormatFileSize(out, c.size)) << c.size;
+    EXPECT_EQ(c.text, out);
+  }
+  SStringW kept = L"kept";
+  EXPECT_FALSE(FormatFileSize(kept, -1));
+  EXPECT_EQ(L"kept", kept);
+}
+
+TEST(ValueText, RunningNumbers) {
+  long first = std::wcstol(GetNextIdText(), nullptr, 10);
+  EXPECT_EQ(first + 1, std::wcstol(GetNextIdText(), nullptr, 10));
+  EXPECT_EQ(first + 2, std::wcstol(GetNextIdText(), nullptr, 10));
+}
+
+TEST(FileNames, PathPieces) {
+  struct Case {
+    const wchar_t* path;
+    const wchar_t* dir;
+    const wchar_t* base;
+    const wchar_t* ext;
+  } cases[] = {
+      {L"/x/photo.big.png", L"/x/", L"photo.big", L"png"},
+      {L"/out/v1.2/readme", L"/out/v1.2/", L"readme", L""},  // the folder's dot does not count
+      {L"name.jpg", L"", L"name", L"jpg"},
+      {L"/x/", L"/x/", L"", L""},
+      {L"/x/.hidden", L"/x/", L"", L"hidden"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(c.dir, GetFileDir(c.path)) << c.path;
+    EXPECT_EQ(c.base, GetFileBaseName(c.path)) << c.path;
+    EXPECT_EQ(c.ext, GetFileExt(c.path)) << c.path;
+  }
+}
+
+TEST(FileNames, MakeUniqueFilePathTable) {
+  TempFolder t;
+  SStringW dir = t.W() + L"/";
+  EXPECT_EQ(dir + L"a.jpg", MakeUniqueFilePath(dir + L"a.jpg", true));  // free: unchanged
+  t.Touch("a.jpg");
+  EXPECT_EQ(dir + L"a_convert.jpg", MakeUniqueFilePath(dir + L"a.jpg", true));
+  t.Touch("a_convert.jpg");
+  EXPECT_EQ(dir + L"a_convert(0).jpg", MakeUniqueFilePath(dir + L"a.jpg", true));
+  t.Touch("a_convert(0).jpg");
+  EXPECT_EQ(dir + L"a_convert(1).jpg", MakeUniqueFilePath(dir + L"a.jpg", true));
+  EXPECT_EQ(dir + L"a(0).jpg", MakeUniqueFilePath(dir + L"a.jpg", false));
+  std::filesystem::create_directory(t.path + "/b.png");  // a folder takes the name too
+  EXPECT_EQ(dir + L"b_convert.png", MakeUniqueFilePath(dir + L"b.png", true));
+  t.Touch("noext");
+  EXPECT_EQ(dir + L"noext_convert", MakeUniqueFilePath(dir + L"noext", true));
+}
+
+TEST(FileNames, DeleteFilesInDirKeepsFoldersAndLinkTargets) {
+  TempFolder t, outside;
+  t.Touch("a.tmp");
+  t.Touch("b.png");
+  std::filesystem::create_directory(t.path + "/sub");
+  std::ofstream(t.path + "/sub/inner") << "x";
+  outside.Touch("precious");
+  std::filesystem::create_directory_symlink(outside.path, t.path + "/link");
+  EXPECT_TRUE(DeleteFilesInDir(t.W() + L"/"));
+  EXPECT_FALSE(std::filesystem::exists(t.path + "/a.tmp"));
+  EXPECT_FALSE(std::filesystem::exists(t.path + "/b.png"));
+  EXPECT_TRUE(std::filesystem::exists(t.path + "/sub/inner"));
+  EXPECT_TRUE(std::filesystem::exists(outside.path + "/precious"));
+  EXPECT_TRUE(DeleteFilesInDir(L"/nonexistent-folder/"));
+}
+
+TEST(StringConvert, WholeTextConversions) {
+  SStringW w(L"图\0x", 3);
+  std::string u = SStringW2Utf8(w);
+  EXPECT_EQ(std::string("\xe5\x9b\xbe\0x", 5), u);
+  EXPECT_EQ(w, Utf82SStringW(u));
+  EXPECT_EQ(5, SStringW2Utf8A(w).GetLength());
+  EXPECT_EQ("abc", SStringW2OemA(L"abc"));
+  EXPECT_TRUE(SStringW2Utf8(SStringW()).empty());
+}
+
+}  // namespace
