@@ -1,9 +1,13 @@
 #include "DefaultWindows.h"
 
+#include "soui/SCaption.h"
 #include "soui/SWnd.h"
 
 namespace SOUI {
 
-void RegisterDefaultWindows(SObjectFactoryMgr& factories) { factories.TplRegisterFactory<SWindow>(); }
+void RegisterDefaultWindows(SObjectFactoryMgr& factories) {
+  factories.TplRegisterFactory<SWindow>();
+  factories.TplRegisterFactory<SCaption>();
+}
 
 }  // namespace SOUI

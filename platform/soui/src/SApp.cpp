@@ -5,6 +5,7 @@
 #include "DefaultWindows.h"
 #include "soui/SAttrParse.h"
 #include "soui/SSkinImgList.h"
+#include "soui/SHostWnd.h"
 #include "soui/SWnd.h"
 
 namespace SOUI {
@@ -25,6 +26,14 @@ SApplication::SApplication(IRenderFactory* renderFactory, HINSTANCE instance, LP
     : renderFactory_(renderFactory), instance_(instance), hostClassName_(hostClassName ? hostClassName : L"SOUIHOST") {
   if (renderFactory_) renderFactory_->AddRef();
   g_app = this;
+  // The native class of every host window.
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof(wc);
+  wc.style = CS_DBLCLKS;
+  wc.lpfnWndProc = &SHostWnd::HostWndProc;
+  wc.hInstance = instance_;
+  wc.lpszClassName = hostClassName_.c_str();
+  ::RegisterClassExW(&wc);
   reg.RegisterWindows(factories_);
   reg.RegisterSkins(factories_);
 }
@@ -33,10 +42,22 @@ SApplication::~SApplication() {
   skins_.RemoveAll();
   res_.RemoveAll();
   if (renderFactory_) renderFactory_->Release();
+  ::UnregisterClassW(hostClassName_.c_str(), instance_);
   if (g_app == this) g_app = nullptr;
 }
 
 SApplication* SApplication::getSingletonPtr() { return g_app; }
+
+int SApplication::Run(HWND mainWnd) {
+  MSG msg{};
+  BOOL got;
+  while ((got = ::GetMessageW(&msg, nullptr, 0, 0)) != 0) {
+    if (got == -1) break;
+    ::TranslateMessage(&msg);
+    ::DispatchMessageW(&msg);
+  }
+  return static_cast<int>(msg.wParam);
+}
 
 SWindow* SApplication::CreateWindowByName(LPCWSTR className) const {
   SObject* obj = factories_.CreateObject(className, Window);

@@ -80,6 +80,9 @@ class SApplication {
   // based on the definition's default font. One reference.
   IFont* CreateFontFromText(LPCWSTR text, int scale = 100);
 
+  // Runs the message loop until the quit message; returns its exit code.
+  int Run(HWND mainWnd);
+
   HINSTANCE GetInstance() const { return instance_; }
   LPCWSTR GetHostClassName() const { return hostClassName_.c_str(); }
 

@@ -7,6 +7,8 @@
 // A handler may call SetMsgHandled(FALSE) to pass the message on.
 #pragma once
 
+#include "win32/types.h"
+
 #define SOUI_MSG_MAP_BEGIN()                                                                \
  public:                                                                                    \
   BOOL ProcessSwndMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& lResult) override { \
@@ -44,5 +46,16 @@
     if (IsMsgHandled()) return TRUE;                       \
   }
 
-#define CHAIN_MSG_MAP(baseClass)                                               \
-  if (baseClass::ProcessSwndMessage(uMsg, wParam, lParam, lResult)) return TRUE;
+// Chains to the base's map, in window maps and in host maps alike.
+#define CHAIN_MSG_MAP(baseClass) \
+  if (::SOUI::ChainMessageMap<baseClass>(this, uMsg, wParam, lParam, lResult)) return TRUE;
+
+namespace SOUI {
+template <class Base, class Self>
+BOOL ChainMessageMap(Self* self, UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& lResult) {
+  if constexpr (requires { self->Base::ProcessWindowMessage(self->m_hWnd, uMsg, wParam, lParam, lResult, 0); })
+    return self->Base::ProcessWindowMessage(self->m_hWnd, uMsg, wParam, lParam, lResult, 0);
+  else
+    return self->Base::ProcessSwndMessage(uMsg, wParam, lParam, lResult);
+}
+}  // namespace SOUI
