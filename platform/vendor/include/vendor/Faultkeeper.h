@@ -1,0 +1,31 @@
+// The maker's crash-dump module "faultkeeper" as the program uses it: the
+// export hands out an interface object, whose first operation gives the
+// manager, whose first operation registers the crash observer. On a fatal
+// signal the module calls the observer once with a text that describes the
+// crash (narrow, ANSI), then lets the signal end the process as usual.
+#pragma once
+
+#include <cstdint>
+
+class CFaultkeepObserverBase {
+ public:
+  // reserved: ignored by observers. Returns 1 when the report was handled.
+  virtual int OnCrash(int32_t reserved, const char* crashText) = 0;
+};
+
+class IBLLFaultkeepMgr {
+ public:
+  // Registers the observer (null removes it); the module keeps the pointer,
+  // so the observer must outlive the process's last crash chance.
+  virtual bool RegisterObserver(CFaultkeepObserverBase* observer) = 0;
+};
+
+class IBLLFaultkeepMgrExport {
+ public:
+  virtual IBLLFaultkeepMgr* GetManager() = 0;
+};
+
+#define FAULTKEEPER_EXPORT_NAME "getBLLFaultkeepMgrExportInterface"
+typedef IBLLFaultkeepMgrExport* (*GetBLLFaultkeepMgrExportInterfaceFn)();
+
+extern "C" __attribute__((visibility("default"))) IBLLFaultkeepMgrExport* getBLLFaultkeepMgrExportInterface();

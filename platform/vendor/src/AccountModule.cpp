@@ -1,0 +1,233 @@
+// The account-module stand-in: defaults, config.ini over them, and the few
+// addresses the module builds itself.
+#include "vendor/AccountModule.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cwctype>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "WideUtf8.h"
+
+extern char** environ;
+
+namespace {
+
+struct AccountDefault {
+  const wchar_t* key;
+  const wchar_t* value;
+};
+
+// Every setting the program reads, with its value when config.ini is silent.
+const AccountDefault kAccountDefaults[] = {
+    {L"SiteRoot", L"https://www.orvalo.com"},          // the web site without a path
+    {L"SiteUrl", L"https://www.orvalo.com"},           // the web-site address shown and opened
+    {L"ProductPageUrl", L"https://www.orvalo.com/zoomdeck"},
+    {L"CommunityUrl", L"https://www.orvalo.com/community"},
+    {L"AccountSiteRoot", L"https://user.orvalo.com"},  // login and service pages
+    {L"LoginSourceKey", L"zoomdeck"},
+    {L"ServicePagePath", L"Index/service"},
+    {L"AdPageRoot", L"https://ad.orvalo.com"},
+    {L"LogServer", L"https://log.orvalo.com/DoLoadLog.php"},
+    {L"CompanyName", L"Orvalo"},
+    {L"CurrentVersion", L"426"},
+    {L"LatestVersion", L"426"},
+    {L"VersionInfo", L"1.0.426"},
+    {L"MachineCode", L""},  // empty: derived from /etc/machine-id
+    {L"UserId", L""},
+    {L"AdEnabled", L"0"},
+    {L"StartupChecks", L"1"},
+    {L"ForceUpdate", L""},
+    {L"jcurl", L""},
+    {L"squrl", L""},
+};
+
+std::wstring Lower(std::wstring text) {
+  for (wchar_t& c : text) c = static_cast<wchar_t>(std::towlower(c));
+  return text;
+}
+
+std::wstring Trim(const std::wstring& text) {
+  const wchar_t* blanks = L" \t\r\n";
+  size_t first = text.find_first_not_of(blanks);
+  if (first == std::wstring::npos) return std::wstring();
+  size_t last = text.find_last_not_of(blanks);
+  return text.substr(first, last - first + 1);
+}
+
+std::wstring MachineIdOfSystem() {
+  for (const char* path : {"/etc/machine-id", "/var/lib/dbus/machine-id"}) {
+    std::ifstream in(path);
+    std::string line;
+    if (in && std::getline(in, line) && !line.empty()) return Utf8ToWide(line);
+  }
+  return std::wstring();
+}
+
+std::wstring PercentEncode(const std::wstring& text) {
+  static const char* hex = "0123456789ABCDEF";
+  std::string bytes = WideToUtf8(text);
+  std::wstring out;
+  for (unsigned char c : bytes) {
+    if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') {
+      out += static_cast<wchar_t>(c);
+    } else {
+      out += L'%';
+      out += static_cast<wchar_t>(hex[c >> 4]);
+      out += static_cast<wchar_t>(hex[c & 15]);
+    }
+  }
+  return out;
+}
+
+std::wstring JoinUrl(const std::wstring& root, const std::wstring& path) {
+  std::wstring base = root;
+  while (!base.empty() && base.back() == L'/') base.pop_back();
+  std::wstring tail = path;
+  while (!tail.empty() && tail.front() == L'/') tail.erase(0, 1);
+  return base + L"/" + tail;
+}
+
+bool IsWebAddress(const std::wstring& url) {
+  std::wstring lower = Lower(url);
+  return lower.rfind(L"http://", 0) == 0 || lower.rfind(L"https://", 0) == 0;
+}
+
+// Hands a web address to the desktop's opener, without a shell in between.
+bool OpenWithDesktop(const wchar_t* url) {
+  if (!url || !IsWebAddress(url)) return false;
+  std::string target = WideToUtf8(url);
+  char program[] = "xdg-open";
+  std::vector<char*> argv{program, target.data(), nullptr};
+  pid_t pid = 0;
+  if (posix_spawnp(&pid, program, nullptr, nullptr, argv.data(), environ) != 0) return false;
+  // xdg-open hands the address on and returns; collecting it keeps no zombie.
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return true;
+}
+
+}  // namespace
+
+AccountModule* AccountModule::Instance() {
+  static AccountModule* module = new AccountModule();  // lives until the process ends
+  return module;
+}
+
+AccountModule::AccountModule() : webHelper_(this), config_(this), product_(this), user_(this) {
+  ResetLocked();
+}
+
+void AccountModule::ResetLocked() {
+  values_.clear();
+  for (const AccountDefault& d : kAccountDefaults) values_[Lower(d.key)] = d.value;
+  values_[L"machinecode"] = MachineIdOfSystem();
+}
+
+void AccountModule::Reset() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  ResetLocked();
+}
+
+bool AccountModule::Load(const wchar_t* configIniPath) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  ResetLocked();
+  if (!configIniPath || !*configIniPath) return false;
+  std::ifstream in(WideToUtf8(configIniPath), std::ios::binary);
+  if (!in) return false;
+  std::string line;
+  bool first = true;
+  while (std::getline(in, line)) {
+    if (first && line.rfind("\xEF\xBB\xBF", 0) == 0) line.erase(0, 3);  // byte-order mark
+    first = false;
+    std::wstring text = Trim(Utf8ToWide(line));
+    if (text.empty() || text[0] == L';' || text[0] == L'#' || text[0] == L'[') continue;
+    size_t eq = text.find(L'=');
+    if (eq == std::wstring::npos) continue;
+    std::wstring key = Lower(Trim(text.substr(0, eq)));
+    if (key.empty()) continue;
+    values_[key] = Trim(text.substr(eq + 1));
+  }
+  // An empty machine code in the file still means "this machine".
+  if (values_[L"machinecode"].empty()) values_[L"machinecode"] = MachineIdOfSystem();
+  return true;
+}
+
+const wchar_t* AccountModule::Value(const std::wstring& key) {
+  static const wchar_t kEmpty[] = L"";
+  std::lock_guard<std::mutex> lock(mutex_);
+  auto it = values_.find(Lower(key));
+  return it == values_.end() ? kEmpty : it->second.c_str();
+}
+
+void AccountModule::SetValue(const std::wstring& key, const std::wstring& value) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  values_[Lower(key)] = value;
+}
+
+AccountPageOpener AccountModule::PageOpener() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return opener_ ? opener_ : &OpenWithDesktop;
+}
+
+void AccountModule::SetPageOpener(AccountPageOpener opener) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  opener_ = opener;
+}
+
+// ---- AccountConfig -----------------------------------------------------------
+
+const wchar_t* AccountConfig::GetLatestVersion() { return owner_->Value(L"LatestVersion"); }
+const wchar_t* AccountConfig::GetSiteUrl() { return owner_->Value(L"SiteUrl"); }
+void AccountConfig::SetProductPageUrl(const wchar_t* url) { owner_->SetValue(L"ProductPageUrl", url ? url : L""); }
+const wchar_t* AccountConfig::GetProductPageUrl() { return owner_->Value(L"ProductPageUrl"); }
+
+bool AccountConfig::IsAdEnabled() {
+  std::wstring value = Lower(owner_->Value(L"AdEnabled"));
+  return value == L"1" || value == L"true" || value == L"yes";
+}
+
+const wchar_t* AccountConfig::GetValue(const wchar_t* key) { return owner_->Value(key ? key : L""); }
+
+bool AccountConfig::WantsStartupChecks(int32_t startupValue) { return startupValue != 0; }
+
+// ---- AccountProduct ----------------------------------------------------------
+
+const wchar_t* AccountProduct::GetCurrentVersion() { return owner_->Value(L"CurrentVersion"); }
+const wchar_t* AccountProduct::GetVersionInfo() { return owner_->Value(L"VersionInfo"); }
+const wchar_t* AccountProduct::GetMachineCode() { return owner_->Value(L"MachineCode"); }
+
+// ---- AccountUser -------------------------------------------------------------
+
+const wchar_t* AccountUser::GetUserId() { return owner_->Value(L"UserId"); }
+
+// ---- AccountWebHelper --------------------------------------------------------
+
+int32_t AccountWebHelper::GetStartupValue(int32_t) {
+  return static_cast<int32_t>(std::wcstol(owner_->Value(L"StartupChecks"), nullptr, 10));
+}
+
+std::wstring AccountWebHelper::MakeAdPageUrl(const wchar_t* path) {
+  return JoinUrl(owner_->Value(L"AdPageRoot"), path ? path : L"") + L"uid=" +
+         PercentEncode(owner_->Value(L"UserId")) + L"&mcode=" + PercentEncode(owner_->Value(L"MachineCode"));
+}
+
+std::wstring AccountWebHelper::MakeLoginUrl(const wchar_t* json, const wchar_t* path, const wchar_t* root) {
+  return JoinUrl(root ? root : L"", path ? path : L"") + L"data=" + PercentEncode(json ? json : L"");
+}
+
+bool AccountWebHelper::OpenServicePage(const wchar_t* product, const wchar_t* tag, int32_t, const wchar_t* root) {
+  std::wstring url = JoinUrl(root ? root : L"", owner_->Value(L"ServicePagePath")) + L"?product=" +
+                     PercentEncode(product ? product : L"") + L"&tag=" + PercentEncode(tag ? tag : L"") +
+                     L"&uid=" + PercentEncode(owner_->Value(L"UserId"));
+  if (!IsWebAddress(url)) return false;
+  return owner_->PageOpener()(url.c_str());
+}
+
+void AccountWebHelper::SetPageOpener(AccountPageOpener opener) { owner_->SetPageOpener(opener); }
