@@ -1,7 +1,7 @@
 #include <functional>
 #include <thread>
 
-#include "soui/SCaption.h"
+#include "soui/controls/SCaption.h"
 #include "soui/SHostDialog.h"
 #include "soui_fixture.h"
 #include "win32/driver.h"
@@ -97,16 +97,14 @@ TEST_F(SouiFixture, HostWindowFromLayout) {
   host.ShowWindow(SW_RESTORE);
   EXPECT_FALSE(::IsZoomed(host.m_hWnd));
 
-  // Caption dragging without a window system follows the pointer.
-  host.SetWindowPos(nullptr, 100, 100, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
-  Win32DriverMouse(host.m_hWnd, WM_LBUTTONDOWN, POINT{250, 10}, MK_LBUTTON, 0);
-  Win32DriverMouse(host.m_hWnd, WM_MOUSEMOVE, POINT{270, 5}, MK_LBUTTON, 0);
+  // A double click on the caption maximises and restores a resizable host.
+  Win32DriverMouse(host.m_hWnd, WM_LBUTTONDBLCLK, POINT{250, 10}, MK_LBUTTON, 0);
   Pump();
-  Win32DriverMouse(host.m_hWnd, WM_LBUTTONUP, POINT{250, 10}, 0, 0);
+  EXPECT_TRUE(::IsZoomed(host.m_hWnd));
+  EXPECT_EQ((RECT{0, 0, 1920, 30}), host.FindChildByName(L"cap")->GetWindowRect());
+  Win32DriverMouse(host.m_hWnd, WM_LBUTTONDBLCLK, POINT{250, 10}, MK_LBUTTON, 0);
   Pump();
-  wr = host.GetWindowRect();
-  EXPECT_EQ(120, wr.left);
-  EXPECT_EQ(95, wr.top);
+  EXPECT_FALSE(::IsZoomed(host.m_hWnd));
 
   EXPECT_TRUE(host.DestroyWindow());
   EXPECT_EQ(nullptr, host.m_hWnd);

@@ -1,13 +1,13 @@
 #include "DefaultWindows.h"
 
-#include "soui/SCaption.h"
 #include "soui/SWnd.h"
+#include "soui/controls/SStockControls.h"
 
 namespace SOUI {
 
 void RegisterDefaultWindows(SObjectFactoryMgr& factories) {
   factories.TplRegisterFactory<SWindow>();
-  factories.TplRegisterFactory<SCaption>();
+  RegisterStockControls(factories);
 }
 
 }  // namespace SOUI
