@@ -8,6 +8,7 @@
 
 #include "foundation/Md5.h"
 #include "foundation/Md5Text.h"
+#include "../support/test_support.h"
 
 namespace {
 
@@ -38,17 +39,10 @@ TEST(Md5, Rfc1321ReferenceVectors) {
 
 class Md5Files : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string t = (std::filesystem::temp_directory_path() / "lumivex-md5-XXXXXX").string();
-    dir = mkdtemp(t.data());
-  }
-  void TearDown() override { std::filesystem::remove_all(dir); }
-  std::string Write(const std::string& name, const std::string& content) {
-    std::ofstream(dir + "/" + name, std::ios::binary) << content;
-    return dir + "/" + name;
-  }
+  std::string Write(const std::string& name, const std::string& content) { return temp.Write(name, content); }
   static std::wstring W(const std::string& s) { return std::filesystem::path(s).wstring(); }
-  std::string dir;
+  TempDir temp;
+  const std::string dir = temp.path();
 };
 
 TEST_F(Md5Files, FileDigestMatchesTextDigest) {

@@ -2,10 +2,9 @@
 #include <stdlib.h>
 #include <unistd.h>
 
-#include <filesystem>
-#include <fstream>
 #include <cwchar>
-#include <optional>
+
+#include "../support/test_support.h"
 
 #include "foundation/FileNames.h"
 #include "foundation/ProgramPaths.h"
@@ -16,37 +15,11 @@ using SOUI::SStringW;
 
 namespace {
 
-class Env {
- public:
-  Env(const char* name, const char* value) : name_(name) {
-    if (const char* old = getenv(name)) old_ = old;
-    if (value) setenv(name, value, 1);
-    else unsetenv(name);
-  }
-  ~Env() {
-    if (old_) setenv(name_.c_str(), old_->c_str(), 1);
-    else unsetenv(name_.c_str());
-  }
-
- private:
-  std::string name_;
-  std::optional<std::string> old_;
-};
-
-class TempFolder {
- public:
-  TempFolder() {
-    std::string t = (std::filesystem::temp_directory_path() / "lumivex-fn-XXXXXX").string();
-    path = mkdtemp(t.data());
-  }
-  ~TempFolder() { std::filesystem::remove_all(path); }
-  SStringW W() const { return SStringW(std::filesystem::path(path).wstring().c_str()); }
-  void Touch(const std::string& name) const { std::ofstream(path + "/" + name) << "x"; }
-  std::string path;
-};
+// A temporary folder as the toolkit's string.
+SStringW W(const TempDir& t) { return SStringW(t.wpath().c_str()); }
 
 TEST(ProgramPaths, LayoutBelowTheDataHome) {
-  Env xdg("XDG_DATA_HOME", "/data/home");
+  ScopedEnv xdg("XDG_DATA_HOME", "/data/home");
   EXPECT_EQ(L"/data/home", GetLocalAppDataDir());
   EXPECT_EQ(L"/data/home/Lumivex/", GetDataDir());
   EXPECT_EQ(L"/data/home/Lumivex/config.ini", GetConfigIniPath());
@@ -61,12 +34,12 @@ TEST(ProgramPaths, LayoutBelowTheDataHome) {
 
 TEST(ProgramPaths, WithoutDataHomeOrHomeEverythingIsEmpty) {
   {
-    Env xdg("XDG_DATA_HOME", nullptr);
-    Env home("HOME", "/home/u");
+    ScopedEnv xdg("XDG_DATA_HOME", nullptr);
+    ScopedEnv home("HOME", "/home/u");
     EXPECT_EQ(L"/home/u/.local/share/Lumivex/", GetDataDir());
   }
-  Env xdg("XDG_DATA_HOME", nullptr);
-  Env home("HOME", nullptr);
+  ScopedEnv xdg("XDG_DATA_HOME", nullptr);
+  ScopedEnv home("HOME", nullptr);
   for (const SStringW& p : {GetLocalAppDataDir(), GetDataDir(), GetConfigIniPath(), GetDataTempDir(),
                             GetPreviewDir(), GetCookieFilePath(), GetLogDir(), GetModelsDir(), GetArtModelDir(),
                             GetPhotoModelDir(), GetDownloadsDir()})
@@ -76,8 +49,8 @@ TEST(ProgramPaths, WithoutDataHomeOrHomeEverythingIsEmpty) {
 TEST(ProgramPaths, ExecutableAndDownloads) {
   std::wstring folder = std::filesystem::read_symlink("/proc/self/exe").parent_path().wstring();
   EXPECT_EQ(folder + L"/Lumivex.exe", GetAppExePath().c_str());
-  Env home("HOME", "/home/u");
-  Env config("XDG_CONFIG_HOME", "/nonexistent-config");
+  ScopedEnv home("HOME", "/home/u");
+  ScopedEnv config("XDG_CONFIG_HOME", "/nonexistent-config");
   EXPECT_EQ(L"/home/u/Downloads", GetDownloadsDir());
 }
 
@@ -132,35 +105,35 @@ TEST(FileNames, PathPieces) {
 }
 
 TEST(FileNames, MakeUniqueFilePathTable) {
-  TempFolder t;
-  SStringW dir = t.W() + L"/";
+  TempDir t;
+  SStringW dir = W(t) + L"/";
   EXPECT_EQ(dir + L"a.jpg", MakeUniqueFilePath(dir + L"a.jpg", true));  // free: unchanged
-  t.Touch("a.jpg");
+  t.Write("a.jpg");
   EXPECT_EQ(dir + L"a_convert.jpg", MakeUniqueFilePath(dir + L"a.jpg", true));
-  t.Touch("a_convert.jpg");
+  t.Write("a_convert.jpg");
   EXPECT_EQ(dir + L"a_convert(0).jpg", MakeUniqueFilePath(dir + L"a.jpg", true));
-  t.Touch("a_convert(0).jpg");
+  t.Write("a_convert(0).jpg");
   EXPECT_EQ(dir + L"a_convert(1).jpg", MakeUniqueFilePath(dir + L"a.jpg", true));
   EXPECT_EQ(dir + L"a(0).jpg", MakeUniqueFilePath(dir + L"a.jpg", false));
-  std::filesystem::create_directory(t.path + "/b.png");  // a folder takes the name too
+  std::filesystem::create_directory(t.path() + "/b.png");  // a folder takes the name too
   EXPECT_EQ(dir + L"b_convert.png", MakeUniqueFilePath(dir + L"b.png", true));
-  t.Touch("noext");
+  t.Write("noext");
   EXPECT_EQ(dir + L"noext_convert", MakeUniqueFilePath(dir + L"noext", true));
 }
 
 TEST(FileNames, DeleteFilesInDirKeepsFoldersAndLinkTargets) {
-  TempFolder t, outside;
-  t.Touch("a.tmp");
-  t.Touch("b.png");
-  std::filesystem::create_directory(t.path + "/sub");
-  std::ofstream(t.path + "/sub/inner") << "x";
-  outside.Touch("precious");
-  std::filesystem::create_directory_symlink(outside.path, t.path + "/link");
-  EXPECT_TRUE(DeleteFilesInDir(t.W() + L"/"));
-  EXPECT_FALSE(std::filesystem::exists(t.path + "/a.tmp"));
-  EXPECT_FALSE(std::filesystem::exists(t.path + "/b.png"));
-  EXPECT_TRUE(std::filesystem::exists(t.path + "/sub/inner"));
-  EXPECT_TRUE(std::filesystem::exists(outside.path + "/precious"));
+  TempDir t, outside;
+  t.Write("a.tmp");
+  t.Write("b.png");
+  std::filesystem::create_directory(t.path() + "/sub");
+  std::ofstream(t.path() + "/sub/inner") << "x";
+  outside.Write("precious");
+  std::filesystem::create_directory_symlink(outside.path(), t.path() + "/link");
+  EXPECT_TRUE(DeleteFilesInDir(W(t) + L"/"));
+  EXPECT_FALSE(std::filesystem::exists(t.path() + "/a.tmp"));
+  EXPECT_FALSE(std::filesystem::exists(t.path() + "/b.png"));
+  EXPECT_TRUE(std::filesystem::exists(t.path() + "/sub/inner"));
+  EXPECT_TRUE(std::filesystem::exists(outside.path() + "/precious"));
   EXPECT_TRUE(DeleteFilesInDir(L"/nonexistent-folder/"));
 }
 

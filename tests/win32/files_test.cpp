@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <map>
 
-#include "test_support.h"
+#include "../support/test_support.h"
 #include "win32/errors.h"
 #include "win32/files.h"
 

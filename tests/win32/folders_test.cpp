@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "test_support.h"
+#include "../support/test_support.h"
 #include "win32/folders.h"
 
 namespace {

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "test_support.h"
+#include "../support/test_support.h"
 #include "win32/shell.h"
 
 namespace {

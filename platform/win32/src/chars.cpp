@@ -4,6 +4,7 @@
 #include <wctype.h>
 
 #include <cstring>
+#include <type_traits>
 #include <cwchar>
 
 namespace {
@@ -27,57 +28,43 @@ bool IsSingleChar(const void* p) { return (reinterpret_cast<uintptr_t>(p) >> 16)
 WCHAR ToLowerWide(WCHAR c) { return static_cast<WCHAR>(towlower_l(static_cast<wint_t>(c), UnicodeLocale())); }
 WCHAR ToUpperWide(WCHAR c) { return static_cast<WCHAR>(towupper_l(static_cast<wint_t>(c), UnicodeLocale())); }
 
-DWORD CharLowerBuffW(LPWSTR text, DWORD length) {
+namespace {
+
+template <class Ch>
+DWORD MapBuffer(Ch* text, DWORD length, Ch (*map)(Ch)) {
   if (!text) return 0;
-  for (DWORD i = 0; i < length; ++i) text[i] = ToLowerWide(text[i]);
+  for (DWORD i = 0; i < length; ++i) text[i] = map(text[i]);
   return length;
 }
 
-DWORD CharUpperBuffW(LPWSTR text, DWORD length) {
-  if (!text) return 0;
-  for (DWORD i = 0; i < length; ++i) text[i] = ToUpperWide(text[i]);
-  return length;
+template <class Ch>
+size_t Length(const Ch* text) {
+  size_t n = 0;
+  while (text[n]) ++n;
+  return n;
 }
 
-DWORD CharLowerBuffA(LPSTR text, DWORD length) {
-  if (!text) return 0;
-  for (DWORD i = 0; i < length; ++i) text[i] = AsciiLower(text[i]);
-  return length;
-}
-
-DWORD CharUpperBuffA(LPSTR text, DWORD length) {
-  if (!text) return 0;
-  for (DWORD i = 0; i < length; ++i) text[i] = AsciiUpper(text[i]);
-  return length;
-}
-
-LPWSTR CharLowerW(LPWSTR text) {
-  if (IsSingleChar(text))
-    return reinterpret_cast<LPWSTR>(static_cast<uintptr_t>(ToLowerWide(static_cast<WCHAR>(reinterpret_cast<uintptr_t>(text)))));
-  CharLowerBuffW(text, static_cast<DWORD>(std::wcslen(text)));
+// CharLower/CharUpper: a pointer whose high bits are zero is one character.
+template <class Ch>
+Ch* MapText(Ch* text, Ch (*map)(Ch)) {
+  if (IsSingleChar(text)) {
+    auto c = static_cast<Ch>(reinterpret_cast<uintptr_t>(text));
+    return reinterpret_cast<Ch*>(static_cast<uintptr_t>(static_cast<std::make_unsigned_t<Ch>>(map(c))));
+  }
+  MapBuffer(text, static_cast<DWORD>(Length(text)), map);
   return text;
 }
 
-LPWSTR CharUpperW(LPWSTR text) {
-  if (IsSingleChar(text))
-    return reinterpret_cast<LPWSTR>(static_cast<uintptr_t>(ToUpperWide(static_cast<WCHAR>(reinterpret_cast<uintptr_t>(text)))));
-  CharUpperBuffW(text, static_cast<DWORD>(std::wcslen(text)));
-  return text;
-}
+}  // namespace
 
-LPSTR CharLowerA(LPSTR text) {
-  if (IsSingleChar(text))
-    return reinterpret_cast<LPSTR>(static_cast<uintptr_t>(static_cast<unsigned char>(AsciiLower(static_cast<char>(reinterpret_cast<uintptr_t>(text))))));
-  CharLowerBuffA(text, static_cast<DWORD>(std::strlen(text)));
-  return text;
-}
-
-LPSTR CharUpperA(LPSTR text) {
-  if (IsSingleChar(text))
-    return reinterpret_cast<LPSTR>(static_cast<uintptr_t>(static_cast<unsigned char>(AsciiUpper(static_cast<char>(reinterpret_cast<uintptr_t>(text))))));
-  CharUpperBuffA(text, static_cast<DWORD>(std::strlen(text)));
-  return text;
-}
+DWORD CharLowerBuffW(LPWSTR text, DWORD length) { return MapBuffer(text, length, ToLowerWide); }
+DWORD CharUpperBuffW(LPWSTR text, DWORD length) { return MapBuffer(text, length, ToUpperWide); }
+DWORD CharLowerBuffA(LPSTR text, DWORD length) { return MapBuffer(text, length, AsciiLower); }
+DWORD CharUpperBuffA(LPSTR text, DWORD length) { return MapBuffer(text, length, AsciiUpper); }
+LPWSTR CharLowerW(LPWSTR text) { return MapText(text, ToLowerWide); }
+LPWSTR CharUpperW(LPWSTR text) { return MapText(text, ToUpperWide); }
+LPSTR CharLowerA(LPSTR text) { return MapText(text, AsciiLower); }
+LPSTR CharUpperA(LPSTR text) { return MapText(text, AsciiUpper); }
 
 int lstrlenW(LPCWSTR text) { return text ? static_cast<int>(std::wcslen(text)) : 0; }
 int lstrlenA(LPCSTR text) { return text ? static_cast<int>(std::strlen(text)) : 0; }

@@ -1,4 +1,4 @@
-// Temporary folders and environment overrides for the Windows-subset tests.
+// Temporary folders and environment overrides shared by the test suites.
 #pragma once
 
 #include <stdlib.h>
