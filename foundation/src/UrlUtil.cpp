@@ -17,6 +17,9 @@ int HexValue(char c) {
 
 bool IsAlnum(unsigned char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
+// strchr also finds the terminator: a zero byte is never in a set.
+bool InSet(const char* set, unsigned char c) { return c != 0 && std::strchr(set, c) != nullptr; }
+
 // A %XX escape at i, both digits inside the text.
 bool IsEscape(const std::string& s, size_t i) {
   return s[i] == '%' && i + 2 < s.size() && HexValue(s[i + 1]) >= 0 && HexValue(s[i + 2]) >= 0;
@@ -55,9 +58,9 @@ std::string UrlEncode(const std::string& text, bool keepReserved) {
     } else if (keepReserved && IsEscape(text, i)) {
       out.append(text, i, 3);
       i += 2;
-    } else if (IsAlnum(c) || std::strchr("*-._", c) != nullptr) {
+    } else if (IsAlnum(c) || InSet("*-._", c)) {
       out += static_cast<char>(c);
-    } else if (keepReserved && c != 0 && std::strchr("/:?&=", c) != nullptr) {
+    } else if (keepReserved && InSet("/:?&=", c)) {
       out += static_cast<char>(c);
     } else {
       out += '%';
@@ -77,7 +80,7 @@ std::string UrlDecode(const std::string& text) {
       out += ' ';
     } else if (IsEscape(text, i)) {
       unsigned char b = static_cast<unsigned char>(HexValue(text[i + 1]) * 16 + HexValue(text[i + 2]));
-      if (IsAlnum(b) || (b != 0 && std::strchr("!$&'()*+,-./:;=?_@", b) != nullptr)) {
+      if (IsAlnum(b) || InSet("!$&'()*+,-./:;=?_@", b)) {
         out += '%';  // the digits follow as ordinary bytes
       } else {
         out += static_cast<char>(b);

@@ -11,9 +11,9 @@ namespace {
 
 TEST(UrlUtil, EncodeTable) {
   struct Case {
-    const char* in;
+    std::string in;
     bool keepReserved;
-    const char* out;
+    std::string out;
   } cases[] = {
       {"a b/c?d=e&f", false, "a+b%2Fc%3Fd%3De%26f"},
       {"a b/c?d=e&f", true, "a+b/c?d=e&f"},
@@ -23,6 +23,7 @@ TEST(UrlUtil, EncodeTable) {
       {"%41", false, "%2541"},
       {"*-._~", false, "*-._%7E"},
       {"\xe4\xb8\xad", true, "%E4%B8%AD"},
+      {std::string("a\0b", 3), false, "a%00b"},
   };
   for (const auto& c : cases) EXPECT_EQ(c.out, UrlEncode(c.in, c.keepReserved)) << c.in;
 }
