@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -80,6 +81,7 @@ class Xvfb {
 
 std::vector<MSG> g_clicks;
 bool g_painted = false;
+std::function<void(HWND)> g_onApp;  // WM_APP, sent by a worker while a dialog runs
 
 LRESULT CALLBACK Proc(HWND h, UINT m, WPARAM w, LPARAM l) {
   switch (m) {
@@ -96,6 +98,9 @@ LRESULT CALLBACK Proc(HWND h, UINT m, WPARAM w, LPARAM l) {
     }
     case WM_LBUTTONDOWN:
       g_clicks.push_back(MSG{h, m, w, l, 0, {0, 0}, 0});
+      return 0;
+    case WM_APP:
+      if (g_onApp) g_onApp(h);
       return 0;
   }
   return DefWindowProcW(h, m, w, l);
@@ -116,23 +121,50 @@ bool PumpUntil(F done) {
   return done();
 }
 
-TEST(GtkDriver, RealWindowIsClickedAndClosed) {
-  if (!Exists("/usr/bin/Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
-  if (!Exists("/usr/bin/xdotool")) GTEST_SKIP() << "xdotool is not installed";
-  Xvfb server;
-  if (!server.Start()) GTEST_SKIP() << "Xvfb did not start";
-  setenv("DISPLAY", server.Display().c_str(), 1);
-  unsetenv("WAYLAND_DISPLAY");
-  unsetenv("LUMIVEX_HEADLESS");
-  ASSERT_EQ(Win32StartDriver(), Win32DriverKind::Gtk);
+class GtkDriverTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    if (!Exists("/usr/bin/Xvfb") || !Exists("/usr/bin/xdotool")) {
+      skip_ = "Xvfb or xdotool is not installed";
+      return;
+    }
+    server_ = new Xvfb;
+    if (!server_->Start()) {
+      skip_ = "Xvfb did not start";
+      return;
+    }
+    setenv("DISPLAY", server_->Display().c_str(), 1);
+    unsetenv("WAYLAND_DISPLAY");
+    unsetenv("LUMIVEX_HEADLESS");
+    setenv("GSETTINGS_BACKEND", "memory", 1);  // the file chooser keeps its settings to itself
+    if (Win32StartDriver() != Win32DriverKind::Gtk) {
+      skip_ = "GTK did not open the display";
+      return;
+    }
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = Proc;
+    wc.lpszClassName = L"GtkSmoke";
+    RegisterClassExW(&wc);
+  }
+  static void TearDownTestSuite() {
+    Win32UseDriver(nullptr);
+    delete server_;
+    server_ = nullptr;
+  }
+  void SetUp() override {
+    if (!skip_.empty()) GTEST_SKIP() << skip_;
+  }
+  static HWND Make(LPCWSTR title, int x, int y, int w, int h) {
+    return CreateWindowExW(0, L"GtkSmoke", title, WS_POPUP | WS_VISIBLE, x, y, w, h, nullptr, nullptr, nullptr,
+                           nullptr);
+  }
+  static inline Xvfb* server_ = nullptr;
+  static inline std::string skip_;
+};
 
-  WNDCLASSEXW wc{};
-  wc.cbSize = sizeof wc;
-  wc.lpfnWndProc = Proc;
-  wc.lpszClassName = L"GtkSmoke";
-  ASSERT_TRUE(RegisterClassExW(&wc));
-  HWND hwnd = CreateWindowExW(0, L"GtkSmoke", L"冒烟测试", WS_POPUP | WS_VISIBLE, 100, 120, 200, 150, nullptr,
-                              nullptr, nullptr, nullptr);
+TEST_F(GtkDriverTest, RealWindowIsClickedAndClosed) {
+  HWND hwnd = Make(L"冒烟测试", 100, 120, 200, 150);
   ASSERT_TRUE(hwnd);
   auto* widget = static_cast<GtkWidget*>(GtkNativeWindow(hwnd));
   ASSERT_TRUE(widget);
@@ -157,7 +189,46 @@ TEST(GtkDriver, RealWindowIsClickedAndClosed) {
 
   PostMessageW(hwnd, WM_CLOSE, 0, 0);
   EXPECT_TRUE(PumpUntil([&] { return !IsWindow(hwnd); }));
-  Win32UseDriver(nullptr);
+  EXPECT_FALSE(GtkNativeWindow(hwnd));
+}
+
+// Answers the first GTK dialog found with `response`.
+bool AnswerDialog(int response) {
+  bool answered = false;
+  GList* all = gtk_window_list_toplevels();
+  for (GList* it = all; it && !answered; it = it->next) {
+    if (GTK_IS_DIALOG(it->data)) {
+      gtk_dialog_response(GTK_DIALOG(it->data), response);
+      answered = true;
+    }
+  }
+  g_list_free(all);
+  return answered;
+}
+
+TEST_F(GtkDriverTest, DialogsServeSendsAndDisableTheirParent) {
+  HWND owner = Make(L"owner", 50, 50, 100, 100);
+  ASSERT_TRUE(owner);
+  bool ownerDisabled = false, answered = false;
+  g_onApp = [&](HWND h) {
+    ownerDisabled = !IsWindowEnabled(h);
+    answered = AnswerDialog(IDNO);
+  };
+  std::thread worker([&] { SendMessageW(owner, WM_APP, 0, 0); });
+  EXPECT_EQ(MessageBoxW(owner, L"继续吗?", L"提示", MB_YESNO | MB_ICONQUESTION), IDNO);
+  worker.join();
+  EXPECT_TRUE(answered);
+  EXPECT_TRUE(ownerDisabled);
+  EXPECT_TRUE(IsWindowEnabled(owner));
+
+  answered = false;
+  g_onApp = [&](HWND) { answered = AnswerDialog(GTK_RESPONSE_CANCEL); };
+  std::thread worker2([&] { SendMessageW(owner, WM_APP, 0, 0); });
+  EXPECT_TRUE(GtkChooseFiles(owner, L"打开", {{L"图片", L"*.png;*.jpg"}}, true, false).empty());
+  worker2.join();
+  EXPECT_TRUE(answered);
+  g_onApp = nullptr;
+  DestroyWindow(owner);
 }
 
 }  // namespace

@@ -334,8 +334,8 @@ TEST(Timers, WindowTimerFiresCoalescedAndStops) {
     if (m == WM_TIMER && wp == 7) ++fired;
     return Default(h, m, wp, lp);
   });
-  ASSERT_EQ(SetTimer(w.hwnd, 7, 200, nullptr), 7u);
-  std::this_thread::sleep_for(std::chrono::milliseconds(650));
+  ASSERT_EQ(SetTimer(w.hwnd, 7, 100, nullptr), 7u);
+  std::this_thread::sleep_for(std::chrono::milliseconds(350));
   // Several periods have passed, yet one WM_TIMER is waiting.
   MSG msg;
   ASSERT_TRUE(PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE));

@@ -53,8 +53,9 @@ void UnlinkLocked(Window* w, std::vector<std::shared_ptr<Queue>>& wake) {
   Windows().erase(w->hwnd);
 }
 
+// Sent, not called: a child may belong to another thread.
 void SendDestroyTree(HWND hwnd) {
-  CallProc(hwnd, WM_DESTROY, 0, 0);
+  SendMessageW(hwnd, WM_DESTROY, 0, 0);
   std::vector<HWND> children;
   {
     std::lock_guard<std::mutex> lock(g_lock);
@@ -71,7 +72,7 @@ void FreeTree(HWND hwnd) {
     if (Window* w = FindLocked(hwnd)) children = w->children;
   }
   for (HWND c : children) FreeTree(c);
-  CallProc(hwnd, WM_NCDESTROY, 0, 0);
+  SendMessageW(hwnd, WM_NCDESTROY, 0, 0);
   std::vector<std::shared_ptr<Queue>> wake;
   bool native = false;
   {

@@ -5,6 +5,7 @@
 // retrieves messages in any way (GetMessageW, PeekMessageW, a nested loop, or its
 // own cross-thread SendMessageW); a send to a window of the calling thread is a
 // direct call. Sends to a window that is destroyed, or whose thread ends, return 0.
+// The windows of a thread that ends are destroyed without further messages.
 #pragma once
 
 #include "win32/threads.h"
