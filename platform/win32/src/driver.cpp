@@ -37,12 +37,20 @@ void PostLockedAndWake(const std::shared_ptr<Queue>& q, std::vector<MSG>& msgs) 
   for (auto& m : msgs) PostLocked(q, m);
 }
 
-Window* DropWindowLocked(HWND hwnd) {
+// Who answers a drag over `hwnd`: its drop target, else WM_DROPFILES when it
+// accepts files. A window disabled by a modal dialog takes no drops.
+struct DropReceiver {
+  bool usable = false;
+  IWin32DropTarget* target = nullptr;
+  bool acceptsFiles = false;
+};
+
+DropReceiver FindDropReceiver(HWND hwnd) {
+  std::lock_guard<std::mutex> lock(g_lock);
   Window* w = FindLocked(hwnd);
-  if (!w) return nullptr;
-  Window* top = FindLocked(TopLevelLocked(hwnd));
-  if (top && (top->style & WS_DISABLED)) return nullptr;
-  return w;
+  Window* top = w ? FindLocked(TopLevelLocked(hwnd)) : nullptr;
+  if (!w || (top && (top->style & WS_DISABLED))) return {};
+  return DropReceiver{true, w->dropTarget, (w->exStyle & WS_EX_ACCEPTFILES) != 0};
 }
 
 }  // namespace
@@ -184,64 +192,38 @@ void Win32DriverActivated(HWND hwnd, bool active) {
 void Win32DriverPaint(HWND hwnd) { UpdateWindow(hwnd); }
 
 DWORD Win32DriverDragEnter(HWND hwnd, const std::vector<std::wstring>& paths, POINT pt, DWORD keys) {
-  IWin32DropTarget* target;
-  bool accepts;
-  {
-    std::lock_guard<std::mutex> lock(g_lock);
-    Window* w = DropWindowLocked(hwnd);
-    if (!w) return DROPEFFECT_NONE;
-    target = w->dropTarget;
-    accepts = w->exStyle & WS_EX_ACCEPTFILES;
-  }
-  if (target) {
+  DropReceiver r = FindDropReceiver(hwnd);
+  if (!r.usable) return DROPEFFECT_NONE;
+  if (r.target) {
     ClientToScreen(hwnd, &pt);
-    return target->DragEnter(hwnd, paths, pt, keys);
+    return r.target->DragEnter(hwnd, paths, pt, keys);
   }
-  return accepts && !paths.empty() ? DROPEFFECT_COPY : DROPEFFECT_NONE;
+  return r.acceptsFiles && !paths.empty() ? DROPEFFECT_COPY : DROPEFFECT_NONE;
 }
 
 DWORD Win32DriverDragOver(HWND hwnd, POINT pt, DWORD keys) {
-  IWin32DropTarget* target;
-  bool accepts;
-  {
-    std::lock_guard<std::mutex> lock(g_lock);
-    Window* w = DropWindowLocked(hwnd);
-    if (!w) return DROPEFFECT_NONE;
-    target = w->dropTarget;
-    accepts = w->exStyle & WS_EX_ACCEPTFILES;
-  }
-  if (target) {
+  DropReceiver r = FindDropReceiver(hwnd);
+  if (!r.usable) return DROPEFFECT_NONE;
+  if (r.target) {
     ClientToScreen(hwnd, &pt);
-    return target->DragOver(hwnd, pt, keys);
+    return r.target->DragOver(hwnd, pt, keys);
   }
-  return accepts ? DROPEFFECT_COPY : DROPEFFECT_NONE;
+  return r.acceptsFiles ? DROPEFFECT_COPY : DROPEFFECT_NONE;
 }
 
 void Win32DriverDragLeave(HWND hwnd) {
-  IWin32DropTarget* target = nullptr;
-  {
-    std::lock_guard<std::mutex> lock(g_lock);
-    if (Window* w = FindLocked(hwnd)) target = w->dropTarget;
-  }
-  if (target) target->DragLeave(hwnd);
+  if (IWin32DropTarget* target = FindDropReceiver(hwnd).target) target->DragLeave(hwnd);
 }
 
 DWORD Win32DriverDrop(HWND hwnd, const std::vector<std::wstring>& paths, POINT pt, DWORD keys) {
-  IWin32DropTarget* target;
-  bool accepts;
-  {
-    std::lock_guard<std::mutex> lock(g_lock);
-    Window* w = DropWindowLocked(hwnd);
-    if (!w) return DROPEFFECT_NONE;
-    target = w->dropTarget;
-    accepts = w->exStyle & WS_EX_ACCEPTFILES;
-  }
-  if (target) {
+  DropReceiver r = FindDropReceiver(hwnd);
+  if (!r.usable) return DROPEFFECT_NONE;
+  if (r.target) {
     POINT screen = pt;
     ClientToScreen(hwnd, &screen);
-    return target->Drop(hwnd, paths, screen, keys);
+    return r.target->Drop(hwnd, paths, screen, keys);
   }
-  if (!accepts || paths.empty()) return DROPEFFECT_NONE;
+  if (!r.acceptsFiles || paths.empty()) return DROPEFFECT_NONE;
   HDROP drop = Win32CreateDrop(paths, pt);
   if (!PostMessageW(hwnd, WM_DROPFILES, (WPARAM)drop, 0)) {
     DragFinish(drop);

@@ -52,9 +52,21 @@ struct FindState {
   std::string mask;
 };
 
+// Windows masks know only * and ?, match without regard to case, and take
+// "*.*" for every name.
+std::string ToFnmatchMask(const std::string& mask) {
+  if (mask == "*.*") return "*";
+  std::string out;
+  for (char c : mask) {
+    if (c == '[' || c == ']' || c == '\\') out += '\\';
+    out += c;
+  }
+  return out;
+}
+
 bool NextMatch(FindState* s, LPWIN32_FIND_DATAW data) {
   while (dirent* e = readdir(s->dir)) {
-    if (fnmatch(s->mask.c_str(), e->d_name, 0) != 0) continue;
+    if (fnmatch(s->mask.c_str(), e->d_name, FNM_CASEFOLD) != 0) continue;
     std::string full = s->folder + e->d_name;
     struct stat st;
     if (lstat(full.c_str(), &st) != 0) continue;  // vanished meanwhile
@@ -213,7 +225,7 @@ HANDLE FindFirstFileW(LPCWSTR pattern, LPWIN32_FIND_DATAW data) {
   }
   size_t slash = p.find_last_of('/');
   std::string folder = slash == std::string::npos ? std::string() : p.substr(0, slash + 1);
-  std::string mask = slash == std::string::npos ? p : p.substr(slash + 1);
+  std::string mask = ToFnmatchMask(slash == std::string::npos ? p : p.substr(slash + 1));
   if (mask.empty()) {
     SetLastError(ERROR_FILE_NOT_FOUND);
     return INVALID_HANDLE_VALUE;

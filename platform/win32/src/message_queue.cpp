@@ -225,11 +225,8 @@ bool SendInternal(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, int timeout
   std::shared_ptr<Queue> target;
   {
     std::lock_guard<std::mutex> lock(g_lock);
-    Window* w = FindLocked(hwnd);
-    if (!w) {
-      SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-      return false;
-    }
+    Window* w = FindValidLocked(hwnd);
+    if (!w) return false;
     target = w->queue;
   }
   if (target == me) {
@@ -289,11 +286,8 @@ bool PostWithPrivate(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, DWORD pr
   {
     std::lock_guard<std::mutex> lock(g_lock);
     if (hwnd) {
-      Window* w = FindLocked(hwnd);
-      if (!w) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-        return false;
-      }
+      Window* w = FindValidLocked(hwnd);
+      if (!w) return false;
       q = w->queue;
     } else {
       q = t_queue.queue;

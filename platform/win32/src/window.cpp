@@ -87,11 +87,36 @@ void FreeTree(HWND hwnd) {
     if (IWin32Driver* d = Driver()) d->DestroyWindow(hwnd);
 }
 
+// WM_MOVE (position in the parent's client area) and WM_SIZE (client size and
+// kind), unless SWP_NOMOVE or SWP_NOSIZE is in `flags`.
+void SendMoveAndSize(HWND hwnd, UINT flags) {
+  if (!(flags & SWP_NOMOVE)) {
+    RECT rc;
+    GetWindowRect(hwnd, &rc);
+    POINT pt{rc.left, rc.top};
+    HWND p = GetAncestor(hwnd, GA_PARENT);
+    if (p && p != GetDesktopWindow()) ScreenToClient(p, &pt);
+    SendMessageW(hwnd, WM_MOVE, 0, MAKELPARAM(pt.x, pt.y));
+  }
+  if (!(flags & SWP_NOSIZE)) {
+    RECT rc;
+    GetClientRect(hwnd, &rc);
+    WPARAM kind = IsIconic(hwnd) ? SIZE_MINIMIZED : IsZoomed(hwnd) ? SIZE_MAXIMIZED : SIZE_RESTORED;
+    SendMessageW(hwnd, WM_SIZE, kind, MAKELPARAM(rc.right, rc.bottom));
+  }
+}
+
 }  // namespace
 
 Window* FindLocked(HWND hwnd) {
   auto it = Windows().find(hwnd);
   return it == Windows().end() ? nullptr : it->second.get();
+}
+
+Window* FindValidLocked(HWND hwnd) {
+  Window* w = FindLocked(hwnd);
+  if (!w) SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+  return w;
 }
 
 bool IsDescendantLocked(HWND parent, HWND hwnd) {
@@ -312,17 +337,7 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
     return nullptr;
   }
   if (!IsWindow(hwnd)) return nullptr;
-  RECT rc;
-  GetClientRect(hwnd, &rc);
-  SendMessageW(hwnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(rc.right, rc.bottom));
-  {
-    RECT wr;
-    GetWindowRect(hwnd, &wr);
-    POINT pt{wr.left, wr.top};
-    HWND p = GetAncestor(hwnd, GA_PARENT);
-    if (p && p != GetDesktopWindow()) ScreenToClient(p, &pt);
-    SendMessageW(hwnd, WM_MOVE, 0, MAKELPARAM(pt.x, pt.y));
-  }
+  SendMoveAndSize(hwnd, 0);
   if (style & WS_MAXIMIZE)
     ShowWindow(hwnd, (style & WS_VISIBLE) ? SW_SHOWMAXIMIZED : SW_MAXIMIZE);
   else if (style & WS_MINIMIZE)
@@ -337,11 +352,8 @@ BOOL DestroyWindow(HWND hwnd) {
   std::vector<HWND> owned;
   {
     std::lock_guard<std::mutex> lock(g_lock);
-    Window* w = FindLocked(hwnd);
-    if (!w) {
-      SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-      return FALSE;
-    }
+    Window* w = FindValidLocked(hwnd);
+    if (!w) return FALSE;
     if (w->queue != me) {
       SetLastError(ERROR_ACCESS_DENIED);
       return FALSE;
@@ -390,11 +402,8 @@ LRESULT CallWindowProcW(WNDPROC proc, HWND hwnd, UINT msg, WPARAM wParam, LPARAM
 
 LONG_PTR GetWindowLongPtrW(HWND hwnd, int index) {
   std::lock_guard<std::mutex> lock(g_lock);
-  Window* w = FindLocked(hwnd);
-  if (!w) {
-    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-    return 0;
-  }
+  Window* w = FindValidLocked(hwnd);
+  if (!w) return 0;
   switch (index) {
     case GWLP_WNDPROC: return (LONG_PTR)w->proc;
     case GWLP_HINSTANCE: return (LONG_PTR)w->instance;
@@ -420,11 +429,8 @@ LONG_PTR SetWindowLongPtrW(HWND hwnd, int index, LONG_PTR value) {
   bool native = false;
   {
     std::lock_guard<std::mutex> lock(g_lock);
-    Window* w = FindLocked(hwnd);
-    if (!w) {
-      SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-      return 0;
-    }
+    Window* w = FindValidLocked(hwnd);
+    if (!w) return 0;
     switch (index) {
       case GWLP_WNDPROC: old = (LONG_PTR)w->proc; w->proc = (WNDPROC)value; return old;
       case GWLP_HINSTANCE: old = (LONG_PTR)w->instance; w->instance = (HINSTANCE)value; return old;
@@ -470,11 +476,8 @@ LONG SetWindowLongW(HWND hwnd, int index, LONG value) { return (LONG)SetWindowLo
 
 DWORD GetWindowThreadProcessId(HWND hwnd, DWORD* processId) {
   std::lock_guard<std::mutex> lock(g_lock);
-  Window* w = FindLocked(hwnd);
-  if (!w) {
-    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-    return 0;
-  }
+  Window* w = FindValidLocked(hwnd);
+  if (!w) return 0;
   if (processId) *processId = (DWORD)getpid();
   return w->queue->tid;
 }
@@ -489,24 +492,6 @@ LRESULT DefWindowPosChanging(HWND hwnd, WINDOWPOS* wp) {
   SendMessageW(hwnd, WM_GETMINMAXINFO, 0, (LPARAM)&mmi);
   wp->cx = std::clamp<int>(wp->cx, mmi.ptMinTrackSize.x, std::max(mmi.ptMinTrackSize.x, mmi.ptMaxTrackSize.x));
   wp->cy = std::clamp<int>(wp->cy, mmi.ptMinTrackSize.y, std::max(mmi.ptMinTrackSize.y, mmi.ptMaxTrackSize.y));
-  return 0;
-}
-
-LRESULT DefWindowPosChanged(HWND hwnd, const WINDOWPOS* wp) {
-  if (!(wp->flags & SWP_NOMOVE)) {
-    RECT rc;
-    GetWindowRect(hwnd, &rc);
-    POINT pt{rc.left, rc.top};
-    HWND p = GetAncestor(hwnd, GA_PARENT);
-    if (p && p != GetDesktopWindow()) ScreenToClient(p, &pt);
-    SendMessageW(hwnd, WM_MOVE, 0, MAKELPARAM(pt.x, pt.y));
-  }
-  if (!(wp->flags & SWP_NOSIZE)) {
-    RECT rc;
-    GetClientRect(hwnd, &rc);
-    WPARAM kind = IsIconic(hwnd) ? SIZE_MINIMIZED : IsZoomed(hwnd) ? SIZE_MAXIMIZED : SIZE_RESTORED;
-    SendMessageW(hwnd, WM_SIZE, kind, MAKELPARAM(rc.right, rc.bottom));
-  }
   return 0;
 }
 
@@ -559,7 +544,8 @@ LRESULT DefWindowProcW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_WINDOWPOSCHANGING:
       return DefWindowPosChanging(hwnd, (WINDOWPOS*)lParam);
     case WM_WINDOWPOSCHANGED:
-      return DefWindowPosChanged(hwnd, (const WINDOWPOS*)lParam);
+      SendMoveAndSize(hwnd, ((const WINDOWPOS*)lParam)->flags);
+      return 0;
     case WM_ACTIVATE:
       if (LOWORD(wParam) != WA_INACTIVE && !IsIconic(hwnd)) SetFocus(hwnd);
       return 0;

@@ -106,6 +106,8 @@ extern std::mutex g_lock;
 
 // Under g_lock.
 Window* FindLocked(HWND hwnd);
+// FindLocked that reports ERROR_INVALID_WINDOW_HANDLE when there is no such window.
+Window* FindValidLocked(HWND hwnd);
 bool IsDescendantLocked(HWND parent, HWND hwnd);
 HWND TopLevelLocked(HWND hwnd);
 POINT ScreenOriginLocked(HWND hwnd);

@@ -110,11 +110,8 @@ BOOL SetWindowPosInternal(HWND hwnd, HWND insertAfter, int x, int y, int cx, int
   bool child;
   {
     std::lock_guard<std::mutex> lock(g_lock);
-    Window* w = FindLocked(hwnd);
-    if (!w) {
-      SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-      return FALSE;
-    }
+    Window* w = FindValidLocked(hwnd);
+    if (!w) return FALSE;
     old = w->rect;
     style = w->style;
     child = w->parent != nullptr;
@@ -165,11 +162,8 @@ BOOL ShowWindowInternal(HWND hwnd, int cmd, bool fromDriver) {
   bool topLevel, noActivate, zoomedBefore;
   {
     std::lock_guard<std::mutex> lock(g_lock);
-    Window* w = FindLocked(hwnd);
-    if (!w) {
-      SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-      return FALSE;
-    }
+    Window* w = FindValidLocked(hwnd);
+    if (!w) return FALSE;
     style = w->style;
     normal = w->normal;
     topLevel = !w->parent && !w->messageOnly;
@@ -390,11 +384,8 @@ BOOL GetWindowRect(HWND hwnd, LPRECT rect) {
     return TRUE;
   }
   std::lock_guard<std::mutex> lock(g_lock);
-  Window* w = FindLocked(hwnd);
-  if (!w) {
-    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-    return FALSE;
-  }
+  Window* w = FindValidLocked(hwnd);
+  if (!w) return FALSE;
   POINT o = ScreenOriginLocked(hwnd);
   *rect = RECT{o.x, o.y, o.x + Width(w->rect), o.y + Height(w->rect)};
   return TRUE;
@@ -634,11 +625,8 @@ BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase) {
   std::shared_ptr<Queue> q;
   {
     std::lock_guard<std::mutex> lock(g_lock);
-    Window* w = FindLocked(hwnd);
-    if (!w) {
-      SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-      return FALSE;
-    }
+    Window* w = FindValidLocked(hwnd);
+    if (!w) return FALSE;
     RECT client{0, 0, Width(w->rect), Height(w->rect)};
     RECT r = rect ? Intersect(*rect, client) : client;
     if (IsEmpty(r)) return TRUE;

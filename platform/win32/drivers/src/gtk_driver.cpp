@@ -3,6 +3,7 @@
 #include <glib-unix.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cmath>
 #include <unordered_map>
 
@@ -35,7 +36,8 @@ struct Native {
 };
 
 class GtkDriver;
-GtkDriver* g_gtk = nullptr;
+// Set once on the UI thread; message boxes of other threads read it.
+std::atomic<GtkDriver*> g_gtk{nullptr};
 
 WPARAM KeysOf(guint state) {
   WPARAM keys = 0;
@@ -285,7 +287,7 @@ class GtkDriver : public SurfaceDriver {
 
   static gboolean OnDraw(GtkWidget*, cairo_t* cr, Native* n) {
     Win32DriverPaint(n->hwnd);
-    if (cairo_surface_t* s = g_gtk->Surface(n->hwnd)) {
+    if (cairo_surface_t* s = g_gtk.load()->Surface(n->hwnd)) {
       cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
       cairo_set_source_surface(cr, s, 0, 0);
       cairo_paint(cr);
@@ -421,7 +423,7 @@ class GtkDriver : public SurfaceDriver {
   static gboolean OnConfigure(GtkWidget*, GdkEventConfigure* e, Native* n) {
     RECT r{e->x, e->y, e->x + e->width, e->y + e->height};
     n->configured = r;
-    g_gtk->SurfaceDriver::SetWindowPos(n->hwnd, r);
+    g_gtk.load()->SurfaceDriver::SetWindowPos(n->hwnd, r);
     Win32DriverMoved(n->hwnd, r);
     return FALSE;
   }
@@ -537,21 +539,24 @@ class GtkDriver : public SurfaceDriver {
 
 }  // namespace
 
-bool GtkDriverActiveHere() { return g_gtk && Win32CurrentDriver() == g_gtk && g_gtk->Here(); }
+bool GtkDriverActiveHere() {
+  GtkDriver* d = g_gtk.load();
+  return d && Win32CurrentDriver() == d && d->Here();
+}
 
 bool Win32StartGtkDriver() {
-  if (g_gtk) {
-    Win32UseDriver(g_gtk);
+  if (GtkDriver* d = g_gtk.load()) {
+    Win32UseDriver(d);
     return true;
   }
   if (!gtk_init_check(nullptr, nullptr)) return false;
   g_gtk = new GtkDriver;  // lives as long as the process: windows may outlive any owner
-  Win32UseDriver(g_gtk);
+  Win32UseDriver(g_gtk.load());
   InstallGtkMessageBox();
   return true;
 }
 
-void* GtkNativeWindow(HWND hwnd) { return GtkDriverActiveHere() ? g_gtk->Widget(hwnd) : nullptr; }
+void* GtkNativeWindow(HWND hwnd) { return GtkDriverActiveHere() ? g_gtk.load()->Widget(hwnd) : nullptr; }
 
 std::string WideToUtf8(const std::wstring& text) {
   std::string out;
