@@ -51,6 +51,9 @@ SStringW MakeUniqueFilePath(const SStringW& path, bool useSuffix) {
 }
 
 bool DeleteFilesInDir(const SStringW& folder) {
+  // Without the trailing separator "folder*" would list the parent, and an
+  // empty text (no data folder) the current one: delete nothing then.
+  if (folder.IsEmpty() || folder[folder.GetLength() - 1] != L'/') return true;
   WIN32_FIND_DATAW data;
   HANDLE find = FindFirstFileW(folder + L"*", &data);
   if (find == INVALID_HANDLE_VALUE) return true;

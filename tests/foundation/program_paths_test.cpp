@@ -10,6 +10,7 @@
 #include "foundation/ProgramPaths.h"
 #include "foundation/StringConvert.h"
 #include "foundation/ValueText.h"
+#include "win32/files.h"
 
 using SOUI::SStringW;
 
@@ -135,6 +136,20 @@ TEST(FileNames, DeleteFilesInDirKeepsFoldersAndLinkTargets) {
   EXPECT_TRUE(std::filesystem::exists(t.path() + "/sub/inner"));
   EXPECT_TRUE(std::filesystem::exists(outside.path() + "/precious"));
   EXPECT_TRUE(DeleteFilesInDir(L"/nonexistent-folder/"));
+}
+
+TEST(FileNames, DeleteFilesInDirNeedsTheTrailingSeparator) {
+  TempDir t;
+  t.Write("keep.txt");
+  t.Write("sibling-file");
+  wchar_t old[4096];
+  ASSERT_GT(GetCurrentDirectoryW(4096, old), 0u);
+  ASSERT_TRUE(SetCurrentDirectoryW(t.wpath().c_str()));
+  EXPECT_TRUE(DeleteFilesInDir(L""));  // no data folder: the current folder stays
+  EXPECT_TRUE(DeleteFilesInDir(W(t) + L"/sibling"));  // would list the parent
+  SetCurrentDirectoryW(old);
+  EXPECT_TRUE(std::filesystem::exists(t.path() + "/keep.txt"));
+  EXPECT_TRUE(std::filesystem::exists(t.path() + "/sibling-file"));
 }
 
 TEST(StringConvert, WholeTextConversions) {

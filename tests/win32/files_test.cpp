@@ -42,6 +42,10 @@ TEST(Files, FindListsEntriesWithoutFollowingFolderLinks) {
   EXPECT_EQ(2u, pngs.size());
   EXPECT_TRUE(pngs.count(L"图片.png"));
   EXPECT_EQ(1u, List(t.wpath() + L"/?.jpg").size());
+  EXPECT_EQ(2u, List(t.wpath() + L"/*.PNG").size());  // case does not matter, as on Windows
+  EXPECT_EQ(7u, List(t.wpath() + L"/*.*").size());  // every name, dotted or not
+  t.Write("a[1].png");
+  EXPECT_EQ(1u, List(t.wpath() + L"/a[1].png").size());  // brackets are plain characters
 
   WIN32_FIND_DATAW d;
   HANDLE h = FindFirstFileW((t.wpath() + L"/a.png").c_str(), &d);

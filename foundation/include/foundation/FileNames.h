@@ -18,5 +18,6 @@ SOUI::SStringW GetFileExt(const SOUI::SStringW& path);
 SOUI::SStringW MakeUniqueFilePath(const SOUI::SStringW& path, bool useSuffix);
 
 // Deletes the plain files directly inside `folder` (given with its trailing
-// separator); sub-folders and links to folders stay. Always true.
+// separator); sub-folders and links to folders stay. A text without that
+// separator, or an empty one, deletes nothing. Always true.
 bool DeleteFilesInDir(const SOUI::SStringW& folder);

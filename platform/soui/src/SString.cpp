@@ -243,6 +243,7 @@ T* TStringT<T>::GetBufferSetLength(int length) {
 template <class T>
 void TStringT<T>::ReleaseBuffer(int newLength) {
   if (header()->refs.load(std::memory_order_relaxed) < 0) return;  // nothing was handed out
+  PrepareWrite(GetLength());  // never change a length that other copies share
   int cap = header()->capacity;
   if (newLength < 0) {
     newLength = 0;

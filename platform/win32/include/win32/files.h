@@ -46,7 +46,7 @@ BOOL MoveFileW(LPCWSTR from, LPCWSTR to);  // fails when `to` exists
 BOOL CopyFileW(LPCWSTR from, LPCWSTR to, BOOL failIfExists);
 
 // "folder/*", "folder/*.png", "folder/a?c.txt": the pattern's last part may
-// hold * and ?. Entries are classified without following links, so a link to
+// hold * and ?, matched without regard to case as on Windows. Entries are classified without following links, so a link to
 // a folder is never reported as a folder. "." and ".." are listed, as on
 // Windows.
 HANDLE FindFirstFileW(LPCWSTR pattern, LPWIN32_FIND_DATAW data);
