@@ -1,0 +1,128 @@
+// Host windows on the native drivers: headless memory surfaces, and a real
+// GTK window under Xvfb when Xvfb is installed.
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "soui/SHostDialog.h"
+#include "soui_fixture.h"
+#include "win32/drivers.h"
+
+using namespace SOUI;
+namespace fs = std::filesystem;
+
+namespace {
+
+void Pump() {
+  MSG msg;
+  while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    ::TranslateMessage(&msg);
+    ::DispatchMessageW(&msg);
+  }
+}
+
+class SampleHost : public SHostWnd {
+ public:
+  SampleHost() : SHostWnd(L"LAYOUT:XML_SAMPLE") {}
+  std::vector<std::wstring> clicked;
+  EVENT_MAP_BEGIN()
+    EVENT_NAME_COMMAND(L"right", OnRight)
+  EVENT_MAP_BREAK()
+  void OnRight() { clicked.push_back(L"right"); }
+};
+
+double MeanDiff(cairo_surface_t* a, IBitmap* b, RECT r) {
+  cairo_surface_flush(a);
+  const auto* pa = cairo_image_surface_get_data(a);
+  const auto* pb = static_cast<const uint8_t*>(b->GetPixelBits());
+  const int sa = cairo_image_surface_get_stride(a);
+  double sum = 0;
+  int n = 0;
+  for (int y = r.top; y < r.bottom; ++y)
+    for (int x = r.left * 4; x < r.right * 4; ++x, ++n) sum += std::abs(int(pa[y * sa + x]) - int(pb[y * b->Stride() + x]));
+  return n ? sum / n : 0;
+}
+
+}  // namespace
+
+TEST_F(SouiFixture, HeadlessHostPaintsTheSampleAndTakesClicks) {
+  Win32StartHeadlessDriver();
+  SampleHost host;
+  ASSERT_NE(nullptr, host.Create(nullptr));
+  host.ShowWindow(SW_SHOW);
+  cairo_surface_t* shot = HeadlessCopyWindowSurface(host.m_hWnd);
+  ASSERT_NE(nullptr, shot);
+  SAutoRefPtr<IBitmap> want;
+  want.Attach(LoadBitmapFromFile((fs::path(LUMIVEX_SOURCE_DIR) / "tests/soui/data/expected_sample.png").wstring().c_str()));
+  ASSERT_TRUE(want);
+  ASSERT_EQ(200, cairo_image_surface_get_width(shot));
+  EXPECT_LE(MeanDiff(shot, want, RECT{0, 0, 200, 30}), 6.0);
+  EXPECT_LE(MeanDiff(shot, want, RECT{70, 32, 196, 96}), 1.0);
+  cairo_surface_destroy(shot);
+
+  HeadlessInjectMouse(host.m_hWnd, WM_LBUTTONDOWN, 150, 60, MK_LBUTTON);
+  HeadlessInjectMouse(host.m_hWnd, WM_LBUTTONUP, 150, 60);
+  Pump();
+  EXPECT_EQ(std::vector<std::wstring>{L"right"}, host.clicked);
+
+  const fs::path png = fs::temp_directory_path() / ("soui_host_" + std::to_string(::getpid()) + ".png");
+  EXPECT_TRUE(HeadlessWriteWindowPng(host.m_hWnd, png.string()));
+  EXPECT_TRUE(fs::exists(png));
+  fs::remove(png);
+  host.DestroyWindow();
+  Win32UseDriver(nullptr);
+}
+
+TEST_F(SouiFixture, GtkWindowUnderXvfbOpensTakesAClickAndCloses) {
+  if (std::system("command -v Xvfb >/dev/null 2>&1 && command -v xdotool >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "Xvfb or xdotool is not installed";
+  const std::string display = ":" + std::to_string(90 + ::getpid() % 900);
+  pid_t xvfb = ::fork();
+  if (xvfb == 0) {
+    ::execlp("Xvfb", "Xvfb", display.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp", nullptr);
+    ::_exit(127);
+  }
+  ASSERT_GT(xvfb, 0);
+  ::setenv("DISPLAY", display.c_str(), 1);
+  bool started = false;
+  for (int i = 0; i < 50 && !started; ++i) {  // Xvfb needs a moment before it accepts clients
+    started = Win32StartGtkDriver();
+    if (!started) ::usleep(100000);
+  }
+  if (started) {
+    SampleHost host;
+    ASSERT_NE(nullptr, host.Create(nullptr));
+    host.ShowWindow(SW_SHOW);
+    Pump();
+    host.SetWindowPos(nullptr, 100, 100, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    // Serve messages (GTK's events included) until the click arrives; a timer
+    // keeps the loop turning and bounds it.
+    ::SetTimer(host.m_hWnd, 99, 20, nullptr);
+    bool sent = false;
+    MSG msg;
+    for (int ticks = 0; host.clicked.empty() && ticks < 250 && ::GetMessageW(&msg, nullptr, 0, 0) > 0;) {
+      if (msg.message == WM_TIMER && msg.wParam == 99) {
+        ++ticks;
+        if (ticks == 10 && !sent) {  // mapped by now: click through the X server
+          const std::string cmd = "DISPLAY=" + display + " xdotool mousemove --sync 250 160 click 1";
+          sent = std::system(cmd.c_str()) == 0;
+        }
+      }
+      ::TranslateMessage(&msg);
+      ::DispatchMessageW(&msg);
+    }
+    ::KillTimer(host.m_hWnd, 99);
+    EXPECT_TRUE(sent) << "xdotool could not click";
+    EXPECT_EQ(std::vector<std::wstring>{L"right"}, host.clicked);
+    Win32DriverClose(host.m_hWnd);
+    Pump();
+    EXPECT_FALSE(host.IsWindow());
+    Win32UseDriver(nullptr);
+  }
+  ::kill(xvfb, SIGTERM);
+  ::waitpid(xvfb, nullptr, 0);
+  ASSERT_TRUE(started) << "GTK did not open the Xvfb display";
+}
