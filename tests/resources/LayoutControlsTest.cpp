@@ -139,7 +139,8 @@ TEST(Layouts, HostWindowsHaveTheirSizesAndTitles) {
   EXPECT_STREQ(root.attribute("bigIcon").value(), "ICON_LOGO:32");
   EXPECT_STREQ(root.attribute("smallIcon").value(), "ICON_LOGO:16");
   EXPECT_STREQ(root.attribute("margin").value(), "10,10,10,10");
-  EXPECT_STREQ(root.attribute("appWnd").value(), "1");
+  EXPECT_STREQ(root.attribute("appMainWnd").value(), "1");
+  EXPECT_STREQ(root.attribute("resize").value(), "1");
   for (const wchar_t* part : {L"DLG_HOMEPAGE", L"PAGE_OPERATION", L"PAGE_OPERATION_SET", L"PART_MAIN_CAPTION",
                               L"PART_MAIN_BOTTOM"}) {
     pugi::xml_document doc;
