@@ -1,8 +1,11 @@
 #include "soui/controls/SAdapterBase.h"
 
+#include "soui/SWnd.h"
+
 namespace SOUI {
 
-// Until the item windows can measure themselves, an item wants the space offered.
-SIZE GetItemDesiredSize(SWindow* pItem, int wid, int hei) { return SIZE{wid, hei}; }
+SIZE GetItemDesiredSize(SWindow* pItem, int wid, int hei) {
+  return pItem ? pItem->GetDesiredSize(wid, hei) : SIZE{wid, hei};
+}
 
 }  // namespace SOUI

@@ -4,6 +4,8 @@
 #include "soui/controls/SCheckRadio.h"
 #include "soui/controls/SCommonControls.h"
 #include "soui/controls/SEdit.h"
+#include "soui/controls/SListView.h"
+#include "soui/controls/SPanel.h"
 #include "soui/controls/SSliderBar.h"
 #include "soui/controls/STabCtrl.h"
 
@@ -22,6 +24,10 @@ void RegisterStockControls(SObjectFactoryMgr& f) {
   f.TplRegisterFactory<STabCtrl>();
   f.TplRegisterFactory<STabPage>();
   f.TplRegisterFactory<SEdit>();
+  f.TplRegisterFactory<SPanel>();
+  f.TplRegisterFactory<SListView>();
+  f.TplRegisterFactory<STileView>();
+  f.TplRegisterFactory<SSkinScrollbar>();
 }
 
 }  // namespace SOUI

@@ -1,0 +1,197 @@
+// Item panels and the list views built on them: "listview" (rows, one
+// column) and "tileview" (tiles flowing in lines). An adapter supplies the
+// items; only the visible ones have panels, recycled per view type.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "soui/SwndContainerImpl.h"
+#include "soui/controls/SAdapterBase.h"
+#include "soui/controls/SCtrlEvents.h"
+#include "soui/controls/SListViewItemLocator.h"
+#include "soui/controls/SPanel.h"
+
+namespace SOUI {
+
+class SItemPanel;
+
+// What an item panel needs from the view that holds it.
+struct IItemContainer {
+  virtual ~IItemContainer() = default;
+  virtual SWindow* GetItemHostWindow() = 0;  // the view: capture, focus, redraw
+  virtual void OnItemSetCapture(SItemPanel* item, BOOL capture) = 0;
+  virtual void OnItemRequestRelayout(SItemPanel* item) = 0;
+  virtual BOOL IsItemRedrawDelay() const = 0;
+};
+
+// One visible item: the root of its own window tree, built from the view's
+// template, placed in the view's host coordinates. The view forwards mouse
+// and key messages; events of its windows reach their subscribers, then the
+// host window's event map.
+class SItemPanel : public SWindow {
+  SOUI_CLASS_NAME_EX(SItemPanel, SWindow, L"itemPanel", Window)
+ public:
+  static SItemPanel* Create(IItemContainer* owner, pugi::xml_node xmlNode);
+  // Ends the panel (its windows are destroyed and its reference dropped).
+  void Destroy();
+
+  int GetItemIndex() const { return index_; }
+  void SetItemIndex(int index) { index_ = index; }
+  ULONG_PTR GetItemData() const { return itemData_; }
+  void SetItemData(ULONG_PTR data) { itemData_ = data; }
+  int GetViewType() const { return viewType_; }
+  void SetViewType(int type) { viewType_ = type; }
+  // "colorNormal", "colorHover", "colorSelected" backgrounds by item state
+  // (set on the template element).
+  HRESULT SetAttribute(LPCWSTR name, LPCWSTR value, BOOL loading) override;
+
+  // A mouse or key message from the view (host coordinates).
+  LRESULT DoFrameEvent(UINT msg, WPARAM wParam, LPARAM lParam);
+  SWND GetItemCapture() const;
+  void Draw(IRenderTarget* rt, const RECT& clip);
+  // Lays out what is pending inside the panel.
+  void UpdateLayoutNow();
+
+ protected:
+  SItemPanel() = default;
+  ~SItemPanel() override;
+  BOOL OnEraseBkgnd(IRenderTarget* rt) override;
+  // Clicks belong to the view (item events), not to command handlers.
+  void OnClick() override {}
+
+ private:
+  class Host;
+  friend class Host;
+  IItemContainer* owner_ = nullptr;
+  Host* host_ = nullptr;
+  int index_ = -1;
+  int viewType_ = 0;
+  ULONG_PTR itemData_ = 0;
+  COLORREF crNormal_ = CR_INVALID, crHover_ = CR_INVALID, crSelected_ = CR_INVALID;
+};
+
+// The machinery every item view shares: adapter and observer, template,
+// visible panels and recycle bins, selection, hover and capture forwarding.
+class SItemViewBase : public SPanel, public IItemContainer {
+ public:
+  SItemViewBase();
+  ~SItemViewBase() override;
+
+  BOOL SetAdapter(ILvAdapter* adapter);
+  ILvAdapter* GetAdapter() const { return adapter_; }
+  // The current item, -1 for none.
+  int GetSel() const { return sel_; }
+  // Makes an item current; events 15100 (may cancel) and 15101 only with bNotify.
+  void SetSel(int iItem, BOOL bNotify = FALSE);
+  void EnsureVisible(int iItem);
+  // The panel showing an item, or null when the item is not visible.
+  SItemPanel* GetItemPanel(int iItem) const;
+  size_t GetVisibleItemCount() const { return visible_.size(); }
+  // The item at a point (host coordinates), -1 for none.
+  int HitTest(POINT pt) const;
+  // The item's rectangle in host coordinates.
+  virtual RECT GetItemRect(int iItem) const = 0;
+
+  void onDataSetChanged();
+  void onDataSetInvalidated();
+  void onItemDataChanged(int iItem);
+
+  // "wantTab", "hotTrack", "dividerSkin", "dividerSize".
+  HRESULT SetAttribute(LPCWSTR name, LPCWSTR value, BOOL loading) override;
+  BOOL CreateChildren(pugi::xml_node node) override;
+  BOOL OnScroll(BOOL bVertical, UINT uCode, int nPos) override;
+
+  // IItemContainer
+  SWindow* GetItemHostWindow() override { return this; }
+  void OnItemSetCapture(SItemPanel* item, BOOL capture) override;
+  void OnItemRequestRelayout(SItemPanel* item) override;
+  BOOL IsItemRedrawDelay() const override { return FALSE; }
+
+ protected:
+  // The template element was read; views take their sizes from it.
+  virtual void OnTemplateLoaded(pugi::xml_node tpl) = 0;
+  // Content extent in pixels and the range of items to show for a position.
+  virtual void UpdateContentExtent() = 0;
+  virtual void GetVisibleRange(int* first, int* last) = 0;
+  // The panel of an item was filled: place it (and measure flexible rows).
+  virtual void PlacePanel(SItemPanel* panel, int iItem);
+  // Keyboard navigation: the item one step away in that direction.
+  virtual int NavigateItem(int from, UINT vk) = 0;
+
+  void OnPaint(IRenderTarget* rt) override;
+  BOOL ProcessSwndMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
+  void OnSize(UINT type, SIZE size) override;
+  void OnScrollPosChanged(BOOL bVertical, int oldPos, int newPos) override;
+  void OnDestroy() override;
+
+  // Drops the adapter and every panel; no virtual calls (destructors use it).
+  void DetachAdapter();
+  // Builds the panels of the visible items, recycling the rest.
+  void UpdateVisibleItems();
+  void RecycleAll();
+  SItemPanel* TakePanel(int viewType);
+  void SetHoverItem(int iItem, UINT msg, WPARAM wParam, LPARAM lParam);
+  bool OnPanelClick(EventArgs* evt);
+  DWORD ItemState(int iItem) const;
+
+  struct Visible {
+    int index;
+    SItemPanel* panel;
+  };
+  ILvAdapter* adapter_ = nullptr;
+  ILvDataSetObserver* observer_ = nullptr;
+  pugi::xml_document template_;
+  std::vector<Visible> visible_;
+  std::vector<std::vector<SItemPanel*>> bins_;
+  int sel_ = -1;
+  int hover_ = -1;
+  SItemPanel* capturePanel_ = nullptr;
+  bool wantTab_ = false;
+  int hotTrack_ = 0;
+  ISkinObj* dividerSkin_ = nullptr;
+  int dividerSize_ = 0;
+  bool inUpdate_ = false;
+};
+
+class SListView : public SItemViewBase {
+  SOUI_CLASS_NAME_EX(SListView, SPanel, L"listview", Window)
+ public:
+  SListView();
+  ~SListView() override;
+  RECT GetItemRect(int iItem) const override;
+  IListViewItemLocator* GetItemLocator() const { return locator_; }
+  int GetScrollLineSize(BOOL bVertical) override;
+
+ protected:
+  void OnTemplateLoaded(pugi::xml_node tpl) override;
+  void UpdateContentExtent() override;
+  void GetVisibleRange(int* first, int* last) override;
+  void PlacePanel(SItemPanel* panel, int iItem) override;
+  int NavigateItem(int from, UINT vk) override;
+  void OnPaint(IRenderTarget* rt) override;
+  IListViewItemLocator* locator_ = nullptr;
+};
+
+class STileView : public SItemViewBase {
+  SOUI_CLASS_NAME_EX(STileView, SPanel, L"tileview", Window)
+ public:
+  STileView();
+  ~STileView() override;
+  // "marginSize" besides the list attributes; the template gives
+  // "itemWidth" and "itemHeight".
+  HRESULT SetAttribute(LPCWSTR name, LPCWSTR value, BOOL loading) override;
+  RECT GetItemRect(int iItem) const override;
+  STileViewItemLocator* GetItemLocator() const { return locator_; }
+  int GetScrollLineSize(BOOL bVertical) override;
+
+ protected:
+  void OnTemplateLoaded(pugi::xml_node tpl) override;
+  void UpdateContentExtent() override;
+  void GetVisibleRange(int* first, int* last) override;
+  int NavigateItem(int from, UINT vk) override;
+  STileViewItemLocator* locator_ = nullptr;
+  int tileMargin_ = 0;
+};
+
+}  // namespace SOUI

@@ -1,0 +1,167 @@
+// List and tile views over adapters: visible panels only, selection events,
+// scrolling, commands from the windows inside the rows.
+#include <string>
+#include <vector>
+
+#include "controls_fixture.h"
+#include "soui/controls/SListView.h"
+
+using namespace SOUI;
+
+namespace {
+
+class RowAdapter : public SAdapterBase {
+ public:
+  explicit RowAdapter(int n) : n_(n) {}
+  int getCount() override { return n_; }
+  void getView(int position, SWindow* pItem, pugi::xml_node xmlTemplate) override {
+    ++views;
+    if (pItem->GetChildrenCount() == 0) pItem->InitFromXml(xmlTemplate);
+    pItem->FindChildByName(L"txt_name")->SetWindowText((L"row " + std::to_wstring(position)).c_str());
+    if (SWindow* btn = pItem->FindChildByName(L"btn_remove")) {
+      btn->SetUserData(position);
+      btn->subscribeEvent(EVT_CMD, Subscriber(&RowAdapter::OnRemove, this));
+    }
+  }
+  bool OnRemove(EventArgs* e) {
+    removed.push_back(static_cast<int>(e->userData));
+    --n_;
+    notifyDataSetChanged();
+    return true;
+  }
+  int n_;
+  int views = 0;
+  std::vector<int> removed;
+};
+
+struct SelRecorder {
+  std::vector<std::pair<int, int>> changes;
+  bool On(EventArgs* e) {
+    auto* s = static_cast<EventLVSelChanged*>(e);
+    changes.push_back({s->iOldSel, s->iNewSel});
+    return true;
+  }
+};
+
+class ListViewTest : public ControlsFixture {
+ protected:
+  void SetUp() override {
+    ControlsFixture::SetUp();
+    Load(L"xml_list", RECT{0, 0, 800, 450});
+    lv = Find<SListView>(L"lv");
+    tv = Find<STileView>(L"tv");
+  }
+  SListView* lv = nullptr;
+  STileView* tv = nullptr;
+};
+
+TEST_F(ListViewTest, BuildsOnlyTheVisibleRowsOfALongList) {
+  auto* adapter = new RowAdapter(10000);
+  lv->SetAdapter(adapter);
+  EXPECT_GT(adapter->GetRefCount(), 1);  // the view holds it
+  EXPECT_EQ(1u, adapter->GetObserverCount());
+  int mn = 0, mx = 0;
+  lv->GetScrollRange(TRUE, &mn, &mx);
+  EXPECT_EQ(41 * 10000, mx);
+  EXPECT_TRUE(lv->HasScrollBar(TRUE));
+  EXPECT_EQ(10u, lv->GetVisibleItemCount());  // 400 / 41 -> rows 0..9
+  EXPECT_EQ((RECT{0, 41, 284, 82}), lv->GetItemPanel(1)->GetWindowRect());
+
+  // One wheel notch scrolls one row; the panels follow.
+  lv->SSendMessage(WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-120)), Pt(100, 100));
+  EXPECT_EQ(41, lv->GetScrollPos(TRUE));
+  EXPECT_EQ(nullptr, lv->GetItemPanel(0));
+  ASSERT_NE(nullptr, lv->GetItemPanel(10));
+  EXPECT_EQ(SStringW(L"row 10"), lv->GetItemPanel(10)->FindChildByName(L"txt_name")->GetWindowText());
+  EXPECT_LE(lv->GetVisibleItemCount(), 11u);
+
+  lv->SetScrollPos(TRUE, 1000000);
+  EXPECT_EQ(41 * 10000 - 400, lv->GetScrollPos(TRUE));
+  EXPECT_NE(nullptr, lv->GetItemPanel(9999));
+
+  lv->SetAdapter(nullptr);
+  EXPECT_EQ(0u, adapter->GetObserverCount());
+  EXPECT_EQ(0, adapter->Release());
+}
+
+TEST_F(ListViewTest, ClickSelectsWithEventAndCodeSelectsQuietly) {
+  auto* adapter = new RowAdapter(20);
+  lv->SetAdapter(adapter);
+  adapter->Release();
+  SelRecorder rec;
+  lv->subscribeEvent(EVT_LV_SELCHANGED, Subscriber(&SelRecorder::On, &rec));
+
+  Click(50, 41 * 2 + 10);
+  EXPECT_EQ(2, lv->GetSel());
+  EXPECT_TRUE(lv->GetItemPanel(2)->IsChecked());
+  Click(50, 41 * 4 + 10);
+  EXPECT_FALSE(lv->GetItemPanel(2)->IsChecked());
+  EXPECT_EQ((std::vector<std::pair<int, int>>{{-1, 2}, {2, 4}}), rec.changes);
+
+  lv->SetSel(7);  // no event
+  EXPECT_EQ(7, lv->GetSel());
+  lv->SetSel(20);  // beyond the rows: nothing
+  EXPECT_EQ(7, lv->GetSel());
+  EXPECT_EQ(2u, rec.changes.size());
+
+  // Keys move the selection and scroll it into view.
+  lv->SetFocus();
+  container.DoFrameEvent(WM_KEYDOWN, VK_END, 0);
+  EXPECT_EQ(19, lv->GetSel());
+  EXPECT_EQ(20 * 41 - 400, lv->GetScrollPos(TRUE));
+  EXPECT_EQ((std::pair<int, int>{7, 19}), rec.changes.back());
+}
+
+TEST_F(ListViewTest, ButtonInARowReachesTheAdapterAndTheListRebuilds) {
+  auto* adapter = new RowAdapter(3);
+  lv->SetAdapter(adapter);
+  adapter->Release();
+  lv->SetSel(2);
+  // The remove button of row 1 (pos -70,8,-10,-8 inside a 284-wide row).
+  Click(284 - 40, 41 + 20);
+  EXPECT_EQ((std::vector<int>{1}), adapter->removed);
+  EXPECT_EQ(2u, lv->GetVisibleItemCount());
+  EXPECT_EQ(1, lv->GetSel());  // the press selected the row first
+  // Rebuilding a row does not add a second handler.
+  const int views = adapter->views;
+  adapter->notifyDataSetChanged();
+  EXPECT_GT(adapter->views, views);
+  Click(284 - 40, 20);
+  EXPECT_EQ((std::vector<int>{1, 0}), adapter->removed);
+  EXPECT_EQ(1u, lv->GetVisibleItemCount());
+}
+
+TEST_F(ListViewTest, HoverFollowsThePointer) {
+  auto* adapter = new RowAdapter(5);
+  lv->SetAdapter(adapter);
+  adapter->Release();
+  container.DoFrameEvent(WM_MOUSEMOVE, 0, Pt(20, 50));
+  EXPECT_TRUE(lv->GetItemPanel(1)->GetState() & WndState_Hover);
+  container.DoFrameEvent(WM_MOUSEMOVE, 0, Pt(20, 90));
+  EXPECT_FALSE(lv->GetItemPanel(1)->GetState() & WndState_Hover);
+  EXPECT_TRUE(lv->GetItemPanel(2)->GetState() & WndState_Hover);
+  container.DoFrameEvent(WM_MOUSEMOVE, 0, Pt(600, 440));
+  EXPECT_FALSE(lv->GetItemPanel(2)->GetState() & WndState_Hover);
+}
+
+TEST_F(ListViewTest, TilesFlowAndSelect) {
+  auto* adapter = new RowAdapter(7);
+  tv->SetAdapter(adapter);
+  adapter->Release();
+  // 430 wide: 3 tiles of 130 with 10 margins per line, 3 lines of 130.
+  EXPECT_EQ(7u, tv->GetVisibleItemCount());
+  EXPECT_EQ((RECT{310 + 150, 140, 310 + 280, 260}), tv->GetItemRect(4));
+  SelRecorder rec;
+  tv->subscribeEvent(EVT_LV_SELCHANGED, Subscriber(&SelRecorder::On, &rec));
+  Click(310 + 200, 200);
+  EXPECT_EQ(4, tv->GetSel());
+  tv->SetFocus();
+  container.DoFrameEvent(WM_KEYDOWN, VK_UP, 0);
+  EXPECT_EQ(1, tv->GetSel());
+  EXPECT_EQ((std::vector<std::pair<int, int>>{{-1, 4}, {4, 1}}), rec.changes);
+  int mn = 0, mx = 0;
+  tv->GetScrollRange(TRUE, &mn, &mx);
+  EXPECT_EQ(3 * 130 + 10, mx);
+}
+
+}  // namespace
