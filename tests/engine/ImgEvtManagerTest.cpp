@@ -32,12 +32,15 @@ class ImgEvtManagerTest : public EngineTest {
     EngineTest::TearDown();
   }
 
-  // Lists a picture and queues its load, as adding a picture does.
-  SStringW AddPicture(const SStringW& path) {
-    store.Add(PictureItem(path, GetDataTempDir()));
-    queue->AppendEvent({EVT_LOAD_FILE, path});
-    queue->RunNextEvent();
-    return path;
+  // Lists pictures and queues their loads, as adding pictures does. They are
+  // all made first: the picture library's PNG writer is not safe against a
+  // worker writing a preview at the same time.
+  void AddPictures(const std::vector<SStringW>& paths) {
+    for (const SStringW& path : paths) {
+      store.Add(PictureItem(path, GetDataTempDir()));
+      queue->AppendEvent({EVT_LOAD_FILE, path});
+      queue->RunNextEvent();
+    }
   }
   void PumpUntilIdle() {
     PumpUntil([this] { return !queue->busy && queue->GetCount() == 0; });
@@ -59,9 +62,10 @@ class ImgEvtManagerTest : public EngineTest {
 }  // namespace
 
 TEST_F(ImgEvtManagerTest, LoadsRunOneAfterAnotherOnWorkers) {
-  const SStringW a = AddPicture(MakePicture("a.png", 30, 20));
-  const SStringW b = AddPicture(MakePicture("b.jpg", 20, 30));
-  const SStringW c = AddPicture(MakePicture("c.bmp", 10, 10));
+  const SStringW a = MakePicture("a.png", 30, 20);
+  const SStringW b = MakePicture("b.jpg", 20, 30);
+  const SStringW c = MakePicture("c.bmp", 10, 10);
+  AddPictures({a, b, c});
   EXPECT_TRUE(queue->busy);
   EXPECT_EQ(queue->GetCount(), 3);
   PumpUntilIdle();
@@ -84,8 +88,9 @@ TEST_F(ImgEvtManagerTest, LoadsRunOneAfterAnotherOnWorkers) {
 }
 
 TEST_F(ImgEvtManagerTest, FailingLoadRemovesThePictureAndStillCompletes) {
-  const SStringW bad = AddPicture(WriteBytes("bad.png", "no picture here"));
-  const SStringW good = AddPicture(MakePicture("good.png", 5, 5));
+  const SStringW bad = WriteBytes("bad.png", "no picture here");
+  const SStringW good = MakePicture("good.png", 5, 5);
+  AddPictures({bad, good});
   PumpUntilIdle();
   EXPECT_EQ(MessageIds(), (std::vector<UINT>{WM_SHOW_TIP, WM_IMG_LOADED, WM_EVENT_DONE,
                                              WM_IMG_LOADED, WM_EVENT_DONE}));
@@ -114,8 +119,7 @@ TEST_F(ImgEvtManagerTest, LoadOfARemovedPictureFinishesSilently) {
 }
 
 TEST_F(ImgEvtManagerTest, FrontInsertionWhileBusyRunsNextAndKeepsTheRunningEvent) {
-  AddPicture(MakePicture("a.png", 8, 8));
-  AddPicture(MakePicture("b.png", 8, 8));
+  AddPictures({MakePicture("a.png", 8, 8), MakePicture("b.png", 8, 8)});
   ConvertSettings settings;
   settings.outputFolder = WDir();
   queue->SetSettings(settings);
@@ -136,7 +140,7 @@ TEST_F(ImgEvtManagerTest, FrontInsertionWhileBusyRunsNextAndKeepsTheRunningEvent
 }
 
 TEST_F(ImgEvtManagerTest, ConvertOnAnIdleQueueStartsAtOnce) {
-  AddPicture(MakePicture("a.png", 8, 8));
+  AddPictures({MakePicture("a.png", 8, 8)});
   PumpUntilIdle();
   Messages().clear();
   queue->SetSettings(ConvertSettings());
@@ -163,8 +167,7 @@ TEST_F(ImgEvtManagerTest, ClearOnAnIdleQueueCompletesNestedInTheCall) {
 }
 
 TEST_F(ImgEvtManagerTest, CloseWaitsForTheRunningEventThenClearsAndCloses) {
-  AddPicture(MakePicture("a.png", 8, 8));
-  AddPicture(MakePicture("b.png", 8, 8));
+  AddPictures({MakePicture("a.png", 8, 8), MakePicture("b.png", 8, 8)});
   queue->InsertEventFront({EVT_CLOSE, L""});
   EXPECT_TRUE(queue->frontInserted);
   PumpUntil([this] { return CountOf(WM_CLOSE) > 0; });

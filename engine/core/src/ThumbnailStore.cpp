@@ -61,8 +61,11 @@ PictureItem ThumbnailStore::SetBySource(const SStringW& sourcePath, const Pictur
 
 void ThumbnailStore::Clear() {
   std::lock_guard<std::mutex> lock(mutex);
-  DeleteFilesInDir(GetDataTempDir());
-  DeleteFilesInDir(GetPreviewDir());
+  // Without a data folder the texts are empty, and emptying "" would empty
+  // the current folder.
+  for (const SStringW& folder : {GetDataTempDir(), GetPreviewDir()}) {
+    if (!folder.IsEmpty()) DeleteFilesInDir(folder);
+  }
   std::vector<PictureItem>().swap(items);
 }
 

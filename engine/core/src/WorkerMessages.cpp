@@ -22,3 +22,8 @@ bool SendPathMessage(UINT msg, const SOUI::SStringW& path, LPARAM lParam) {
   FreePathCopy(copy);
   return false;
 }
+
+bool PostMainWndMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
+  HWND hwnd = GetMainWndHandle();
+  return hwnd != nullptr && PostMessageW(hwnd, msg, wParam, lParam) != FALSE;
+}
