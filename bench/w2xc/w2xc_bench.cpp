@@ -82,9 +82,10 @@ int main(int argc, char** argv) {
       return Fail(conv, "converting"), 1;
     flops += conv->flops;
     filterSec += conv->filter_sec;
+    const double gflop = conv->flops / 1e9, filter = conv->filter_sec;
     w2xconv_fini(conv);
     seconds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    std::printf("run %d: %.3f s\n", r + 1, seconds.back());
+    std::printf("run %d: %.3f s, filter %.3f s, %.1f GFLOP\n", r + 1, seconds.back(), filter, gflop);
   }
   std::sort(seconds.begin(), seconds.end());
   const double median = seconds.size() % 2 ? seconds[seconds.size() / 2]

@@ -3,6 +3,7 @@
 #include <omp.h>
 
 #include <algorithm>
+#include <atomic>
 #include <exception>
 #include <mutex>
 
@@ -56,8 +57,9 @@ double RunTiled(Network& net, const TileSource& source, int tileSize, bool tta, 
 
   const int threads = omp_get_max_threads();
   double flops = 0;
-  if (threads <= 1 || static_cast<int>(tiles.size()) < 2 * threads) {
-    // Few tiles: one after the other, each convolution spread over all threads.
+  if (threads <= 1 || tileSize > kMaxParallelTileSize || static_cast<int>(tiles.size()) < 2 * threads) {
+    // Few or large tiles: one after the other, each convolution spread over
+    // all threads.
     std::vector<float> in, out;
     std::vector<int> columns;
     for (const Tile& t : tiles) {
@@ -74,6 +76,7 @@ double RunTiled(Network& net, const TileSource& source, int tileSize, bool tta, 
   net.Reserve(threads + 1);
   std::mutex sinkMutex;
   std::exception_ptr failure;
+  std::atomic<bool> failed{false};
 #pragma omp parallel num_threads(threads) reduction(+ : flops)
   {
     const int worker = omp_get_thread_num() + 1;
@@ -81,7 +84,7 @@ double RunTiled(Network& net, const TileSource& source, int tileSize, bool tta, 
     std::vector<int> columns;
 #pragma omp for schedule(dynamic, 1)
     for (size_t i = 0; i < tiles.size(); ++i) {
-      if (failure) continue;
+      if (failed) continue;
       try {
         const Tile& t = tiles[i];
         GatherTile(source, t, c, in, columns);
@@ -91,7 +94,7 @@ double RunTiled(Network& net, const TileSource& source, int tileSize, bool tta, 
         sink(t.x, t.y, t.w, t.h, out.data());
       } catch (...) {
         std::lock_guard lock(sinkMutex);
-        if (!failure) failure = std::current_exception();
+        if (!failed.exchange(true)) failure = std::current_exception();
       }
     }
   }

@@ -34,6 +34,8 @@ constexpr int kDefaultTileSize = 64;
 // Largest tile edge: bounds the work buffers (about 140 MB per 128 planes
 // and buffer at 512, twice per thread when tiles run in parallel).
 constexpr int kMaxTileSize = 512;
+// Largest tile edge run one tile per thread; larger tiles run one at a time.
+constexpr int kMaxParallelTileSize = 128;
 
 // Splits `length` into near-equal spans of at most `tile`; every span is
 // one of at most two lengths, so few tile shapes (and primitives) exist.
