@@ -1,0 +1,30 @@
+// The program's message box as the shell calls it: a title, one or two
+// lines, an OK caption and a second button. Ends with 1 (OK), 2 (second
+// button), 8 (closed) or 100 (ended by the modal-dialog stack).
+//
+// Until the toolkit's own message box is part of the build, the box is the
+// system message box with OK and Cancel. Tests answer by script.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "win32/types.h"
+
+struct TipBoxRequest {
+  HWND parent = nullptr;
+  std::wstring title = L"提示";
+  std::wstring line1;
+  std::wstring line2;
+  std::wstring okText = L"确定";
+  std::wstring cancelText = L"取消";
+};
+
+int RunTipBox(const TipBoxRequest& request);
+// A notice with the usual title and buttons, modal over parent.
+int RunTipBox(HWND parent, const std::wstring& line1, const std::wstring& line2 = std::wstring());
+
+// Tests: while answers remain, each box takes the next one without showing
+// anything; every box is recorded either way.
+void SetTipBoxScript(std::vector<int> answers);
+std::vector<TipBoxRequest> TakeTipBoxCalls();

@@ -1,0 +1,84 @@
+#include "app/StartupSteps.h"
+
+#include <cwctype>
+
+#include "app/TipBox.h"
+#include "foundation/FileNames.h"
+#include "foundation/ProgramPaths.h"
+#include "vendor/AccountModule.h"
+#include "vendor/Faultkeeper.h"
+#include "win32/files.h"
+#include "win32/modules.h"
+#include "win32/msgbox.h"
+#include "win32/shell.h"
+#include "win32/windowing.h"
+
+bool LoadCrashModule(CFaultkeepObserverBase* observer) {
+  // The module stays loaded until the process ends: it keeps the observer.
+  HMODULE module = LoadLibraryW(L"faultkeeper.dll");
+  if (!module) {
+    MessageBoxW(nullptr, L"无法加载DLL,faultkeeper.dll", L"提示", MB_OK);
+    return false;
+  }
+  auto getExport = reinterpret_cast<GetBLLFaultkeepMgrExportInterfaceFn>(
+      reinterpret_cast<void*>(GetProcAddress(module, FAULTKEEPER_EXPORT_NAME)));
+  if (!getExport) {
+    MessageBoxW(nullptr, L"无法获取导出函数,getBLLFaultkeepMgrExportInterface", L"提示", MB_OK);
+    return false;
+  }
+  IBLLFaultkeepMgrExport* exported = getExport();
+  if (!exported) {
+    MessageBoxW(nullptr, L"函数返回空,getBLLFaultkeepMgrExportInterface", L"提示", MB_OK);
+    return false;
+  }
+  IBLLFaultkeepMgr* manager = exported->GetManager();
+  if (!manager) return false;
+  if (observer) manager->RegisterObserver(observer);
+  return true;
+}
+
+std::wstring InstallPageUrl(const std::wstring& siteUrl, const std::wstring& siteRoot) {
+  if (siteUrl.empty() || siteUrl == siteRoot) return siteRoot + L"/zoomdeck";
+  return siteUrl;
+}
+
+bool OpenWebAddress(HWND owner, const std::wstring& url) {
+  std::wstring scheme;
+  size_t colon = url.find(L"://");
+  if (colon == std::wstring::npos) return false;
+  for (wchar_t c : url.substr(0, colon)) scheme += static_cast<wchar_t>(std::towlower(c));
+  // Anything else (a file, a program, another scheme) is never started from settings.
+  if (scheme != L"http" && scheme != L"https") return false;
+  return reinterpret_cast<INT_PTR>(
+             ShellExecuteW(owner, L"open", url.c_str(), nullptr, nullptr, SW_SHOWNORMAL)) > 32;
+}
+
+bool CheckInstallation() {
+  SOUI::SStringW ini = GetConfigIniPath();
+  if (!ini.IsEmpty() && PathFileExistsW(ini.c_str())) return true;
+  TipBoxRequest box;
+  box.parent = GetDesktopWindow();
+  box.line1 = L"检测到程序不完整，请重新下载安装！";
+  box.okText = L"下载软件";
+  box.cancelText = L"取消";
+  if (RunTipBox(box) == 1) {
+    AccountConfig* config = AccountModule::Instance()->GetConfig();
+    OpenWebAddress(nullptr, InstallPageUrl(config->GetSiteUrl(), config->GetValue(L"SiteRoot")));
+  }
+  return false;
+}
+
+std::wstring ErrorLogPath() {
+  SOUI::SStringW data = GetDataDir();
+  if (data.IsEmpty()) return std::wstring();
+  return std::wstring(data.c_str()) + L"qvError.log";
+}
+
+void CleanWorkingFolders() {
+  SOUI::SStringW temp = GetDataTempDir();
+  SOUI::SStringW preview = GetPreviewDir();
+  if (!temp.IsEmpty()) DeleteFilesInDir(temp);
+  if (!preview.IsEmpty()) DeleteFilesInDir(preview);
+  std::wstring log = ErrorLogPath();
+  if (!log.empty() && PathFileExistsW(log.c_str())) DeleteFileW(log.c_str());
+}

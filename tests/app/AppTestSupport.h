@@ -1,0 +1,83 @@
+// Shared pieces of the shell's tests: a temporary data folder behind
+// XDG_DATA_HOME, a recorder in place of the desktop launcher, files.
+#pragma once
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "win32/shell.h"
+
+namespace apptest {
+
+namespace fs = std::filesystem;
+
+inline void WriteFile(const fs::path& path, const std::string& bytes) {
+  fs::create_directories(path.parent_path());
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+inline std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Points XDG_DATA_HOME (and XDG_RUNTIME_DIR) at a fresh folder for the test's life.
+class TempDataHome {
+ public:
+  TempDataHome() {
+    static int serial = 0;
+    root = fs::temp_directory_path() /
+           ("lumivex_app_" + std::to_string(::getpid()) + "_" + std::to_string(++serial));
+    fs::remove_all(root);
+    fs::create_directories(root / "data");
+    fs::create_directories(root / "run");
+    oldData_ = Save("XDG_DATA_HOME");
+    oldRun_ = Save("XDG_RUNTIME_DIR");
+    setenv("XDG_DATA_HOME", (root / "data").c_str(), 1);
+    setenv("XDG_RUNTIME_DIR", (root / "run").c_str(), 1);
+    dataDir = root / "data" / "Lumivex";
+    fs::create_directories(dataDir);
+  }
+  ~TempDataHome() {
+    Restore("XDG_DATA_HOME", oldData_);
+    Restore("XDG_RUNTIME_DIR", oldRun_);
+    std::error_code ec;
+    fs::remove_all(root, ec);
+  }
+  void WriteConfig(const std::string& text = "") const { WriteFile(dataDir / "config.ini", text); }
+
+  fs::path root;
+  fs::path dataDir;
+
+ private:
+  static std::pair<bool, std::string> Save(const char* name) {
+    const char* v = std::getenv(name);
+    return {v != nullptr, v ? v : ""};
+  }
+  static void Restore(const char* name, const std::pair<bool, std::string>& old) {
+    if (old.first) {
+      setenv(name, old.second.c_str(), 1);
+    } else {
+      unsetenv(name);
+    }
+  }
+  std::pair<bool, std::string> oldData_, oldRun_;
+};
+
+// Records what the shell would start instead of starting it.
+class LaunchRecorder {
+ public:
+  LaunchRecorder() {
+    SetShellLauncher([this](const std::vector<std::string>& argv, const std::string&) {
+      launches.push_back(argv);
+      return true;
+    });
+  }
+  ~LaunchRecorder() { SetShellLauncher(nullptr); }
+  std::vector<std::vector<std::string>> launches;
+};
+
+}  // namespace apptest

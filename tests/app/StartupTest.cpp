@@ -1,0 +1,161 @@
+// Start-up steps without windows: installation check, working folders,
+// crash-dump module messages, single instance.
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "AppTestSupport.h"
+#include "app/SingleInstance.h"
+#include "app/StartupSteps.h"
+#include "app/TipBox.h"
+#include "vendor/AccountModule.h"
+#include "win32/messages.h"
+#include "win32/msgbox.h"
+#include "win32/windowing.h"
+
+using namespace apptest;
+
+namespace {
+
+TEST(InstallPageUrlTest, OnlyTheExactRootOrNothingBecomesTheProductPage) {
+  const std::wstring root = L"https://www.orvalo.com";
+  struct Case {
+    std::wstring site, expected;
+  } cases[] = {
+      {L"", root + L"/zoomdeck"},
+      {root, root + L"/zoomdeck"},
+      {root + L"/", root + L"/"},
+      {L"https://other.example.org/x", L"https://other.example.org/x"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(InstallPageUrl(c.site, root), c.expected) << c.site;
+}
+
+class InstallCheckTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    AccountModule::Instance()->Reset();
+    TakeTipBoxCalls();
+  }
+  void TearDown() override { AccountModule::Instance()->Reset(); }
+  TempDataHome home;
+  LaunchRecorder launcher;
+};
+
+TEST_F(InstallCheckTest, PresentConfigAsksNothing) {
+  home.WriteConfig();
+  EXPECT_TRUE(CheckInstallation());
+  EXPECT_TRUE(TakeTipBoxCalls().empty());
+  EXPECT_TRUE(launcher.launches.empty());
+}
+
+TEST_F(InstallCheckTest, MissingConfigOffersTheDownloadPage) {
+  SetTipBoxScript({1});
+  EXPECT_FALSE(CheckInstallation());
+  auto calls = TakeTipBoxCalls();
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].title, L"提示");
+  EXPECT_EQ(calls[0].line1, L"检测到程序不完整，请重新下载安装！");
+  EXPECT_EQ(calls[0].line2, L"");
+  EXPECT_EQ(calls[0].okText, L"下载软件");
+  EXPECT_EQ(calls[0].cancelText, L"取消");
+  ASSERT_EQ(launcher.launches.size(), 1u);
+  EXPECT_EQ(launcher.launches[0].back(), "https://www.orvalo.com/zoomdeck");
+}
+
+TEST_F(InstallCheckTest, CancelOrCloseOpensNothing) {
+  for (int answer : {2, 8}) {
+    SetTipBoxScript({answer});
+    EXPECT_FALSE(CheckInstallation());
+  }
+  EXPECT_TRUE(launcher.launches.empty());
+}
+
+TEST_F(InstallCheckTest, OnlyWebAddressesFromSettingsAreOpened) {
+  for (const wchar_t* site : {L"/usr/bin/xterm", L"file:///etc/passwd", L"ftp://example.org/x"}) {
+    AccountModule::Instance()->SetValue(L"SiteUrl", site);
+    SetTipBoxScript({1});
+    EXPECT_FALSE(CheckInstallation());
+  }
+  EXPECT_TRUE(launcher.launches.empty());
+  AccountModule::Instance()->SetValue(L"SiteUrl", L"HTTP://example.org/p");
+  SetTipBoxScript({1});
+  CheckInstallation();
+  ASSERT_EQ(launcher.launches.size(), 1u);
+  EXPECT_EQ(launcher.launches[0].back(), "HTTP://example.org/p");
+}
+
+TEST(CleanWorkingFoldersTest, PlainFilesAndTheOldLogGoSubfoldersStay) {
+  TempDataHome home;
+  WriteFile(home.dataDir / "temp" / "a.png", "x");
+  WriteFile(home.dataDir / "temp" / "keep" / "b.png", "x");
+  WriteFile(home.dataDir / "preview" / "c.png", "x");
+  WriteFile(home.dataDir / "qvError.log", "old\r\n");
+  WriteFile(home.dataDir / "config.ini", "");
+  CleanWorkingFolders();
+  EXPECT_FALSE(fs::exists(home.dataDir / "temp" / "a.png"));
+  EXPECT_TRUE(fs::exists(home.dataDir / "temp" / "keep" / "b.png"));
+  EXPECT_FALSE(fs::exists(home.dataDir / "preview" / "c.png"));
+  EXPECT_FALSE(fs::exists(home.dataDir / "qvError.log"));
+  EXPECT_TRUE(fs::exists(home.dataDir / "config.ini"));
+}
+
+TEST(CrashModuleTest, MissingModuleIsReportedAndStartUpGoesOn) {
+  // The test programs' folder holds no crash-dump module.
+  SetMessageBoxScript({IDOK});
+  EXPECT_FALSE(LoadCrashModule(nullptr));
+  auto calls = TakeMessageBoxCalls();
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].text, L"无法加载DLL,faultkeeper.dll");
+  EXPECT_EQ(calls[0].caption, L"提示");
+}
+
+LRESULT CALLBACK PlainWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  return DefWindowProcW(hwnd, msg, wParam, lParam);
+}
+
+// Pumps this thread's messages until `done` or a generous bound passes.
+template <class Pred>
+bool PumpUntil(Pred done) {
+  for (int i = 0; i < 1000 && !done(); ++i) {
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return done();
+}
+
+TEST(SingleInstanceTest, SecondStartIsRefusedAndRaisesTheRunningWindow) {
+  TempDataHome home;
+  SingleInstance first;
+  ASSERT_TRUE(first.Acquire());
+  SingleInstance second;
+  EXPECT_FALSE(second.Acquire());
+  // Not listening yet: nothing to raise, the second start just ends.
+  EXPECT_FALSE(second.SignalRunningInstance());
+
+  ASSERT_TRUE(first.Listen());
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof wc;
+  wc.lpfnWndProc = &PlainWndProc;
+  wc.lpszClassName = MAIN_WND_CLASS;
+  RegisterClassExW(&wc);  // may already exist in this process
+  HWND main = CreateWindowExW(0, MAIN_WND_CLASS, MAIN_WND_TITLE, 0, 0, 0, 100, 100, nullptr, nullptr, nullptr,
+                              nullptr);
+  ASSERT_NE(main, nullptr);
+  EXPECT_FALSE(IsWindowVisible(main));
+  EXPECT_TRUE(second.SignalRunningInstance());
+  EXPECT_TRUE(PumpUntil([&] { return IsWindowVisible(main) != FALSE; }));
+  DestroyWindow(main);
+}
+
+TEST(SingleInstanceTest, LockIsFreeAgainOnceTheHolderIsGone) {
+  TempDataHome home;
+  {
+    SingleInstance first;
+    ASSERT_TRUE(first.Acquire());
+  }
+  SingleInstance again;
+  EXPECT_TRUE(again.Acquire());
+}
+
+}  // namespace
