@@ -181,6 +181,11 @@ TEST_F(GtkDriverTest, RealWindowIsClickedAndClosed) {
   EXPECT_EQ(g_clicks[0].lParam, MAKELPARAM(50, 30));
   EXPECT_TRUE(g_clicks[0].wParam & MK_LBUTTON);
 
+  // The pointer is over the window: a system cursor shows there.
+  SetCursor(LoadCursorW(nullptr, IDC_HAND));
+  EXPECT_TRUE(gdk_window_get_cursor(gtk_widget_get_window(widget)));
+  SetCursor(LoadCursorW(nullptr, IDC_ARROW));
+
   cairo_surface_t* s = HeadlessCopyWindowSurface(hwnd);  // the surface GTK shows
   ASSERT_TRUE(s);
   cairo_surface_flush(s);

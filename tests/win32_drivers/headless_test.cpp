@@ -157,6 +157,11 @@ TEST_F(HeadlessTest, MouseInputArrivesWithClientCoordinates) {
   POINT pt;
   GetCursorPos(&pt);
   EXPECT_EQ(pt.x, 105);
+  HCURSOR hand = LoadCursorW(nullptr, IDC_HAND);
+  EXPECT_TRUE(hand);
+  EXPECT_FALSE(LoadCursorW(nullptr, MAKEINTRESOURCEW(12345)));
+  HCURSOR before = SetCursor(hand);
+  EXPECT_EQ(SetCursor(before), hand);
 
   HWND dbl = Make(L"HeadlessDbl");
   Pump();

@@ -91,7 +91,7 @@ void Win32DriverMouse(HWND hwnd, UINT msg, POINT pt, WPARAM keys, int wheelDelta
     q = w->queue;
     POINT origin = ScreenOriginLocked(hwnd);
     POINT screen{pt.x + origin.x, pt.y + origin.y};
-    SetCursorPosLocked(screen);
+    SetCursorPosLocked(screen, TopLevelLocked(hwnd));
     HWND target = hwnd;
     if (q->capture && FindLocked(q->capture)) {
       target = q->capture;

@@ -142,7 +142,7 @@ HWND FindPaintLocked(const std::shared_ptr<Queue>& q, HWND filter);
 void FailSendsToLocked(HWND hwnd, const std::shared_ptr<Queue>& q, std::vector<std::shared_ptr<Queue>>& wake);
 void WakeQueues(const std::vector<std::shared_ptr<Queue>>& wake);
 void GetCursorPosLocked(POINT* pt);
-void SetCursorPosLocked(POINT screen);
+void SetCursorPosLocked(POINT screen, HWND top);  // from mouse input
 void ListTopLevelsLocked(std::vector<HWND>& out);  // visible or not, never message-only
 extern std::atomic<DWORD> g_driverThread;
 

@@ -10,6 +10,8 @@ namespace {
 
 HWND g_foreground = nullptr;
 POINT g_cursor{0, 0};
+HWND g_pointerTop = nullptr;  // the top-level window of the last mouse input
+HCURSOR g_cursorShape = nullptr;
 
 // The desktop is a fixed handle that is not in the window table.
 const HWND kDesktop = reinterpret_cast<HWND>(static_cast<uintptr_t>(0x10000));  // below every window handle
@@ -100,9 +102,13 @@ void ForgetWindowLocked(Window* w) {
   if (q.capture == w->hwnd) q.capture = nullptr;
   if (q.tracking == w->hwnd) q.tracking = nullptr;
   if (g_foreground == w->hwnd) g_foreground = nullptr;
+  if (g_pointerTop == w->hwnd) g_pointerTop = nullptr;
 }
 
-void SetCursorPosLocked(POINT screen) { g_cursor = screen; }
+void SetCursorPosLocked(POINT screen, HWND top) {
+  g_cursor = screen;
+  g_pointerTop = top;
+}
 
 BOOL SetWindowPosInternal(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UINT flags, bool fromDriver) {
   RECT old;
@@ -734,6 +740,33 @@ BOOL GetCursorPos(LPPOINT pt) {
   std::lock_guard<std::mutex> lock(g_lock);
   *pt = g_cursor;
   return TRUE;
+}
+
+HCURSOR LoadCursorW(HINSTANCE instance, LPCWSTR name) {
+  ULONG_PTR id = (ULONG_PTR)name;
+  bool system = !instance && IS_INTRESOURCE(name) &&
+                ((id >= 32512 && id <= 32516) || (id >= 32642 && id <= 32651 && id != 32647));
+  return system ? reinterpret_cast<HCURSOR>(id) : nullptr;
+}
+
+HCURSOR SetCursor(HCURSOR cursor) {
+  HCURSOR old;
+  HWND top;
+  {
+    std::lock_guard<std::mutex> lock(g_lock);
+    old = g_cursorShape;
+    g_cursorShape = cursor;
+    top = g_pointerTop;
+  }
+  // Told every time: the pointer may have moved to another window since.
+  if (top)
+    if (IWin32Driver* d = NativeDriver(top)) d->SetCursor(top, cursor);
+  return old;
+}
+
+HCURSOR GetCursor() {
+  std::lock_guard<std::mutex> lock(g_lock);
+  return g_cursorShape;
 }
 
 // ---- Monitors -----------------------------------------------------------------

@@ -206,6 +206,16 @@ class GtkDriver : public SurfaceDriver {
     gtk_window_begin_move_drag(GTK_WINDOW(n->widget), n->pressButton, n->pressRootX, n->pressRootY, n->pressTime);
   }
 
+  void SetCursor(HWND hwnd, HCURSOR cursor) override {
+    Native* n = Here() ? Find(hwnd) : nullptr;
+    GdkWindow* gw = n ? gtk_widget_get_window(n->widget) : nullptr;
+    if (!gw) return;
+    uintptr_t id = reinterpret_cast<uintptr_t>(cursor);
+    GdkCursor*& cached = cursors_[id];
+    if (!cached) cached = gdk_cursor_new_from_name(gdk_window_get_display(gw), CursorName(id));
+    gdk_window_set_cursor(gw, cached);
+  }
+
   bool GetCursorPos(POINT* pt) override {
     if (!Here()) return false;
     GdkSeat* seat = gdk_display_get_default_seat(gdk_display_get_default());
@@ -268,6 +278,26 @@ class GtkDriver : public SurfaceDriver {
   }
 
  private:
+  static const char* CursorName(uintptr_t id) {
+    switch (id) {
+      case 0: return "none";
+      case 32513: return "text";
+      case 32514: return "wait";
+      case 32515: return "crosshair";
+      case 32516: return "n-resize";
+      case 32642: return "nwse-resize";
+      case 32643: return "nesw-resize";
+      case 32644: return "ew-resize";
+      case 32645: return "ns-resize";
+      case 32646: return "move";
+      case 32648: return "not-allowed";
+      case 32649: return "pointer";
+      case 32650: return "progress";
+      case 32651: return "help";
+    }
+    return "default";
+  }
+
   static void ApplyStyle(Native* n, DWORD, DWORD exStyle) {
     GtkWindow* win = GTK_WINDOW(n->widget);
     bool tool = exStyle & WS_EX_TOOLWINDOW;
@@ -533,6 +563,7 @@ class GtkDriver : public SurfaceDriver {
 
   DWORD thread_;
   std::unordered_map<HWND, Native*> natives_;  // the GTK thread only
+  std::unordered_map<uintptr_t, GdkCursor*> cursors_;
   guint watch_ = 0;
   int watchedFd_ = -1;
 };

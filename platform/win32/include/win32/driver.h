@@ -65,6 +65,8 @@ class IWin32Driver {
   virtual void AcceptFiles(HWND hwnd, bool accept) {}
   // The toolkit's caption drag: let the window system move the window with the pointer.
   virtual void BeginMoveDrag(HWND hwnd) {}
+  // A system cursor (IDC_* number) over the window; null hides the cursor.
+  virtual void SetCursor(HWND hwnd, HCURSOR cursor) {}
 
   // A cairo_t* (owned by the caller until EndPaint) on the surface of top-level
   // `top`, translated so that `origin` (in top's coordinates) is (0,0) and
