@@ -22,11 +22,20 @@ SStringW UnderData(const wchar_t* tail) {
 
 }  // namespace
 
-SStringW GetLocalAppDataDir() {
-  wchar_t path[MAX_PATH] = {};
-  if (!SHGetSpecialFolderPathW(nullptr, path, CSIDL_LOCAL_APPDATA, FALSE)) return {};
-  return SStringW(path);
+namespace {
+
+// The known-folder call has no 260-character limit on the path.
+SStringW KnownFolder(REFKNOWNFOLDERID id) {
+  PWSTR path = nullptr;
+  SStringW out;
+  if (SUCCEEDED(SHGetKnownFolderPath(id, 0, nullptr, &path)) && path) out = path;
+  CoTaskMemFree(path);
+  return out;
 }
+
+}  // namespace
+
+SStringW GetLocalAppDataDir() { return KnownFolder(FOLDERID_LocalAppData); }
 
 SStringW GetDataDir() { return UnderLocal(L"/"); }
 SStringW GetConfigIniPath() { return UnderData(L"config.ini"); }
@@ -55,10 +64,4 @@ SStringW GetAppExePath() {
   return exe.Left(slash < 0 ? 0 : slash) + L"/Lumivex.exe";
 }
 
-SStringW GetDownloadsDir() {
-  PWSTR path = nullptr;
-  SStringW out;
-  if (SUCCEEDED(SHGetKnownFolderPath(FOLDERID_Downloads, 0, nullptr, &path)) && path) out = path;
-  CoTaskMemFree(path);
-  return out;
-}
+SStringW GetDownloadsDir() { return KnownFolder(FOLDERID_Downloads); }

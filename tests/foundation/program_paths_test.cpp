@@ -31,6 +31,10 @@ TEST(ProgramPaths, LayoutBelowTheDataHome) {
   EXPECT_EQ(L"/data/home/Lumivex/models_rgb", GetModelsDir());
   EXPECT_EQ(L"/data/home/Lumivex/models_rgb/art", GetArtModelDir());
   EXPECT_EQ(L"/data/home/Lumivex/models_rgb/photo", GetPhotoModelDir());
+
+  std::string deep = "/" + std::string(300, 'd');  // longer than a Windows path
+  ScopedEnv longHome("XDG_DATA_HOME", deep.c_str());
+  EXPECT_EQ(static_cast<int>(deep.size()) + 9, GetDataDir().GetLength());
 }
 
 TEST(ProgramPaths, WithoutDataHomeOrHomeEverythingIsEmpty) {
