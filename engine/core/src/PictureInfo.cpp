@@ -7,7 +7,6 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <mutex>
 #include <stdexcept>
 #include <string>
@@ -27,11 +26,20 @@ std::string OpenFailureText(const std::string& path, int err) {
 }
 
 Magick::Blob ReadFileBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
   if (!in) throw std::runtime_error(OpenFailureText(path, errno));
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) throw std::runtime_error(OpenFailureText(path, EIO));
-  return Magick::Blob(bytes.data(), bytes.size());
+  const std::streamoff size = in.tellg();
+  if (size < 0) throw std::runtime_error(OpenFailureText(path, EIO));
+  // Read straight into the blob's own buffer: a large picture is held once.
+  // (The blob frees NewAllocator memory as an unsigned char array.)
+  unsigned char* bytes = new unsigned char[static_cast<size_t>(size) + 1];
+  Magick::Blob blob;
+  blob.updateNoCopy(bytes, static_cast<size_t>(size), Magick::Blob::NewAllocator);
+  in.seekg(0);
+  if (size > 0 && !in.read(reinterpret_cast<char*>(bytes), size)) {
+    throw std::runtime_error(OpenFailureText(path, EIO));
+  }
+  return blob;
 }
 
 void WriteFileBytes(const std::string& path, const Magick::Blob& blob) {
