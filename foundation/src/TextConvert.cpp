@@ -25,6 +25,15 @@ bool ToNarrow(UINT codePage, const std::wstring& source, std::string& target) {
   return true;
 }
 
+// Narrow to narrow through wide text; the target changes only on success.
+bool ThroughWide(UINT from, UINT to, const std::string& source, std::string& target) {
+  std::wstring wide;
+  std::string out;
+  if (!ToWide(from, source, wide) || !ToNarrow(to, wide, out)) return false;
+  target = std::move(out);
+  return true;
+}
+
 template <class Out, class In>
 Out ValueForm(bool (*convert)(const In&, Out&), const In& source) {
   Out out;
@@ -47,20 +56,12 @@ bool WideByte2Acsi(const std::wstring& source, std::string& target) { return ToN
 std::string WideByte2Acsi(const std::wstring& source) { return ValueForm<std::string, std::wstring>(WideByte2Acsi, source); }
 
 bool Utf82Acsi(const std::string& source, std::string& target) {
-  std::wstring wide;
-  std::string out;
-  if (!Utf82Unicode(source, wide) || !WideByte2Acsi(wide, out)) return false;
-  target = std::move(out);
-  return true;
+  return ThroughWide(CP_UTF8, CP_ACP, source, target);
 }
 std::string Utf82Acsi(const std::string& source) { return ValueForm<std::string, std::string>(Utf82Acsi, source); }
 
 bool Acsi2Utf8(const std::string& source, std::string& target) {
-  std::wstring wide;
-  std::string out;
-  if (!Acsi2WideByte(source, wide) || !Unicode2Utf8(wide, out)) return false;
-  target = std::move(out);
-  return true;
+  return ThroughWide(CP_ACP, CP_UTF8, source, target);
 }
 std::string Acsi2Utf8(const std::string& source) { return ValueForm<std::string, std::string>(Acsi2Utf8, source); }
 
