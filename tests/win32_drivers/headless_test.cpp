@@ -276,6 +276,13 @@ TEST_F(HeadlessTest, DroppedFilesReachTheWindow) {
   Win32RevokeDropTarget(hwnd);
   Pump();
   EXPECT_TRUE(g_log.empty());
+
+  // Files dropped on a window that goes before it reads them are released with it.
+  HeadlessDropFiles(hwnd, files, POINT{1, 1});
+  MSG pending;
+  ASSERT_TRUE(PeekMessageW(&pending, hwnd, WM_DROPFILES, WM_DROPFILES, PM_NOREMOVE));
+  DestroyWindow(hwnd);
+  EXPECT_EQ(DragQueryFileW((HDROP)pending.wParam, 0xFFFFFFFF, nullptr, 0), 0u);
 }
 
 TEST_F(HeadlessTest, MonitorAndFileChooserHook) {

@@ -55,6 +55,10 @@ DropReceiver FindDropReceiver(HWND hwnd) {
 
 }  // namespace
 
+void FreeDropLocked(HDROP drop) {
+  if (LiveDrops().erase(drop)) delete reinterpret_cast<DropData*>(drop);
+}
+
 IWin32Driver* Driver() { return g_driver.load(); }
 
 void NativeWindowCreated(HWND hwnd) {

@@ -57,6 +57,8 @@ void ThreadExiting(const std::shared_ptr<Queue>& q) {
     RemoveThreadWindowsLocked(q, natives);
     for (auto& s : q->sends) CompleteLocked(s, 0, wake);
     q->sends.clear();
+    for (auto& m : q->posted)
+      if (m.message == WM_DROPFILES) FreeDropLocked((HDROP)m.wParam);
     q->posted.clear();
     q->timers.clear();
   }
@@ -500,7 +502,12 @@ void FailSendsToLocked(HWND hwnd, const std::shared_ptr<Queue>& q, std::vector<s
   timers.erase(std::remove_if(timers.begin(), timers.end(), [&](const Timer& t) { return t.hwnd == hwnd; }),
                timers.end());
   auto& posted = q->posted;
-  posted.erase(std::remove_if(posted.begin(), posted.end(), [&](const MSG& m) { return m.hwnd == hwnd; }),
+  posted.erase(std::remove_if(posted.begin(), posted.end(),
+                              [&](const MSG& m) {
+                                if (m.hwnd != hwnd) return false;
+                                if (m.message == WM_DROPFILES) FreeDropLocked((HDROP)m.wParam);
+                                return true;
+                              }),
                posted.end());
 }
 

@@ -140,6 +140,7 @@ std::vector<Win32Monitor> Monitors();
 void RemoveThreadWindowsLocked(const std::shared_ptr<Queue>& q, std::vector<HWND>& natives);
 HWND FindPaintLocked(const std::shared_ptr<Queue>& q, HWND filter);
 void FailSendsToLocked(HWND hwnd, const std::shared_ptr<Queue>& q, std::vector<std::shared_ptr<Queue>>& wake);
+void FreeDropLocked(HDROP drop);  // a WM_DROPFILES handle nobody will receive
 void WakeQueues(const std::vector<std::shared_ptr<Queue>>& wake);
 void GetCursorPosLocked(POINT* pt);
 void SetCursorPosLocked(POINT screen, HWND top);  // from mouse input
