@@ -285,6 +285,24 @@ TEST_F(HeadlessTest, DroppedFilesReachTheWindow) {
   EXPECT_EQ(DragQueryFileW((HDROP)pending.wParam, 0xFFFFFFFF, nullptr, 0), 0u);
 }
 
+TEST(DriverSelection, HeadlessWithoutDisplayOrWhenForced) {
+  struct Case {
+    const char* display;
+    const char* wayland;
+    const char* forced;
+  };
+  // None of these may start GTK: no display at all, or headless forced over one.
+  for (Case c : {Case{nullptr, nullptr, nullptr}, Case{"", "", "0"}, Case{":4242", nullptr, "1"},
+                 Case{nullptr, "wayland-42", "1"}}) {
+    auto set = [](const char* name, const char* value) { value ? setenv(name, value, 1) : unsetenv(name); };
+    set("DISPLAY", c.display);
+    set("WAYLAND_DISPLAY", c.wayland);
+    set("LUMIVEX_HEADLESS", c.forced);
+    EXPECT_EQ(Win32StartDriver(), Win32DriverKind::Headless);
+    EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), 1080);
+  }
+}
+
 TEST_F(HeadlessTest, MonitorAndFileChooserHook) {
   RECT work;
   SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
