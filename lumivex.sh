@@ -11,7 +11,7 @@ jobs="$(nproc 2>/dev/null || echo 2)"
 
 # Every Debian package the project builds, runs or tests with.
 packages=(
-  build-essential cmake pkg-config
+  build-essential cmake pkg-config locales
   libgtest-dev libgmock-dev
   libboost-regex-dev libboost-filesystem-dev
   libmagick++-dev imagemagick

@@ -8,6 +8,9 @@
 #if __has_include("win32/format.h")
 #include "win32/format.h"
 #endif
+#if __has_include("win32/chars.h")
+#include "win32/chars.h"
+#endif
 #if __has_include("win32/codepage.h")
 #include "win32/codepage.h"
 #endif
