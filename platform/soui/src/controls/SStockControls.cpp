@@ -2,6 +2,7 @@
 
 #include "soui/controls/SCaption.h"
 #include "soui/controls/SCheckRadio.h"
+#include "soui/controls/SComboBox.h"
 #include "soui/controls/SCommonControls.h"
 #include "soui/controls/SEdit.h"
 #include "soui/controls/SListView.h"
@@ -24,6 +25,7 @@ void RegisterStockControls(SObjectFactoryMgr& f) {
   f.TplRegisterFactory<STabCtrl>();
   f.TplRegisterFactory<STabPage>();
   f.TplRegisterFactory<SEdit>();
+  f.TplRegisterFactory<SComboBox>();
   f.TplRegisterFactory<SPanel>();
   f.TplRegisterFactory<SListView>();
   f.TplRegisterFactory<STileView>();
