@@ -136,6 +136,21 @@ TEST_F(SouiFixture, DialogEndsByCommandEventsWithIdOneOrTwoOnly) {
   EXPECT_EQ(IDOK, dlg.DoModal(nullptr));  // a second run of the same dialog
 }
 
+TEST_F(SouiFixture, AcceleratorKeysPressTheirButtons) {
+  ScriptDlg dlg;
+  dlg.script = [&] {
+    Win32DriverKey(dlg.m_hWnd, WM_KEYDOWN, VK_CONTROL, 0);
+    Win32DriverKey(dlg.m_hWnd, WM_KEYDOWN, VK_ESCAPE, 0);  // ctrl+esc is no accelerator here
+    Win32DriverKey(dlg.m_hWnd, WM_KEYUP, VK_ESCAPE, 0);
+    Win32DriverKey(dlg.m_hWnd, WM_KEYUP, VK_CONTROL, 0);
+    Pump();
+    EXPECT_FALSE(dlg.IsEnding());
+    Win32DriverKey(dlg.m_hWnd, WM_KEYDOWN, VK_ESCAPE, 0);
+    Win32DriverKey(dlg.m_hWnd, WM_KEYUP, VK_ESCAPE, 0);
+  };
+  EXPECT_EQ(IDCANCEL, dlg.DoModal(nullptr));
+}
+
 TEST_F(SouiFixture, NestedDialogsEndInEitherOrder) {
   SHostWnd owner(L"LAYOUT:XML_HOST");
   ASSERT_NE(nullptr, owner.Create(nullptr));

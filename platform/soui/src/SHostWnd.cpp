@@ -3,6 +3,7 @@
 #include "WideText.h"
 #include "soui/SApp.h"
 #include "soui/SAttrParse.h"
+#include "soui/controls/SCommonControls.h"
 #include "win32/cairo_dc.h"
 
 namespace SOUI {
@@ -188,6 +189,19 @@ LRESULT SHostWnd::OnMouseEvent(UINT msg, WPARAM wParam, LPARAM lParam) {
   return DoFrameEvent(msg, wParam, lParam);
 }
 
+bool SHostWnd::TranslateAccelerator(UINT msg, WPARAM vk) {
+  const bool down = msg == WM_KEYDOWN || msg == WM_SYSKEYDOWN;
+  if (!down && msg != WM_KEYUP && msg != WM_SYSKEYUP) return false;
+  // Modifier state as the keys come; the window layer has no key-state query.
+  const UINT bit = vk == VK_CONTROL ? MK_CONTROL : vk == VK_SHIFT ? MK_SHIFT : vk == VK_MENU ? ALT_MODIFIER : 0;
+  if (bit) {
+    modifiers_ = down ? (modifiers_ | bit) : (modifiers_ & ~bit);
+    return false;
+  }
+  const UINT mods = modifiers_ | (msg == WM_SYSKEYDOWN ? ALT_MODIFIER : 0);
+  return down && TranslateStockAccelerator(GetRoot(), static_cast<UINT>(vk), mods);
+}
+
 BOOL SHostWnd::ProcessWindowMessage(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& lResult,
                                     DWORD) {
   lResult = 0;
@@ -212,10 +226,13 @@ BOOL SHostWnd::ProcessWindowMessage(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM 
         return FALSE;
       }
       return TRUE;
-    case WM_SETFOCUS:
-    case WM_KILLFOCUS: return FALSE;
+    case WM_SETFOCUS: return FALSE;
+    case WM_KILLFOCUS:
+      modifiers_ = 0;  // key-ups may go elsewhere now
+      return FALSE;
     default: break;
   }
+  if (TranslateAccelerator(uMsg, wParam)) return TRUE;
   if ((uMsg >= WM_MOUSEFIRST && uMsg <= WM_MOUSELAST) || uMsg == WM_MOUSELEAVE ||
       (uMsg >= WM_KEYFIRST && uMsg <= WM_KEYLAST)) {
     lResult = OnMouseEvent(uMsg, wParam, lParam);

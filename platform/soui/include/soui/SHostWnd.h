@@ -98,8 +98,12 @@ class SHostWnd : public SwndContainerImpl {
 
   std::wstring layout_;
   SHostWndAttr attr_;
+  // Presses the button whose accelerator the key is; true when one took it.
+  bool TranslateAccelerator(UINT msg, WPARAM vk);
+
   BOOL msgHandled_ = FALSE;
   bool trackingLeave_ = false;
+  UINT modifiers_ = 0;  // MK_CONTROL, MK_SHIFT, ALT_MODIFIER held now
 };
 
 }  // namespace SOUI
