@@ -97,6 +97,9 @@ LRESULT CALLBACK Proc(HWND h, UINT m, WPARAM w, LPARAM l) {
       return 0;
     }
     case WM_LBUTTONDOWN:
+    case WM_MOUSEWHEEL:
+    case WM_KEYDOWN:
+    case WM_CHAR:
       g_clicks.push_back(MSG{h, m, w, l, 0, {0, 0}, 0});
       return 0;
     case WM_APP:
@@ -180,6 +183,20 @@ TEST_F(GtkDriverTest, RealWindowIsClickedAndClosed) {
   EXPECT_EQ(g_clicks[0].hwnd, hwnd);
   EXPECT_EQ(g_clicks[0].lParam, MAKELPARAM(50, 30));
   EXPECT_TRUE(g_clicks[0].wParam & MK_LBUTTON);
+
+  auto seen = [&](UINT m) {
+    for (auto& c : g_clicks)
+      if (c.message == m) return &c;
+    return (MSG*)nullptr;
+  };
+  // The wheel, and keys (no window manager: the keyboard follows the pointer).
+  ASSERT_EQ(RunAndWait({"/usr/bin/xdotool", "click", "4", "key", "b"}), 0);
+  ASSERT_TRUE(PumpUntil([&] { return seen(WM_MOUSEWHEEL) && seen(WM_CHAR); }));
+  EXPECT_EQ(GET_WHEEL_DELTA_WPARAM(seen(WM_MOUSEWHEEL)->wParam), WHEEL_DELTA);
+  EXPECT_EQ(seen(WM_MOUSEWHEEL)->lParam, MAKELPARAM(150, 150));  // screen coordinates
+  ASSERT_TRUE(seen(WM_KEYDOWN));
+  EXPECT_EQ(seen(WM_KEYDOWN)->wParam, (WPARAM)'B');
+  EXPECT_EQ(seen(WM_CHAR)->wParam, (WPARAM)L'b');
 
   // The pointer is over the window: a system cursor shows there.
   SetCursor(LoadCursorW(nullptr, IDC_HAND));

@@ -31,7 +31,7 @@ struct QueueHolder {
 };
 thread_local QueueHolder t_queue;
 
-// The sent messages being handled on this thread, innermost last.
+// How many sent messages this thread is handling (nested sends count each).
 thread_local int t_inSend = 0;
 
 UINT_PTR g_nextThreadTimer = 0x7FFF;
