@@ -30,6 +30,7 @@ class ProbeWnd : public SWindow {
  public:
   SOUI_MSG_MAP_BEGIN()
     MESSAGE_HANDLER_EX(WM_TIMER, OnTimer)
+    MESSAGE_HANDLER_EX(WM_SHOWWINDOW, OnShow)
     MESSAGE_RANGE_HANDLER_EX(WM_USER, 0xFFFFFFFF, OnUser)
   SOUI_MSG_MAP_END(SWindow)
 
@@ -41,7 +42,13 @@ class ProbeWnd : public SWindow {
     if (msg == WM_USER + 1) SetMsgHandled(FALSE);  // left to the base
     return msg - WM_USER;
   }
+  LRESULT OnShow(UINT, WPARAM show, LPARAM status) {
+    shows.push_back(int(show) * 10 + int(status));
+    SetMsgHandled(FALSE);  // the base keeps the state
+    return 0;
+  }
   std::vector<UINT> timers;
+  std::vector<int> shows;
 };
 
 }  // namespace
@@ -124,6 +131,15 @@ TEST_F(SouiFixture, MessageMapsTimersAndTimeline) {
   EXPECT_TRUE(handled);
   p->SSendMessage(WM_USER + 1, 0, 0, &handled);
   EXPECT_FALSE(handled);  // passed on; the base does not know it
+
+  // Showing and hiding an ancestor reaches the window without changing its own flag.
+  root->SSendMessage(WM_SHOWWINDOW, TRUE, ParentShow);
+  p->SetVisible(FALSE);
+  root->SSendMessage(WM_SHOWWINDOW, TRUE, ParentShow);  // a hidden window hears nothing
+  p->SetVisible(TRUE);
+  root->SSendMessage(WM_SHOWWINDOW, FALSE, ParentShow);
+  EXPECT_EQ((std::vector<int>{11, 0, 10, 1}), p->shows);
+  EXPECT_TRUE(p->IsVisible());
 
   Ticker t;
   EXPECT_TRUE(container.RegisterTimelineHandler(&t));

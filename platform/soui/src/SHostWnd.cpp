@@ -226,6 +226,9 @@ BOOL SHostWnd::ProcessWindowMessage(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM 
         return FALSE;
       }
       return TRUE;
+    case WM_SHOWWINDOW:
+      GetRoot()->SSendMessage(WM_SHOWWINDOW, wParam, ParentShow);
+      return FALSE;
     case WM_SETFOCUS: return FALSE;
     case WM_KILLFOCUS:
       modifiers_ = 0;  // key-ups may go elsewhere now

@@ -206,8 +206,13 @@ void SWindow::OnDestroy() {
   }
 }
 
-void SWindow::OnShowWindow(BOOL show, UINT) {
-  ModifyState(show ? 0 : WndState_Invisible, show ? WndState_Invisible : 0);
+void SWindow::OnShowWindow(BOOL show, UINT status) {
+  // status 0: this window itself; ParentShow: an ancestor (or the host) changed.
+  if (status != ParentShow) ModifyState(show ? 0 : WndState_Invisible, show ? WndState_Invisible : 0);
+  const BOOL shown = show && IsVisible();
+  std::vector<SWindow*> children = children_;
+  for (SWindow* child : children)
+    if (child->IsVisible()) child->SSendMessage(WM_SHOWWINDOW, shown, ParentShow);
 }
 
 void SWindow::OnLButtonDown(UINT, POINT) {

@@ -31,6 +31,8 @@ enum {
 // Positions for InsertChild and GetWindow.
 #define ICWND_FIRST ((SOUI::SWindow*)-1)
 #define ICWND_LAST ((SOUI::SWindow*)0)
+// WM_SHOWWINDOW status when an ancestor or the host was shown or hidden.
+enum { ParentShow = 1 };
 enum { GSW_FIRSTCHILD = 0, GSW_LASTCHILD, GSW_PREVSIBLING, GSW_NEXTSIBLING, GSW_PARENT, GSW_OWNER };
 
 class SWindow : public SObject {
