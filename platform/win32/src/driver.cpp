@@ -174,6 +174,10 @@ void Win32DriverMoved(HWND hwnd, const RECT& rect) {
   if (now.left == rect.left && now.top == rect.top && now.right == rect.right && now.bottom == rect.bottom) return;
   SetWindowPosInternal(hwnd, nullptr, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,
                        SWP_NOZORDER | SWP_NOACTIVATE, true);
+  // The window may have refused the size (its minimum size): the native window follows it.
+  if (GetWindowRect(hwnd, &now) &&
+      (now.left != rect.left || now.top != rect.top || now.right != rect.right || now.bottom != rect.bottom))
+    if (IWin32Driver* d = Driver()) d->SetWindowPos(hwnd, now);
 }
 
 void Win32DriverState(HWND hwnd, int state) {

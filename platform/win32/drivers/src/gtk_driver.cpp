@@ -120,6 +120,7 @@ class GtkDriver : public SurfaceDriver {
     if (!n) return;
     natives_.erase(hwnd);
     if (n->leaveIdle) g_source_remove(n->leaveIdle);
+    g_signal_handlers_disconnect_by_data(n->im, n);
     gtk_im_context_set_client_window(n->im, nullptr);
     g_object_unref(n->im);
     g_signal_handlers_disconnect_by_data(n->widget, n);
@@ -439,7 +440,8 @@ class GtkDriver : public SurfaceDriver {
   }
 
   static gboolean OnLeave(GtkWidget*, GdkEventCrossing* e, Native* n) {
-    if (e->detail != GDK_NOTIFY_INFERIOR) Win32DriverMouseLeave(n->hwnd);
+    // Grabs and ungrabs cross too, with the pointer still inside.
+    if (e->mode == GDK_CROSSING_NORMAL && e->detail != GDK_NOTIFY_INFERIOR) Win32DriverMouseLeave(n->hwnd);
     return FALSE;
   }
 
