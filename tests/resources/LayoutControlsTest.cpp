@@ -53,7 +53,7 @@ const std::vector<Control> kControls = {
     {L"PART_MAIN_CAPTION", "btn_restore", "imgbtn", {{"visible", "0"}}},
     {L"PART_MAIN_CAPTION", "btn_max", "imgbtn", {}},
     {L"PART_MAIN_CAPTION", "btn_close", "imgbtn", {{"tip", "关闭"}}},
-    {L"PART_MAIN_BOTTOM", "btn_web", "imgbtn", {{"skin", "main.btn.web"}, {"pos", "20,10,@86,@20"}, {"text", "官方网站"}}},
+    {L"PART_MAIN_BOTTOM", "btn_web", "imgbtn", {{"skin", "main.btn.web"}, {"pos", "20,10"}, {"size", "86,20"}, {"text", "官方网站"}}},
     {L"PART_MAIN_BOTTOM", "btn_customer", "imgbtn", {{"skin", "main.btn.customer"}, {"text", "在线客服"}}},
     {L"PART_MAIN_BOTTOM", "ui_ad", "wkeWebkit", {{"pos", "[50,1,-236,-1"}}},
     {L"PART_MAIN_BOTTOM", "btn_update", "imgbtn", {{"skin", "main.btn.update"}}},

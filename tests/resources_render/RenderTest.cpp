@@ -1,0 +1,176 @@
+// Every layout of the UI package, created headless and painted, compared by
+// region with the stored pictures in tests/resources_render/expected.
+// LUMIVEX_RENDER_OUT=<folder> writes the fresh pictures there, to look at
+// them or to store them again after a deliberate change of the look.
+#include <gtest/gtest.h>
+
+#include <cairo.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "app/NamedIds.h"
+#include "soui/SApp.h"
+#include "soui/SHostWnd.h"
+#include "soui/SResProviderPE.h"
+#include "soui/SwndContainerImpl.h"
+#include "win32/drivers.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path kExpected = fs::path(LUMIVEX_SOURCE_DIR) / "tests/resources_render/expected";
+
+struct Region {
+  const char* what;
+  RECT area;
+  double tolerance;  // mean difference per channel, 0..255
+};
+
+// Mean absolute difference per channel of two ARGB32 surfaces over a region.
+double MeanDiff(cairo_surface_t* a, cairo_surface_t* b, RECT r) {
+  cairo_surface_flush(a);
+  cairo_surface_flush(b);
+  const unsigned char* pa = cairo_image_surface_get_data(a);
+  const unsigned char* pb = cairo_image_surface_get_data(b);
+  const int sa = cairo_image_surface_get_stride(a), sb = cairo_image_surface_get_stride(b);
+  double sum = 0;
+  long n = 0;
+  for (int y = r.top; y < r.bottom; ++y)
+    for (int x = r.left * 4; x < r.right * 4; ++x, ++n) sum += std::abs(int(pa[y * sa + x]) - int(pb[y * sb + x]));
+  return n ? sum / n : 0;
+}
+
+class PackageRender : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    Win32StartHeadlessDriver();
+    SOUI::IRenderFactory* rf = nullptr;
+    SOUI::CreateRenderFactory(&rf);
+    app_ = new SOUI::SApplication(rf, nullptr);
+    rf->Release();
+    app_->InitXmlNamedID(app::kNamedIds, app::kNamedIdCount, TRUE);
+    auto* pe = new SOUI::SResProviderPE;
+    pe->Init(nullptr, 0);
+    app_->AddResProvider(pe, L"uidef:xml_init");
+    pe->Release();
+  }
+  static void TearDownTestSuite() {
+    delete app_;
+    app_ = nullptr;
+    Win32UseDriver(nullptr);
+  }
+
+  // A host window on the layout, shown; its pixels as a new surface.
+  static cairo_surface_t* RenderHost(const wchar_t* layout) {
+    SOUI::SHostWnd host(layout);
+    if (!host.Create(nullptr)) return nullptr;
+    host.ShowWindow(SW_SHOWNOACTIVATE);
+    cairo_surface_t* shot = HeadlessCopyWindowSurface(host.m_hWnd);
+    host.DestroyWindow();
+    return shot;
+  }
+
+  // A sub-layout (an <include> document) laid out in a plain window of the given size.
+  static cairo_surface_t* RenderInclude(const wchar_t* layout, int width, int height) {
+    SOUI::SwndContainerImpl container;
+    auto* root = new SOUI::SWindow();
+    container.SetRoot(root);
+    root->Release();
+    root->SetAttribute(L"colorBkgnd", L"#FFFFFF", TRUE);
+    pugi::xml_document doc;
+    if (!app_->LoadXmlDocument(doc, layout, L"LAYOUT")) {
+      container.SetRoot(nullptr);
+      return nullptr;
+    }
+    // Classes that are not registered are left out; the rest is still drawn.
+    root->CreateChildren(doc.child("include"));
+    root->Move(RECT{0, 0, width, height});
+    const fs::path png = fs::temp_directory_path() / ("lumivex_include_" + std::to_string(::getpid()) + ".png");
+    const bool ok = SOUI::RenderWindowToPng(container, png.c_str()) == S_OK;
+    container.SetRoot(nullptr);
+    cairo_surface_t* shot = ok ? cairo_image_surface_create_from_png(png.c_str()) : nullptr;
+    fs::remove(png);
+    return shot;
+  }
+
+  // Compares a rendering with its stored picture region by region.
+  static void Check(cairo_surface_t* shot, const std::string& file, std::initializer_list<Region> regions) {
+    ASSERT_NE(shot, nullptr) << file;
+    if (const char* out = std::getenv("LUMIVEX_RENDER_OUT")) {
+      fs::create_directories(out);
+      cairo_surface_write_to_png(shot, (fs::path(out) / file).c_str());
+    }
+    cairo_surface_t* want = cairo_image_surface_create_from_png((kExpected / file).c_str());
+    ASSERT_EQ(cairo_surface_status(want), CAIRO_STATUS_SUCCESS) << file;
+    // Both as ARGB32 of the same size.
+    ASSERT_EQ(cairo_image_surface_get_width(shot), cairo_image_surface_get_width(want)) << file;
+    ASSERT_EQ(cairo_image_surface_get_height(shot), cairo_image_surface_get_height(want)) << file;
+    cairo_surface_t* a = ToArgb(shot);
+    cairo_surface_t* b = ToArgb(want);
+    for (const Region& r : regions) EXPECT_LE(MeanDiff(a, b, r.area), r.tolerance) << file << ": " << r.what;
+    cairo_surface_destroy(a);
+    cairo_surface_destroy(b);
+    cairo_surface_destroy(want);
+    cairo_surface_destroy(shot);
+  }
+
+  static cairo_surface_t* ToArgb(cairo_surface_t* s) {
+    const int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
+    cairo_surface_t* out = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    cairo_t* cr = cairo_create(out);
+    cairo_set_source_surface(cr, s, 0, 0);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    return out;
+  }
+
+  static SOUI::SApplication* app_;
+};
+
+SOUI::SApplication* PackageRender::app_ = nullptr;
+
+// Text regions are compared loosely: glyphs differ between font versions.
+// Regions avoid controls whose classes join the toolkit later (the parts of
+// the main window, the caption's head image, the GIF player), so that their
+// arrival does not move what is compared.
+TEST_F(PackageRender, MainWindowAndHomePage) {
+  Check(RenderHost(L"LAYOUT:XML_MAINWND"), "main.png",
+        {{"shadow border, top", {0, 0, 1020, 10}, 1.0}, {"shadow border, left", {0, 0, 10, 670}, 1.0}});
+  Check(RenderInclude(L"DLG_HOMEPAGE", 1000, 494), "home.png",
+        {{"drop area frame", {260, 87, 740, 120}, 2.0},
+         {"drop area icon", {440, 170, 560, 240}, 2.0},
+         {"drop area text", {260, 260, 740, 320}, 12.0}});
+}
+
+TEST_F(PackageRender, CaptionAndBottomBars) {
+  Check(RenderInclude(L"PART_MAIN_CAPTION", 1000, 50), "caption.png",
+        {{"window buttons", {830, 9, 990, 41}, 2.0}, {"title", {54, 0, 400, 50}, 12.0}});
+  Check(RenderInclude(L"PART_MAIN_BOTTOM", 1000, 40), "bottom.png",
+        {{"links", {20, 10, 300, 30}, 12.0}, {"update and version", {882, 9, 1000, 31}, 12.0}});
+}
+
+TEST_F(PackageRender, OperationPage) {
+  Check(RenderInclude(L"PAGE_OPERATION", 1000, 495), "operation.png",
+        {{"list header", {0, 44, 659, 86}, 12.0}, {"preview frame", {670, 10, 990, 190}, 2.0},
+         {"settings", {670, 200, 990, 480}, 12.0}});
+}
+
+TEST_F(PackageRender, Dialogs) {
+  Check(RenderHost(L"LAYOUT:XML_TIP"), "tip.png",
+        {{"caption", {0, 0, 340, 42}, 12.0}, {"buttons", {0, 111, 340, 164}, 12.0}});
+  Check(RenderHost(L"LAYOUT:XML_OUTPUT"), "output.png",
+        {{"caption", {0, 0, 335, 42}, 12.0}, {"success icon", {130, 60, 205, 130}, 2.0},
+         {"texts and buttons", {0, 130, 335, 265}, 12.0}});
+  Check(RenderHost(L"LAYOUT:XML_PROGRESS"), "progress.png",
+        {{"caption", {0, 0, 463, 42}, 12.0}, {"progress", {0, 42, 463, 204}, 12.0}});
+  Check(RenderHost(L"LAYOUT:XML_ABOUTUS"), "about.png", {{"whole", {0, 0, 460, 278}, 12.0}});
+  Check(RenderHost(L"LAYOUT:XML_LOADING"), "loading.png", {{"clear corner", {0, 0, 300, 200}, 1.0}});
+  Check(RenderHost(L"LAYOUT:XML_FLOW"), "flow.png", {{"ball", {0, 0, 178, 80}, 1.0}});
+}
+
+}  // namespace
