@@ -26,7 +26,7 @@ std::wstring Wide(const std::string& s) {
 int Usage() {
   std::fprintf(stderr,
                "usage: w2xc_bench --input IN --output OUT --model-dir DIR --noise-level N "
-               "--scale-ratio S [--repeat K] [--block-size B] [--tta]\n");
+               "--scale-ratio S [--repeat K] [--block-size B] [--jobs J] [--tta]\n");
   return 2;
 }
 
@@ -43,7 +43,7 @@ bool Fail(W2XConv* conv, const char* what) {
 int main(int argc, char** argv) {
   std::setlocale(LC_ALL, "");
   std::string input, output, modelDir;
-  int noise = -1, repeat = 1, block = 0, tta = 0;
+  int noise = -1, repeat = 1, block = 0, tta = 0, jobs = 0;
   double scale = 2.0;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
@@ -57,6 +57,7 @@ int main(int argc, char** argv) {
     else if (a == "--scale-ratio") scale = std::atof(argv[++i]);
     else if (a == "--repeat") repeat = std::max(1, std::atoi(argv[++i]));
     else if (a == "--block-size") block = std::atoi(argv[++i]);
+    else if (a == "--jobs") jobs = std::atoi(argv[++i]);
     else return Usage();
   }
   if (input.empty() || output.empty() || modelDir.empty()) return Usage();
@@ -72,7 +73,7 @@ int main(int argc, char** argv) {
   double flops = 0, filterSec = 0;
   for (int r = 0; r < repeat; ++r) {
     const auto start = std::chrono::steady_clock::now();
-    W2XConv* conv = w2xconv_init_with_tta(W2XCONV_GPU_AUTO, 0, 3, tta);
+    W2XConv* conv = w2xconv_init_with_tta(W2XCONV_GPU_AUTO, jobs, 3, tta);
     if (!conv) {
       std::fprintf(stderr, "no converter\n");
       return 1;

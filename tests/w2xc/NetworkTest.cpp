@@ -71,51 +71,58 @@ double LeakyRelu(double v) { return v < 0 ? 0.1 * v : v; }
 
 // Two layers with asymmetric weights and biases that drive the first
 // layer negative: the convolution's orientation, the bias and the 0.1 slope
-// all show in the result.
+// all show in the result. 20 hidden planes take the last layer's vector path.
 TEST(HandComputedModel, MatchesDirectComputation) {
-  auto w1 = [](int o, int i, int ky, int kx) { return ((o * 7 + i * 3 + ky * 5 + kx * 2) % 9 - 4) * 0.1f; };
-  auto w2 = [](int o, int i, int ky, int kx) { return ((o + 2 * i + ky * 3 + kx) % 5 - 2) * 0.15f; };
-  const std::vector<float> b1{-0.6f, 0.2f}, b2{0.5f, 0.4f, 0.6f};
-  TempDir dir;
-  WriteModelSet(dir.path(), {MakeLayer(3, 2, w1, b1), MakeLayer(2, 3, w2, b2)});
-  const Pixels8 in = PatternPicture(9, 6, 3);
-  WritePicture(dir / "in.png", in);
-  W2XConv* conv = OpenConverter(dir.path(), 2);
-  ASSERT_EQ(Convert(conv, dir / "out.png", dir / "in.png", 2, 1.0), 0) << LastError(conv);
-  w2xconv_fini(conv);
-  const Pixels8 out = ReadPicture(dir / "out.png");
-  ASSERT_EQ(out.width, 9);
-  ASSERT_EQ(out.height, 6);
+  for (int hidden : {2, 20}) {
+    SCOPED_TRACE("hidden planes " + std::to_string(hidden));
+    auto w1 = [](int o, int i, int ky, int kx) { return ((o * 7 + i * 3 + ky * 5 + kx * 2) % 9 - 4) * 0.1f; };
+    auto w2 = [hidden](int o, int i, int ky, int kx) {
+      return ((o + 2 * i + ky * 3 + kx) % 5 - 2) * 0.3f / static_cast<float>(hidden);
+    };
+    std::vector<float> b1;
+    for (int o = 0; o < hidden; ++o) b1.push_back(o % 2 ? 0.2f : -0.6f);
+    const std::vector<float> b2{0.5f, 0.4f, 0.6f};
+    TempDir dir;
+    WriteModelSet(dir.path(), {MakeLayer(3, hidden, w1, b1), MakeLayer(hidden, 3, w2, b2)});
+    const Pixels8 in = PatternPicture(9, 6, 3);
+    WritePicture(dir / "in.png", in);
+    W2XConv* conv = OpenConverter(dir.path(), 2);
+    ASSERT_EQ(Convert(conv, dir / "out.png", dir / "in.png", 2, 1.0), 0) << LastError(conv);
+    w2xconv_fini(conv);
+    const Pixels8 out = ReadPicture(dir / "out.png");
+    ASSERT_EQ(out.width, 9);
+    ASSERT_EQ(out.height, 6);
 
-  auto input = [&](int x, int y, int c) {
-    return in.at(std::clamp(x, 0, in.width - 1), std::clamp(y, 0, in.height - 1), c) / 255.0;
-  };
-  // First layer at (x, y) of the picture (its window reaches one pixel out).
-  auto hidden = [&](int x, int y, int o) {
-    double sum = b1[o];
-    for (int i = 0; i < 3; ++i)
-      for (int ky = 0; ky < 3; ++ky)
-        for (int kx = 0; kx < 3; ++kx) sum += w1(o, i, ky, kx) * input(x + kx - 1, y + ky - 1, i);
-    return sum;
-  };
-  int negatives = 0, unclamped = 0;
-  for (int y = 0; y < out.height; ++y)
-    for (int x = 0; x < out.width; ++x)
-      for (int o = 0; o < 3; ++o) {
-        double sum = b2[o];
-        for (int i = 0; i < 2; ++i)
-          for (int ky = 0; ky < 3; ++ky)
-            for (int kx = 0; kx < 3; ++kx) {
-              const double h = hidden(x + kx - 1, y + ky - 1, i);
-              negatives += h < 0;
-              sum += w2(o, i, ky, kx) * LeakyRelu(h);
-            }
-        unclamped += sum > 0 && sum < 1;
-        const double want = std::round(std::clamp(sum, 0.0, 1.0) * 255);
-        EXPECT_NEAR(out.at(x, y, o), want, 1.0) << "at " << x << "," << y << " plane " << o;
-      }
-  EXPECT_GT(negatives, 100);
-  EXPECT_GT(unclamped, 9 * 6 * 3 / 2);
+    auto input = [&](int x, int y, int c) {
+      return in.at(std::clamp(x, 0, in.width - 1), std::clamp(y, 0, in.height - 1), c) / 255.0;
+    };
+    // First layer at (x, y) of the picture (its window reaches one pixel out).
+    auto first = [&](int x, int y, int o) {
+      double sum = b1[o];
+      for (int i = 0; i < 3; ++i)
+        for (int ky = 0; ky < 3; ++ky)
+          for (int kx = 0; kx < 3; ++kx) sum += w1(o, i, ky, kx) * input(x + kx - 1, y + ky - 1, i);
+      return sum;
+    };
+    int negatives = 0, unclamped = 0;
+    for (int y = 0; y < out.height; ++y)
+      for (int x = 0; x < out.width; ++x)
+        for (int o = 0; o < 3; ++o) {
+          double sum = b2[o];
+          for (int i = 0; i < hidden; ++i)
+            for (int ky = 0; ky < 3; ++ky)
+              for (int kx = 0; kx < 3; ++kx) {
+                const double h = first(x + kx - 1, y + ky - 1, i);
+                negatives += h < 0;
+                sum += w2(o, i, ky, kx) * LeakyRelu(h);
+              }
+          unclamped += sum > 0 && sum < 1;
+          const double want = std::round(std::clamp(sum, 0.0, 1.0) * 255);
+          EXPECT_NEAR(out.at(x, y, o), want, 1.0) << "at " << x << "," << y << " plane " << o;
+        }
+    EXPECT_GT(negatives, 100);
+    EXPECT_GT(unclamped, 9 * 6 * 3 / 2);
+  }
 }
 
 // Grey pictures come out as RGB; an alpha channel is kept and resized.

@@ -6,6 +6,7 @@
 #include <oneapi/dnnl/dnnl.hpp>
 #include <vector>
 
+#include "ConvFewOutputs.h"
 #include "Errors.h"
 
 namespace w2xc {
@@ -14,6 +15,9 @@ namespace {
 using dnnl::memory;
 using Tag = memory::format_tag;
 using DT = memory::data_type;
+
+// Output planes below which the last layer runs on our own kernel.
+constexpr int kFewOutputs = 8;
 
 struct AlignedFree {
   void operator()(void* p) const { std::free(p); }
@@ -60,8 +64,17 @@ struct ConvEngine::Impl {
   std::vector<std::vector<memory>> layoutWeights;
   std::map<std::pair<int, int>, std::unique_ptr<Plan>> plans;
   Buffer ping, pong, scratch;
+  // Layers run by the library; a last layer with few outputs runs on our own kernel.
+  size_t libraryLayers = 0;
+  std::vector<float> lastWeights;
 
   explicit Impl(ModelPtr m) : model(std::move(m)) {
+    const ConvLayer& last = model->layers.back();
+    libraryLayers = model->layers.size();
+    if (last.outputs < kFewOutputs) {
+      --libraryLayers;
+      lastWeights = ArrangeFewOutputWeights(last.weight, last.inputs, last.outputs);
+    }
     for (const ConvLayer& l : model->layers) {
       memory w({{l.outputs, l.inputs, 3, 3}, DT::f32, Tag::oihw}, engine);
       std::memcpy(w.get_data_handle(), l.weight.data(), l.weight.size() * sizeof(float));
@@ -90,7 +103,7 @@ struct ConvEngine::Impl {
     auto plan = std::make_unique<Plan>();
     const auto& layers = model->layers;
     size_t actBytes = 0, scratchBytes = 0;
-    for (size_t i = 0; i < layers.size(); ++i) {
+    for (size_t i = 0; i < libraryLayers; ++i) {
       const ConvLayer& l = layers[i];
       const memory::dim h = inH - 2 * static_cast<int>(i), w = inW - 2 * static_cast<int>(i);
       // Interleaved planes (nhwc) throughout: the layout the library's brgemm
@@ -119,6 +132,11 @@ struct ConvEngine::Impl {
       scratchBytes = std::max(scratchBytes, s.scratchpad.get_size());
       plan->steps.push_back(std::move(s));
     }
+    if (libraryLayers < layers.size()) {
+      const ConvLayer& l = layers.back();
+      const double pixels = double(inH - 2 * static_cast<int>(layers.size())) * (inW - 2 * static_cast<int>(layers.size()));
+      plan->flops += Model::LayerFlopsPerPixel(l) * pixels;
+    }
     ping.Reserve(actBytes);
     pong.Reserve(actBytes);
     scratch.Reserve(std::max<size_t>(scratchBytes, 64));
@@ -141,7 +159,7 @@ double ConvEngine::Run(const float* in, int inW, int inH, float* out) {
     const void* cur = in;
     for (size_t i = 0; i < plan.steps.size(); ++i) {
       Step& s = plan.steps[i];
-      void* dstPtr = i + 1 == plan.steps.size() ? static_cast<void*>(out) : bufs[i % 2];
+      void* dstPtr = i + 1 == m.model->layers.size() ? static_cast<void*>(out) : bufs[i % 2];
       memory src(s.src, m.engine, const_cast<void*>(cur)), dst(s.dst, m.engine, dstPtr);
       memory pad(s.scratchpad, m.engine, m.scratch.Get());
       s.conv.execute(m.stream, {{DNNL_ARG_SRC, src},
@@ -152,6 +170,12 @@ double ConvEngine::Run(const float* in, int inW, int inH, float* out) {
       cur = dstPtr;
     }
     m.stream.wait();
+    if (m.libraryLayers < m.model->layers.size()) {
+      const ConvLayer& l = m.model->layers.back();
+      const int last = static_cast<int>(m.libraryLayers);
+      ConvolveFewOutputs(static_cast<const float*>(cur), inW - 2 * last, inH - 2 * last, l.inputs,
+                         m.lastWeights.data(), l.bias.data(), l.outputs, out);
+    }
     return plan.flops;
   } catch (const dnnl::error& e) {
     throw ConvertError(std::string("the convolution engine failed: ") + e.what());
