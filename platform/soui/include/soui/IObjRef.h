@@ -2,6 +2,7 @@
 #pragma once
 
 #include <atomic>
+#include <memory>
 
 namespace SOUI {
 
@@ -48,7 +49,7 @@ class SAutoRefPtr {
   }
   SAutoRefPtr& operator=(const SAutoRefPtr& o) { return *this = o.p_; }
   SAutoRefPtr& operator=(SAutoRefPtr&& o) noexcept {
-    if (this != &o) {
+    if (this != std::addressof(o)) {  // operator& is overloaded
       if (p_) p_->Release();
       p_ = o.p_;
       o.p_ = nullptr;
