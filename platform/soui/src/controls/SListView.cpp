@@ -310,7 +310,7 @@ SItemPanel* SItemViewBase::GetItemPanel(int iItem) const {
 }
 
 int SItemViewBase::HitTest(POINT pt) const {
-  if (!PtIn(GetClientRect(), pt)) return -1;
+  if (!PtIn(GetItemsArea(), pt)) return -1;
   for (const Visible& v : visible_)
     if (PtIn(v.panel->GetWindowRect(), pt)) return v.index;
   return -1;
@@ -343,7 +343,7 @@ void SItemViewBase::SetSel(int iItem, BOOL bNotify) {
 
 void SItemViewBase::EnsureVisible(int iItem) {
   if (!adapter_ || iItem < 0 || iItem >= adapter_->getCount()) return;
-  const RECT client = GetClientRect();
+  const RECT client = GetItemsArea();
   const RECT rc = GetItemRect(iItem);
   const int pos = GetScrollPos(TRUE);
   if (rc.top < client.top) SetScrollPos(TRUE, pos - (client.top - rc.top));
@@ -393,7 +393,7 @@ void SItemViewBase::OnSize(UINT type, SIZE size) {
 }
 
 void SItemViewBase::OnPaint(IRenderTarget* rt) {
-  const RECT client = GetClientRect();
+  const RECT client = GetItemsArea();
   const RECT clip = rt->GetClipBox();
   const RECT area{std::max(client.left, clip.left), std::max(client.top, clip.top), std::min(client.right, clip.right),
                   std::min(client.bottom, clip.bottom)};
@@ -468,21 +468,25 @@ void SListView::UpdateContentExtent() {
 
 void SListView::GetVisibleRange(int* first, int* last) {
   const int pos = GetScrollPos(TRUE);
-  const int h = Height(GetClientRect());
+  const int h = Height(GetItemsArea());
   const int count = locator_->GetCount();
   *first = std::min(locator_->Position2Item(pos), count);
   *last = h <= 0 ? *first : std::min(count, locator_->Position2Item(pos + h - 1) + 1);
 }
 
+int SListView::RowsLeft() const { return GetItemsArea().left; }
+int SListView::RowsWidth() const { return Width(GetItemsArea()); }
+
 RECT SListView::GetItemRect(int iItem) const {
-  const RECT client = GetClientRect();
-  const int top = client.top + locator_->Item2Position(iItem) - GetScrollPos(TRUE);
-  return RECT{client.left - GetScrollPos(FALSE), top, client.right, top + locator_->GetItemHeight(iItem)};
+  const RECT area = GetItemsArea();
+  const int top = area.top + locator_->Item2Position(iItem) - GetScrollPos(TRUE);
+  const int left = RowsLeft();
+  return RECT{left, top, left + RowsWidth(), top + locator_->GetItemHeight(iItem)};
 }
 
 void SListView::PlacePanel(SItemPanel* panel, int iItem) {
   if (!locator_->IsFixHeight()) {
-    const SIZE want = adapter_->getViewDesiredSize(iItem, panel, Width(GetClientRect()), -1);
+    const SIZE want = adapter_->getViewDesiredSize(iItem, panel, RowsWidth(), -1);
     const int before = locator_->GetTotalHeight();
     locator_->SetItemHeight(iItem, want.cy);
     if (locator_->GetTotalHeight() != before) SetScrollRange(TRUE, 0, locator_->GetTotalHeight(), FALSE);
@@ -491,7 +495,7 @@ void SListView::PlacePanel(SItemPanel* panel, int iItem) {
 }
 
 int SListView::NavigateItem(int from, UINT vk) {
-  const int page = std::max(1, Height(GetClientRect()) / std::max(1, locator_->GetScrollLineSize()));
+  const int page = std::max(1, Height(GetItemsArea()) / std::max(1, locator_->GetScrollLineSize()));
   switch (vk) {
     case VK_UP: case VK_LEFT: return from - 1;
     case VK_DOWN: case VK_RIGHT: return from + 1;
@@ -506,7 +510,7 @@ int SListView::NavigateItem(int from, UINT vk) {
 void SListView::OnPaint(IRenderTarget* rt) {
   SItemViewBase::OnPaint(rt);
   if (!dividerSkin_ || locator_->GetDividerSize() <= 0) return;
-  const RECT client = GetClientRect();
+  const RECT client = GetItemsArea();
   rt->PushClipRect(client);
   for (const Visible& v : visible_) {
     const RECT rc = v.panel->GetWindowRect();
@@ -546,7 +550,7 @@ void STileView::UpdateContentExtent() {
   if (!locator_) OnTemplateLoaded(pugi::xml_node());
   locator_->SetAdapter(adapter_);
   // The bar may take width from the tiles: measure with the full width first.
-  locator_->SetTileViewWidth(Width(SPanel::GetClientRect()));
+  locator_->SetTileViewWidth(Width(SWindow::GetClientRect()));
   SetScrollRange(TRUE, 0, locator_->GetTotalHeight(), FALSE);
   locator_->SetTileViewWidth(Width(GetClientRect()));
   SetScrollRange(TRUE, 0, locator_->GetTotalHeight(), FALSE);

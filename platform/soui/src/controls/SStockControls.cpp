@@ -5,6 +5,8 @@
 #include "soui/controls/SComboBox.h"
 #include "soui/controls/SCommonControls.h"
 #include "soui/controls/SEdit.h"
+#include "soui/controls/SHeaderCtrl.h"
+#include "soui/controls/SMCListView.h"
 #include "soui/controls/SListView.h"
 #include "soui/controls/SPanel.h"
 #include "soui/controls/SSliderBar.h"
@@ -29,6 +31,8 @@ void RegisterStockControls(SObjectFactoryMgr& f) {
   f.TplRegisterFactory<SPanel>();
   f.TplRegisterFactory<SListView>();
   f.TplRegisterFactory<STileView>();
+  f.TplRegisterFactory<SHeaderCtrl>();
+  f.TplRegisterFactory<SMCListView>();
   f.TplRegisterFactory<SSkinScrollbar>();
 }
 

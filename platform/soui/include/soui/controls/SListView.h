@@ -92,6 +92,8 @@ class SItemViewBase : public SPanel, public IItemContainer {
   int HitTest(POINT pt) const;
   // The item's rectangle in host coordinates.
   virtual RECT GetItemRect(int iItem) const = 0;
+  // Where items show: the client rectangle, below the header of a multi-column list.
+  virtual RECT GetItemsArea() const { return GetClientRect(); }
 
   void onDataSetChanged();
   void onDataSetInvalidated();
@@ -170,6 +172,9 @@ class SListView : public SItemViewBase {
   void PlacePanel(SItemPanel* panel, int iItem) override;
   int NavigateItem(int from, UINT vk) override;
   void OnPaint(IRenderTarget* rt) override;
+  // The rows' left edge and width (a multi-column list scrolls them sideways).
+  virtual int RowsLeft() const;
+  virtual int RowsWidth() const;
   IListViewItemLocator* locator_ = nullptr;
 };
 

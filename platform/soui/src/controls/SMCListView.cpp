@@ -1,0 +1,124 @@
+#include "soui/controls/SMCListView.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "ControlUtil.h"
+#include "soui/SAttrParse.h"
+
+namespace SOUI {
+using namespace ctl;
+
+SMCListView::SMCListView() = default;
+
+HRESULT SMCListView::SetAttribute(LPCWSTR name, LPCWSTR value, BOOL loading) {
+  if (EqualNoCase(name, L"headerHeight")) {
+    headerHeight_ = std::max(0, ParseInt(value)) * GetScale() / 100;
+    if (header_) PlaceHeader();
+    return AfterAttribute(name, value, loading, S_OK);
+  }
+  return SListView::SetAttribute(name, value, loading);
+}
+
+BOOL SMCListView::CreateChildren(pugi::xml_node node) {
+  SListView::CreateChildren(node);
+  for (pugi::xml_node child : node.children()) {
+    if (child.type() != pugi::node_element || EqualNoCase(Utf8(child.name()).c_str(), L"template")) continue;
+    SWindow* wnd = App() ? App()->CreateWindowByName(Utf8(child.name()).c_str()) : nullptr;
+    if (!wnd) continue;
+    if (!header_ && wnd->IsClass(SHeaderCtrl::GetClassName())) {
+      InsertChild(wnd);
+      if (wnd->InitFromXml(child)) header_ = static_cast<SHeaderCtrl*>(wnd);
+      else DestroyChild(wnd);
+    }
+    wnd->Release();
+  }
+  if (!header_) return FALSE;
+  wchar_t pos[64];
+  swprintf(pos, 64, L"0,0,-0,%d", headerHeight_);
+  header_->SetAttribute(L"pos", pos, TRUE);
+  header_->subscribeEvent(EVT_HEADER_CLICK, Subscriber(&SMCListView::OnHeaderClick, this));
+  header_->subscribeEvent(EVT_HEADER_ITEMCHANGING, Subscriber(&SMCListView::OnHeaderSizeChanging, this));
+  header_->subscribeEvent(EVT_HEADER_ITEMCHANGED, Subscriber(&SMCListView::OnHeaderSizeChanging, this));
+  header_->subscribeEvent(EVT_HEADER_ITEMSWAP, Subscriber(&SMCListView::OnHeaderSizeChanging, this));
+  return TRUE;
+}
+
+RECT SMCListView::GetItemsArea() const {
+  RECT rc = GetClientRect();
+  rc.top = std::min<int>(rc.bottom, rc.top + (header_ ? headerHeight_ : 0));
+  return rc;
+}
+
+int SMCListView::RowsLeft() const { return GetItemsArea().left - GetScrollPos(FALSE); }
+
+int SMCListView::RowsWidth() const {
+  return std::max<int>(Width(GetItemsArea()), header_ ? header_->GetTotalWidth() : 0);
+}
+
+void SMCListView::PlaceHeader() {
+  if (!header_) return;
+  const RECT client = GetClientRect();
+  const int left = client.left - GetScrollPos(FALSE);
+  header_->Move(RECT{left, client.top, left + RowsWidth(), client.top + headerHeight_});
+}
+
+void SMCListView::UpdateContentExtent() {
+  SListView::UpdateContentExtent();
+  // The header's height is content too, so the last row can scroll fully into view.
+  SetScrollRange(TRUE, 0, locator_->GetTotalHeight() + (header_ ? headerHeight_ : 0), FALSE);
+  SetScrollRange(FALSE, 0, header_ ? header_->GetTotalWidth() : 0, FALSE);
+  PlaceHeader();
+}
+
+void SMCListView::PlacePanel(SItemPanel* panel, int iItem) {
+  SListView::PlacePanel(panel, iItem);
+  auto* mc = dynamic_cast<IMcAdapter*>(adapter_);
+  if (!mc || !header_) return;
+  const RECT row = panel->GetWindowRect();
+  const RECT head = header_->GetWindowRect();
+  for (int col = 0; col < header_->GetItemCount(); ++col) {
+    const SStringW name = mc->GetColumnName(col);
+    SWindow* cell = name.IsEmpty() ? nullptr : panel->FindChildByName(name.c_str(), 1);
+    if (!cell) continue;
+    const RECT rc = header_->GetItemRect(col);
+    cell->Move(RECT{row.left + rc.left - head.left, row.top, row.left + rc.right - head.left, row.bottom});
+  }
+}
+
+void SMCListView::UpdateColumns() {
+  UpdateContentExtent();
+  for (const Visible& v : visible_) PlacePanel(v.panel, v.index);
+  Invalidate();
+}
+
+void SMCListView::OnScrollPosChanged(BOOL bVertical, int oldPos, int newPos) {
+  if (!bVertical) PlaceHeader();
+  SListView::OnScrollPosChanged(bVertical, oldPos, newPos);
+}
+
+void SMCListView::OnSize(UINT type, SIZE size) {
+  SListView::OnSize(type, size);
+  PlaceHeader();
+}
+
+bool SMCListView::OnHeaderClick(EventArgs* evt) {
+  auto* mc = dynamic_cast<IMcAdapter*>(adapter_);
+  if (!mc || !header_ || !header_->IsSortHeader()) return true;
+  const int col = static_cast<EventHeaderClick*>(evt)->iItem;
+  std::vector<UINT> flags(header_->GetItemCount());
+  for (int i = 0; i < header_->GetItemCount(); ++i) flags[i] = header_->GetItemPtr(i)->stFlag;
+  if (mc->OnSort(col, flags.data(), static_cast<int>(flags.size()))) {
+    for (int i = 0; i < header_->GetItemCount(); ++i) header_->SetItemSort(i, flags[i]);
+    onDataSetChanged();
+  }
+  return true;
+}
+
+bool SMCListView::OnHeaderSizeChanging(EventArgs*) {
+  UpdateColumns();
+  return true;
+}
+
+}  // namespace SOUI
