@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <functional>
 #include <filesystem>
 #include <string>
 
@@ -21,6 +22,8 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+std::wstring Wide(const char* ascii) { return std::wstring(ascii, ascii + std::char_traits<char>::length(ascii)); }
 
 const fs::path kExpected = fs::path(LUMIVEX_SOURCE_DIR) / "tests/resources_render/expected";
 
@@ -76,20 +79,29 @@ class PackageRender : public ::testing::Test {
 
   // A sub-layout (an <include> document) laid out in a plain window of the given size.
   static cairo_surface_t* RenderInclude(const wchar_t* layout, int width, int height) {
+    pugi::xml_document doc;
+    if (!app_->LoadXmlDocument(doc, layout, L"LAYOUT")) return nullptr;
+    return RenderNode(doc.child("include"), width, height, nullptr);
+  }
+
+  // The children of node in a window of the given size that takes node's own
+  // attributes (as an item template gives them to its item); prepare may set texts.
+  static cairo_surface_t* RenderNode(pugi::xml_node node, int width, int height,
+                                     const std::function<void(SOUI::SWindow*)>& prepare) {
     SOUI::SwndContainerImpl container;
     auto* root = new SOUI::SWindow();
     container.SetRoot(root);
     root->Release();
     root->SetAttribute(L"colorBkgnd", L"#FFFFFF", TRUE);
-    pugi::xml_document doc;
-    if (!app_->LoadXmlDocument(doc, layout, L"LAYOUT")) {
-      container.SetRoot(nullptr);
-      return nullptr;
+    for (pugi::xml_attribute a : node.attributes()) {
+      const std::wstring name = Wide(a.name()), value = Wide(a.value());
+      root->SetAttribute(name.c_str(), value.c_str(), TRUE);
     }
     // Classes that are not registered are left out; the rest is still drawn.
-    root->CreateChildren(doc.child("include"));
+    root->CreateChildren(node);
+    if (prepare) prepare(root);
     root->Move(RECT{0, 0, width, height});
-    const fs::path png = fs::temp_directory_path() / ("lumivex_include_" + std::to_string(::getpid()) + ".png");
+    const fs::path png = fs::temp_directory_path() / ("lumivex_part_" + std::to_string(::getpid()) + ".png");
     const bool ok = SOUI::RenderWindowToPng(container, png.c_str()) == S_OK;
     container.SetRoot(nullptr);
     cairo_surface_t* shot = ok ? cairo_image_surface_create_from_png(png.c_str()) : nullptr;
@@ -158,6 +170,32 @@ TEST_F(PackageRender, OperationPage) {
   Check(RenderInclude(L"PAGE_OPERATION", 1000, 495), "operation.png",
         {{"list header", {0, 44, 659, 86}, 12.0}, {"preview frame", {670, 10, 990, 190}, 2.0},
          {"settings", {670, 200, 990, 480}, 12.0}});
+}
+
+TEST_F(PackageRender, ListRowAndTileTemplatesWithContent) {
+  pugi::xml_document doc;
+  ASSERT_TRUE(app_->LoadXmlDocument(doc, L"PAGE_OPERATION", L"LAYOUT"));
+  auto templateOf = [&](const char* view) {
+    return doc.find_node([view](pugi::xml_node n) { return std::string(n.attribute("name").value()) == view; })
+        .child("template");
+  };
+  Check(RenderNode(templateOf("lv_list"), 659, 41,
+                   [](SOUI::SWindow* row) {
+                     const std::pair<const wchar_t*, const wchar_t*> texts[] = {
+                         {L"txt_path", L"/home/user/Pictures/holiday_2024_beach_sunset_panorama_final.jpg"},
+                         {L"txt_dimensions", L"1920*1080"},
+                         {L"txt_size", L"2.41MB"},
+                         {L"txt_state", L"待处理"}};
+                     for (const auto& [name, text] : texts)
+                       if (SOUI::SWindow* w = row->FindChildByName(name)) w->SetWindowText(text);
+                   }),
+        "list_row.png", {{"row texts", {0, 0, 599, 40}, 12.0}, {"remove button", {600, 0, 659, 41}, 2.0}});
+  Check(RenderNode(templateOf("tv_thumb"), 130, 120,
+                   [](SOUI::SWindow* tile) {
+                     if (SOUI::SWindow* w = tile->FindChildByName(L"text_tv_thumb")) w->SetWindowText(L"sunset.jpg");
+                     if (SOUI::SWindow* w = tile->FindChildByName(L"win_tv_thumb")) w->SetVisible(TRUE);
+                   }),
+        "tile.png", {{"tile with its overlay", {0, 0, 130, 120}, 12.0}});
 }
 
 TEST_F(PackageRender, Dialogs) {
