@@ -238,6 +238,37 @@ TEST(SendMessage, ToWindowWhoseThreadEndsReturnsZero) {
   EXPECT_FALSE(PostMessageW(target, WM_USER, 0, 0));
 }
 
+TEST(SendMessage, StateChangesFromAWorkerRunOnTheOwnerThread) {
+  const DWORD ui = GetCurrentThreadId();
+  std::vector<std::pair<UINT, DWORD>> seen;
+  TestWindow w(
+      [&](HWND h, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
+        if (m == WM_SHOWWINDOW || m == WM_SIZE || m == WM_ENABLE) seen.emplace_back(m, GetCurrentThreadId());
+        return Default(h, m, wp, lp);
+      },
+      nullptr, WS_POPUP);
+  seen.clear();  // creation's own WM_SIZE
+  std::atomic<bool> finished{false};
+  BOOL wasVisible = TRUE, moved = FALSE, wasDisabled = TRUE;
+  std::thread worker([&] {
+    wasVisible = ShowWindow(w.hwnd, SW_SHOWNA);
+    moved = SetWindowPos(w.hwnd, nullptr, 1, 2, 30, 40, SWP_NOZORDER | SWP_NOACTIVATE);
+    wasDisabled = EnableWindow(w.hwnd, FALSE);
+    finished = true;
+    PostMessageW(w.hwnd, WM_NULL, 0, 0);
+  });
+  PumpUntil([&] { return finished.load(); });
+  worker.join();
+  EXPECT_FALSE(wasVisible);
+  EXPECT_TRUE(moved);
+  EXPECT_FALSE(wasDisabled);
+  EXPECT_TRUE(IsWindowVisible(w.hwnd));
+  EXPECT_FALSE(IsWindowEnabled(w.hwnd));
+  ASSERT_EQ(seen.size(), 3u);
+  for (auto& [m, tid] : seen) EXPECT_EQ(tid, ui) << m;
+  DrainQueue();
+}
+
 TEST(SendMessageTimeout, GivesUpOnABusyOwner) {
   TestWindow w(Default);
   DWORD_PTR result = 77;

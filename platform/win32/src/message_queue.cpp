@@ -94,7 +94,9 @@ bool ServeSends(const std::shared_ptr<Queue>& q) {
     }
     any = true;
     LRESULT r = 0;
-    if (alive) {
+    if (alive && s->call) {
+      r = s->call();
+    } else if (alive) {
       ++t_inSend;
       r = CallProc(s->hwnd, s->msg, s->wParam, s->lParam);
       --t_inSend;
@@ -180,13 +182,9 @@ bool Retrieve(LPMSG out, HWND filter, UINT min, UINT max, UINT flags, bool wait)
 }
 
 // Sends across threads; false when the window went away, its thread ended or time ran out.
-bool SendCrossThread(const std::shared_ptr<Queue>& me, const std::shared_ptr<Queue>& target, HWND hwnd,
-                     UINT msg, WPARAM wParam, LPARAM lParam, int timeoutMs, LRESULT* result) {
-  auto s = std::make_shared<SentMessage>();
-  s->hwnd = hwnd;
-  s->msg = msg;
-  s->wParam = wParam;
-  s->lParam = lParam;
+bool SendCrossThread(const std::shared_ptr<Queue>& me, const std::shared_ptr<Queue>& target,
+                     const std::shared_ptr<SentMessage>& s, int timeoutMs, LRESULT* result) {
+  HWND hwnd = s->hwnd;
   s->sender = me;
   {
     std::lock_guard<std::mutex> lock(g_lock);
@@ -235,7 +233,18 @@ bool SendInternal(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, int timeout
     *result = CallProc(hwnd, msg, wParam, lParam);
     return true;
   }
-  return SendCrossThread(me, target, hwnd, msg, wParam, lParam, timeoutMs, result);
+  auto s = std::make_shared<SentMessage>();
+  s->hwnd = hwnd;
+  s->msg = msg;
+  s->wParam = wParam;
+  s->lParam = lParam;
+  return SendCrossThread(me, target, s, timeoutMs, result);
+}
+
+std::shared_ptr<Queue> OwnerQueue(HWND hwnd) {
+  std::lock_guard<std::mutex> lock(g_lock);
+  Window* w = FindLocked(hwnd);
+  return w ? w->queue : nullptr;
 }
 
 }  // namespace
@@ -280,6 +289,25 @@ bool PostLocked(const std::shared_ptr<Queue>& q, const MSG& msg) {
     return true;
   }
   q->posted.push_back(msg);
+  return true;
+}
+
+bool RunOnOwnerThread(HWND hwnd, const std::function<LRESULT()>& fn, LRESULT* result) {
+  *result = 0;
+  auto me = CurrentQueue();
+  auto target = OwnerQueue(hwnd);
+  if (!target) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return true;
+  }
+  if (target == me) return false;
+  auto s = std::make_shared<SentMessage>();
+  s->hwnd = hwnd;
+  s->msg = WM_NULL;
+  s->wParam = 0;
+  s->lParam = 0;
+  s->call = fn;
+  SendCrossThread(me, target, s, -1, result);
   return true;
 }
 

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -32,6 +33,8 @@ struct SentMessage {
   LRESULT result = 0;
   bool done = false;
   std::shared_ptr<Queue> sender;
+  // Instead of the window procedure: layer work that must run on the window's thread.
+  std::function<LRESULT()> call;
 };
 
 struct Timer {
@@ -118,6 +121,10 @@ DWORD TickNow();
 // Calls the procedure of a window owned by the calling thread (0 if it is gone).
 LRESULT CallProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 bool IsOwnThread(HWND hwnd);
+// Runs `fn` on the thread of `hwnd` as a sent message would, and waits for it.
+// False when the caller is that thread (run it directly) ; *result is 0 when the
+// window or its thread went away.
+bool RunOnOwnerThread(HWND hwnd, const std::function<LRESULT()>& fn, LRESULT* result);
 bool PostWithPrivate(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, DWORD priv);
 
 IWin32Driver* Driver();

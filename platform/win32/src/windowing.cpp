@@ -334,7 +334,21 @@ std::vector<Win32Monitor> Monitors() {
 
 using namespace win32_internal;
 
-BOOL ShowWindow(HWND hwnd, int cmd) { return ShowWindowInternal(hwnd, cmd, false); }
+// Window state changes run on the window's own thread, where its driver lives:
+// true (with the answer in *out) when `call` ran there for another thread.
+template <class F>
+bool CalledOnOwner(HWND hwnd, F call, BOOL* out) {
+  LRESULT r;
+  if (!RunOnOwnerThread(hwnd, [&]() -> LRESULT { return call(); }, &r)) return false;
+  *out = (BOOL)r;
+  return true;
+}
+
+BOOL ShowWindow(HWND hwnd, int cmd) {
+  BOOL fromOwner;
+  if (CalledOnOwner(hwnd, [&] { return ShowWindow(hwnd, cmd); }, &fromOwner)) return fromOwner;
+  return ShowWindowInternal(hwnd, cmd, false);
+}
 
 BOOL IsWindowVisible(HWND hwnd) {
   std::lock_guard<std::mutex> lock(g_lock);
@@ -347,6 +361,8 @@ BOOL IsIconic(HWND hwnd) { return (GetWindowLongPtrW(hwnd, GWL_STYLE) & WS_MINIM
 BOOL IsZoomed(HWND hwnd) { return (GetWindowLongPtrW(hwnd, GWL_STYLE) & WS_MAXIMIZE) ? TRUE : FALSE; }
 
 BOOL EnableWindow(HWND hwnd, BOOL enable) {
+  BOOL fromOwner;
+  if (CalledOnOwner(hwnd, [&] { return EnableWindow(hwnd, enable); }, &fromOwner)) return fromOwner;
   bool wasDisabled;
   {
     std::lock_guard<std::mutex> lock(g_lock);
@@ -380,6 +396,9 @@ BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint) {
 }
 
 BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UINT flags) {
+  BOOL fromOwner;
+  auto call = [&] { return SetWindowPos(hwnd, insertAfter, x, y, cx, cy, flags); };
+  if (CalledOnOwner(hwnd, call, &fromOwner)) return fromOwner;
   return SetWindowPosInternal(hwnd, insertAfter, x, y, cx, cy, flags, false);
 }
 
@@ -526,13 +545,10 @@ HWND FindWindowW(LPCWSTR className, LPCWSTR windowName) {
 }
 
 BOOL SetForegroundWindow(HWND hwnd) {
-  if (!IsWindow(hwnd)) return FALSE;
-  if (IsOwnThread(hwnd)) {
-    SetActiveInternal(hwnd, false);
-    return TRUE;
-  }
-  std::lock_guard<std::mutex> lock(g_lock);
-  g_foreground = TopLevelLocked(hwnd);
+  if (!IsWindow(hwnd) || hwnd == kDesktop) return FALSE;
+  BOOL fromOwner;
+  if (CalledOnOwner(hwnd, [&] { return SetForegroundWindow(hwnd); }, &fromOwner)) return fromOwner;
+  SetActiveInternal(hwnd, false);
   return TRUE;
 }
 
@@ -666,6 +682,8 @@ BOOL GetUpdateRect(HWND hwnd, LPRECT rect, BOOL) {
 }
 
 BOOL UpdateWindow(HWND hwnd) {
+  BOOL fromOwner;
+  if (CalledOnOwner(hwnd, [&] { return UpdateWindow(hwnd); }, &fromOwner)) return fromOwner;
   bool pending;
   {
     std::lock_guard<std::mutex> lock(g_lock);
