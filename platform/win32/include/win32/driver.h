@@ -20,9 +20,10 @@
 // so GTK's events and our queue are served as one loop. GTK callbacks only post
 // (or, for painting, send on the same thread), so they never block.
 //
-// Threads. The layer calls the driver on the thread that owns the window (the
-// toolkit creates and changes its windows on the UI thread); the GTK driver
-// ignores calls from other threads.
+// Threads. The layer calls the driver on the thread that owns the window:
+// ShowWindow, SetWindowPos, EnableWindow, SetForegroundWindow and UpdateWindow
+// called from another thread run on the owner as a sent message would. The GTK
+// driver ignores what still reaches it from other threads.
 #pragma once
 
 #include <string>
