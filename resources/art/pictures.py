@@ -127,6 +127,12 @@ def glyph_mark(x, y, s, bg, fg):
     """The program's mark: a picture on the accent square with an enlarge arrow."""
     r = max(2.0, s * 0.22)
     body = rect(x, y, s, s, bg, r)
+    if s < 20:
+        # Small sizes: one hill and a bold arrow, on whole pixels.
+        body += shape([(x + 2, y + 13), (x + 6, y + 7.5), (x + 8.5, y + 10.5), (x + 10.5, y + 8.5), (x + 14, y + 13)], fg)
+        body += line([(x + 8.5, y + 7.5), (x + 13, y + 3)], fg, 1.6)
+        body += line([(x + 9.5, y + 3), (x + 13, y + 3), (x + 13, y + 6.5)], fg, 1.6)
+        return body
     inner = s * 0.56
     body += glyph_picture(x + s * 0.14, y + s * 0.32, inner, fg, sun=s >= 20)
     a = s * 0.1
