@@ -112,14 +112,12 @@ void SetCursorPosLocked(POINT screen, HWND top) {
 
 BOOL SetWindowPosInternal(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UINT flags, bool fromDriver) {
   RECT old;
-  DWORD style;
   bool child;
   {
     std::lock_guard<std::mutex> lock(g_lock);
     Window* w = FindValidLocked(hwnd);
     if (!w) return FALSE;
     old = w->rect;
-    style = w->style;
     child = w->parent != nullptr;
   }
   WINDOWPOS wp{hwnd, insertAfter, x, y, std::max(0, cx), std::max(0, cy), flags};
@@ -155,7 +153,6 @@ BOOL SetWindowPosInternal(HWND hwnd, HWND insertAfter, int x, int y, int cx, int
   if (sized && !(flags & SWP_NOREDRAW)) InvalidateAll(hwnd);
   if (flags & SWP_SHOWWINDOW) ShowWindow(hwnd, (flags & SWP_NOACTIVATE) ? SW_SHOWNA : SW_SHOW);
   if (flags & SWP_HIDEWINDOW) ShowWindow(hwnd, SW_HIDE);
-  (void)style;
   WINDOWPOS done = wp;
   done.flags = flags | (moved ? 0 : SWP_NOMOVE) | (sized ? 0 : SWP_NOSIZE);
   if (moved || sized) SendMessageW(hwnd, WM_WINDOWPOSCHANGED, 0, (LPARAM)&done);
