@@ -1,0 +1,208 @@
+// The picture-library subset: frames, delays, composed GIF frames,
+// premultiplied locks, drawing, errors, and streams over global memory.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "TestPictures.h"
+#include "gdiplus/gdiplus.h"
+#include "win32/files.h"
+
+using namespace Gdiplus;
+
+namespace {
+
+class GdiplusFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    GdiplusStartupInput in;
+    ASSERT_EQ(Ok, GdiplusStartup(&token, &in, nullptr));
+  }
+  void TearDown() override { GdiplusShutdown(token); }
+
+  // A bitmap over a stream on a fixed block that goes with the stream.
+  static std::unique_ptr<Bitmap> FromBytes(const std::vector<uint8_t>& bytes) {
+    HGLOBAL mem = GlobalAlloc(GMEM_FIXED, bytes.size());
+    std::memcpy(mem, bytes.data(), bytes.size());
+    IStream* stream = nullptr;
+    EXPECT_EQ(S_OK, CreateStreamOnHGlobal(mem, TRUE, &stream));
+    std::unique_ptr<Bitmap> bmp(Bitmap::FromStream(stream));
+    stream->Release();  // the bitmap keeps its own reference
+    return bmp;
+  }
+  // The pixel at (x, y) of the active frame, locked in `format`, as 0xAARRGGBB.
+  static uint32_t PixelAt(Bitmap& bmp, int x, int y, PixelFormat format) {
+    BitmapData data;
+    Rect one(x, y, 1, 1);
+    EXPECT_EQ(Ok, bmp.LockBits(&one, ImageLockModeRead, format, &data));
+    uint32_t px;
+    std::memcpy(&px, data.Scan0, 4);
+    EXPECT_EQ(Ok, bmp.UnlockBits(&data));
+    return px;
+  }
+
+  ULONG_PTR token = 0;
+};
+
+TEST(GdiplusNotStarted, PicturesNeedTheLibraryStarted) {
+  ASSERT_FALSE(IsGdiplusStarted());
+  Bitmap blank(4, 4, PixelFormat32bppPARGB);
+  EXPECT_EQ(GdiplusNotInitialized, blank.GetLastStatus());
+  EXPECT_EQ(0u, blank.GetWidth());
+  GdiplusStartupInput wrong;
+  wrong.GdiplusVersion = 2;
+  ULONG_PTR token = 0;
+  EXPECT_EQ(UnsupportedGdiplusVersion, GdiplusStartup(&token, &wrong, nullptr));
+  EXPECT_FALSE(IsGdiplusStarted());
+}
+
+TEST_F(GdiplusFixture, GifFramesAreComposedAtFullSizeWithTheirDelays) {
+  // Frame 1 paints a blue 2 x 2 square over the red canvas; frame 2 is a full
+  // transparent frame drawn over everything before it.
+  auto gif = MakeGif(8, 6, {{"red", 10}, {"blue", 20, 2, 2, 3, 2}, {"green", 5}});
+  auto bmp = FromBytes(gif);
+  ASSERT_EQ(Ok, bmp->GetLastStatus());
+
+  ASSERT_EQ(1u, bmp->GetFrameDimensionsCount());
+  GUID dim;
+  ASSERT_EQ(Ok, bmp->GetFrameDimensionsList(&dim, 1));
+  EXPECT_EQ(FrameDimensionTime, dim);
+  EXPECT_EQ(3u, bmp->GetFrameCount(&FrameDimensionTime));
+  EXPECT_EQ(0u, bmp->GetFrameCount(&FrameDimensionPage));
+
+  const UINT size = bmp->GetPropertyItemSize(PropertyTagFrameDelay);
+  ASSERT_EQ(sizeof(PropertyItem) + 3 * sizeof(LONG), size);
+  std::vector<char> buf(size);
+  auto* item = reinterpret_cast<PropertyItem*>(buf.data());
+  EXPECT_EQ(InvalidParameter, bmp->GetPropertyItem(PropertyTagFrameDelay, size - 1, item));
+  ASSERT_EQ(Ok, bmp->GetPropertyItem(PropertyTagFrameDelay, size, item));
+  EXPECT_EQ(PropertyTagTypeLong, item->type);
+  const LONG* delays = static_cast<const LONG*>(item->value);
+  EXPECT_EQ((std::vector<LONG>{10, 20, 5}), std::vector<LONG>(delays, delays + 3));
+
+  struct {
+    UINT frame;
+    int x, y;
+    uint32_t argb;
+  } pixels[] = {{0, 0, 0, 0xFFFF0000}, {0, 4, 3, 0xFFFF0000}, {1, 0, 0, 0xFFFF0000},
+                {1, 3, 2, 0xFF0000FF}, {1, 4, 3, 0xFF0000FF}, {1, 5, 3, 0xFFFF0000},
+                {2, 4, 3, 0xFF008000}};
+  for (const auto& p : pixels) {
+    ASSERT_EQ(Ok, bmp->SelectActiveFrame(&FrameDimensionTime, p.frame));
+    EXPECT_EQ(8u, bmp->GetWidth());
+    EXPECT_EQ(6u, bmp->GetHeight());
+    EXPECT_EQ(p.argb, PixelAt(*bmp, p.x, p.y, PixelFormat32bppPARGB)) << p.frame << " " << p.x << "," << p.y;
+  }
+  EXPECT_EQ(InvalidParameter, bmp->SelectActiveFrame(&FrameDimensionTime, 3));
+  EXPECT_EQ(InvalidParameter, bmp->GetLastStatus());
+  EXPECT_EQ(Ok, bmp->GetLastStatus());  // the query resets it
+}
+
+TEST_F(GdiplusFixture, FramesDrawnIntoPremultipliedBitmaps) {
+  // Half-transparent orange: straight (255,128,0,128) is (128,64,0,128) premultiplied.
+  auto png = FromBytes(MakePng(5, 3, 255, 128, 0, 128));
+  ASSERT_EQ(Ok, png->GetLastStatus());
+  EXPECT_EQ(0x80FF8000u, PixelAt(*png, 2, 1, PixelFormat32bppARGB));
+  EXPECT_EQ(0x80804000u, PixelAt(*png, 2, 1, PixelFormat32bppPARGB));
+
+  Bitmap dst(7, 4, PixelFormat32bppPARGB);
+  ASSERT_EQ(Ok, dst.GetLastStatus());
+  Graphics g(&dst);
+  ASSERT_EQ(Ok, g.GetLastStatus());
+  ASSERT_EQ(Ok, g.DrawImage(png.get(), 3, 2));  // clipped at the right and bottom
+  BitmapData data;
+  ASSERT_EQ(Ok, dst.LockBits(nullptr, ImageLockModeRead, PixelFormat32bppPARGB, &data));
+  EXPECT_EQ(7u, data.Width);
+  EXPECT_EQ(28, data.Stride);
+  const auto* rows = static_cast<const uint32_t*>(data.Scan0);
+  EXPECT_EQ(0u, rows[0]);
+  EXPECT_EQ(0u, rows[1 * 7 + 6]);
+  EXPECT_EQ(0x80804000u, rows[2 * 7 + 3]);
+  EXPECT_EQ(0x80804000u, rows[3 * 7 + 6]);
+  EXPECT_EQ(WrongState, dst.LockBits(nullptr, ImageLockModeRead, PixelFormat32bppPARGB, &data));
+  ASSERT_EQ(Ok, dst.UnlockBits(&data));
+  EXPECT_EQ(WrongState, dst.UnlockBits(&data));
+
+  // A written lock goes back into the picture.
+  Rect corner(0, 0, 1, 1);
+  ASSERT_EQ(Ok, dst.LockBits(&corner, ImageLockModeWrite, PixelFormat32bppARGB, &data));
+  const uint32_t halfWhite = 0x80FFFFFF;
+  std::memcpy(data.Scan0, &halfWhite, 4);
+  ASSERT_EQ(Ok, dst.UnlockBits(&data));
+  EXPECT_EQ(0x80808080u, PixelAt(dst, 0, 0, PixelFormat32bppPARGB));
+
+  Rect outside(5, 0, 3, 1);
+  EXPECT_EQ(InvalidParameter, dst.LockBits(&outside, ImageLockModeRead, PixelFormat32bppPARGB, &data));
+  EXPECT_EQ(InvalidParameter, dst.LockBits(nullptr, ImageLockModeRead, PixelFormat24bppRGB, &data));
+}
+
+TEST_F(GdiplusFixture, StillPicturesAndFailures) {
+  auto png = FromBytes(MakePng(3, 2, 0, 0, 255, 255));
+  ASSERT_EQ(Ok, png->GetLastStatus());
+  GUID dim;
+  ASSERT_EQ(Ok, png->GetFrameDimensionsList(&dim, 1));
+  EXPECT_EQ(FrameDimensionPage, dim);
+  EXPECT_EQ(1u, png->GetFrameCount(&FrameDimensionPage));
+  EXPECT_EQ(InvalidParameter, png->SelectActiveFrame(&FrameDimensionTime, 0));
+  EXPECT_EQ(0u, png->GetPropertyItemSize(PropertyTagFrameDelay));
+  EXPECT_EQ(PropertyNotFound, png->GetLastStatus());
+  EXPECT_EQ(3u, png->GetWidth());  // the active frame is still there
+
+  const std::vector<uint8_t> script = {'<', '?', 'x', 'm', 'l', ' ', '>'};
+  EXPECT_EQ(UnknownImageFormat, FromBytes(script)->GetLastStatus());
+  auto gif = MakeGif(4, 4, {{"red", 1}});
+  std::vector<uint8_t> cut(gif.begin(), gif.begin() + 8);
+  EXPECT_NE(Ok, FromBytes(cut)->GetLastStatus());
+
+  Bitmap missing(L"/nonexistent/folder/picture.gif");
+  EXPECT_EQ(Win32Error, missing.GetLastStatus());
+  EXPECT_EQ(0u, missing.GetFrameDimensionsCount());
+}
+
+TEST_F(GdiplusFixture, FileNamesAreWide) {
+  auto dir = std::filesystem::temp_directory_path() / ("gdiplus_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  auto gif = MakeGif(4, 3, {{"red", 7}, {"blue", 7}});
+  const auto path = dir / std::filesystem::path(u8"动画.gif");
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(gif.data()), gif.size());
+  Bitmap bmp(NativePathToWide(path.c_str()).c_str());
+  EXPECT_EQ(Ok, bmp.GetLastStatus());
+  EXPECT_EQ(2u, bmp.GetFrameCount(&FrameDimensionTime));
+  std::filesystem::remove_all(dir);
+}
+
+TEST(GlobalStream, ReadsSeeksAndFreesItsBlock) {
+  HGLOBAL mem = GlobalAlloc(GMEM_FIXED, 5);
+  std::memcpy(GlobalLock(mem), "abcde", 5);
+  EXPECT_EQ(5u, GlobalSize(mem));
+  IStream* s = nullptr;
+  ASSERT_EQ(S_OK, CreateStreamOnHGlobal(mem, TRUE, &s));
+  char buf[8] = {};
+  ULONG got = 0;
+  EXPECT_EQ(S_OK, s->Read(buf, 3, &got));
+  EXPECT_EQ(3u, got);
+  EXPECT_EQ(S_FALSE, s->Read(buf + 3, 5, &got));
+  EXPECT_EQ(2u, got);
+  EXPECT_STREQ("abcde", buf);
+  LARGE_INTEGER back;
+  back.QuadPart = -2;
+  ULONGLONG pos = 0;
+  EXPECT_EQ(S_OK, s->Seek(back, STREAM_SEEK_END, &pos));
+  EXPECT_EQ(3u, pos);
+  EXPECT_EQ(STG_E_MEDIUMFULL, s->Write("XYZ", 3, &got));
+  EXPECT_EQ(2u, got);
+  EXPECT_EQ(0, std::memcmp(mem, "abcXY", 5));
+  back.QuadPart = -10;
+  EXPECT_EQ(STG_E_INVALIDFUNCTION, s->Seek(back, STREAM_SEEK_CUR, &pos));
+  s->AddRef();
+  s->Release();
+  EXPECT_EQ(5u, GlobalSize(mem));
+  s->Release();
+  EXPECT_EQ(0u, GlobalSize(mem));  // freed with the stream
+  EXPECT_EQ(nullptr, GlobalLock(mem));
+}
+
+}  // namespace
