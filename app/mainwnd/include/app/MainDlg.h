@@ -1,0 +1,137 @@
+// The main window: a process-wide singleton on "LAYOUT:XML_MAINWND" that owns
+// the picture store, the two list adapters, the event queue, the current
+// settings, the wait overlay and the progress dialog of the last batch.
+// Everything here runs on the UI thread; workers only send it messages.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "app/FileListAdapters.h"
+#include "app/FileDrop.h"
+#include "engine/ConvertSettings.h"
+#include "engine/EngineHost.h"
+#include "engine/ImgEvtManager.h"
+#include "engine/ThumbnailStore.h"
+#include "soui/SHostDialog.h"
+
+namespace SOUI {
+class SImageWnd;
+class SListView;
+class STileView;
+class IBitmap;
+}  // namespace SOUI
+
+class SDlgProgress;
+class SDlgLoading;
+
+// Note: the program's dialog base (modal-dialog stack, part fan-out) is not
+// part of the build yet; the main window stands on the toolkit's host
+// dialog, which it never runs modally.
+class CMainDlg : public SOUI::SHostDialog,
+                 public IListItemClickListener,
+                 public IFileDropHandler,
+                 public IEngineHost {
+ public:
+  // The first call creates, initialises, centres and shows the window.
+  static CMainDlg* GetInstance();
+  // The object without creating it (null before the first GetInstance).
+  static CMainDlg* PeekInstance();
+  // Tests: drops the object once its window is gone and no event runs.
+  static void DeleteInstance();
+
+  BOOL ProcessWindowMessage(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& lResult,
+                            DWORD dwMsgMapID = 0) override;
+
+  LRESULT OnInitDialog();
+  void UpdatePreview();
+  void RefreshListInfo();
+  void ShowWaitOverlay(int mode);
+
+  // Adding pictures.
+  void OnAddFiles();
+  void OnAddFolder();
+  bool AddPicture(const SOUI::SStringW& path);
+  int AddFolderRecursive(const SOUI::SStringW& folder);
+  void OnFileDrop(HDROP drop) override;
+
+  // Running a batch.
+  void OnStart();
+  void StartBatch();
+  LRESULT OnImgLoaded(wchar_t* path, int ok);
+  LRESULT OnShowTip(const wchar_t* text);
+  LRESULT OnEventDone(int count, int kind);
+  LRESULT OnBatchProgress(int index);
+  LRESULT OnItemResult(wchar_t* path, int ok);
+  LRESULT OnErrorLog(wchar_t* path, int kind);
+  void ShowResult(int converted);
+  void RemoveRowByPath(const SOUI::SStringW& path);
+
+  // Closing, clearing, removing and stopping.
+  void OnClose();
+  void OnClearList();
+  void ClearList() override;
+  bool OnItemClick(int index) override { return true; }
+  bool OnItemRemove(int index) override;
+  void RemovePicture(int index);
+  bool ConfirmStop();
+
+  // Settings and the output folder.
+  void OnSelectOutputFolder();
+  void OnOpenOutputFolder();
+  void OnListStyleChange();
+  void OnSelectionChanged(int index);
+  void OnNoiseChanged(int index);
+  void OnEnlargeChanged(int index);
+
+  void SetLastOutputPath(const SOUI::SStringW& path) override;
+  SOUI::SStringW GetLastOutputPath();
+
+  // Read access for the shell's own checks and tests.
+  const ConvertSettings& GetConvertSettings() const { return settings_; }
+  ThumbnailStore& GetStore() { return store_; }
+  CImgEvtManager* GetEventQueue() { return events_.get(); }
+  CAdapterFileList& GetFileListAdapter() { return *fileList_; }
+  SDlgProgress* GetProgressDialog() { return progress_.get(); }
+  SDlgLoading* GetWaitOverlay() { return loading_.get(); }
+  bool IsInitialised() const { return initialised_ != 0; }
+
+ protected:
+  BOOL _HandleEvent(SOUI::EventArgs* evt) override;
+
+ private:
+  CMainDlg();
+  ~CMainDlg() override;
+
+  void InitControls();
+  void InitModel();
+  void RegisterDropTargets();
+  void OnSize(UINT kind);
+  void SelectInViews(int index);
+  void ShowMainPage(int page);
+  FileListRow RowForItem(const PictureItem& item, const SOUI::SStringW& state) const;
+  void BringBackMainWindow();
+  void SetOutputBox(const SOUI::SStringW& text);
+
+  int initialised_ = 0;
+  SOUI::SWindow* captionPart_ = nullptr;
+  SOUI::SWindow* bottomPart_ = nullptr;
+  int refused_ = 0;
+  SOUI::SImageWnd* previewImage_ = nullptr;
+  SOUI::SWindow* previewFrame_ = nullptr;
+  SOUI::IBitmap* previewBitmap_ = nullptr;
+  SOUI::SListView* listView_ = nullptr;
+  SOUI::STileView* tileView_ = nullptr;
+  ThumbnailStore store_;
+  std::unique_ptr<CImgEvtManager> events_;
+  ConvertSettings settings_;
+  CAdapterFileList* fileList_;
+  CAdapterThumGrid* thumbGrid_;
+  SOUI::SWindow* outputBox_ = nullptr;
+  std::unique_ptr<SDlgProgress> progress_;
+  std::unique_ptr<SDlgLoading> loading_;
+  int sizeTipShown_ = 0;
+  SOUI::SStringW lastOutputPath_;
+  std::mutex lastOutputMutex_;
+  CDropTarget dropTarget_;
+};
