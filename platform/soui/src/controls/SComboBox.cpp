@@ -121,45 +121,7 @@ class SComboListWnd : public SWindow {
 
 }  // namespace
 
-// ---------------------------------------------------------------- popup
-
-BOOL SDropDownWnd::Open(HWND ownerHwnd, const RECT& rc, SWindow* content) {
-  closing_ = false;
-  if (!Create(ownerHwnd, rc.left, rc.top, Width(rc), Height(rc))) return FALSE;
-  content->SetAttribute(L"pos", L"0,0,-0,-0", TRUE);
-  GetRoot()->InsertChild(content);
-  GetRoot()->UpdateChildrenPosition();
-  ShowWindow(SW_SHOWNOACTIVATE);
-  // Presses anywhere come here, so that one outside closes the list.
-  ::SetCapture(m_hWnd);
-  return TRUE;
-}
-
-void SDropDownWnd::Close() {
-  if (closing_ || !m_hWnd) return;
-  closing_ = true;
-  if (::GetCapture() == m_hWnd) ::ReleaseCapture();
-  ::DestroyWindow(m_hWnd);
-  m_hWnd = nullptr;
-}
-
-BOOL SDropDownWnd::ProcessWindowMessage(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& lResult,
-                                        DWORD dwMsgMapID) {
-  if (uMsg == WM_LBUTTONDOWN || uMsg == WM_RBUTTONDOWN || uMsg == WM_MBUTTONDOWN) {
-    const POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-    if (!PtIn(GetClientRect(), pt)) {
-      lResult = 0;
-      owner_->CloseUp();
-      return TRUE;
-    }
-  }
-  if (uMsg == WM_CAPTURECHANGED && !closing_ && reinterpret_cast<HWND>(lParam) != hWnd) {
-    // Someone else took the mouse: the list is no longer in charge.
-    owner_->CloseUp();
-    return TRUE;
-  }
-  return SHostWnd::ProcessWindowMessage(hWnd, uMsg, wParam, lParam, lResult, dwMsgMapID);
-}
+void SDropDownWnd::OnDismiss() { owner_->CloseUp(); }
 
 // ---------------------------------------------------------------- combo box
 
@@ -327,7 +289,7 @@ void SComboBox::DropDown() {
   list_ = list;
   // Keys reach the list through this box while it is open.
   SetFocus();
-  if (!dropDown_->Open(host, popup, list)) {
+  if (!dropDown_->Open(host, popup, list, false)) {
     dropped_ = false;
     list_ = nullptr;
     dropDown_.reset();

@@ -11,7 +11,7 @@
 #include <memory>
 #include <vector>
 
-#include "soui/SHostWnd.h"
+#include "soui/controls/SPopupWnd.h"
 #include "soui/SWnd.h"
 
 namespace SOUI {
@@ -20,21 +20,15 @@ class SComboBox;
 
 // The popup that holds the list; it ends on a choice, Escape, or a press
 // outside it.
-class SDropDownWnd : public SHostWnd {
+class SDropDownWnd : public SPopupWnd {
  public:
-  explicit SDropDownWnd(SComboBox* owner) : owner_(owner) {
-    attr_.toolWindow = true;
-    attr_.topmost = true;
-  }
-  // Opens at rc (screen coordinates) with content filling it.
-  BOOL Open(HWND ownerHwnd, const RECT& rc, SWindow* content);
-  void Close();
-  BOOL ProcessWindowMessage(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& lResult,
-                            DWORD dwMsgMapID = 0) override;
+  explicit SDropDownWnd(SComboBox* owner) : owner_(owner) {}
+
+ protected:
+  void OnDismiss() override;
 
  private:
   SComboBox* owner_;
-  bool closing_ = false;
 };
 
 class SComboBox : public SWindow {
