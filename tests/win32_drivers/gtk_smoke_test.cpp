@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -42,27 +42,29 @@ int RunAndWait(const std::vector<std::string>& args) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-// A private X server, so the test never touches the developer's display.
+// A private X server, so the test never touches the developer's display. Xvfb
+// picks a free display itself and tells it through -displayfd, so parallel runs
+// never share one.
 class Xvfb {
  public:
   bool Start() {
-    for (int n = 91; n < 160; ++n) {
-      std::string sock = "/tmp/.X11-unix/X" + std::to_string(n);
-      std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
-      if (access(sock.c_str(), F_OK) == 0 || access(lock.c_str(), F_OK) == 0) continue;
-      pid_ = Spawn({"/usr/bin/Xvfb", ":" + std::to_string(n), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
-      if (pid_ <= 0) return false;
-      for (int i = 0; i < 200; ++i) {  // up to ten seconds for the socket
-        if (access(sock.c_str(), F_OK) == 0) {
-          display_ = ":" + std::to_string(n);
-          return true;
-        }
-        if (waitpid(pid_, nullptr, WNOHANG) == pid_) break;  // lost a race for that display
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-      }
+    int fds[2];
+    if (pipe(fds) != 0) return false;
+    pid_ = Spawn({"/usr/bin/Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1280x1024x24",
+                  "-nolisten", "tcp"});
+    close(fds[1]);
+    std::string number;
+    pollfd p{fds[0], POLLIN, 0};
+    char c;
+    // Up to ten seconds for the server to come up (a safety net only).
+    while (pid_ > 0 && poll(&p, 1, 10000) == 1 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+    close(fds[0]);
+    if (number.empty()) {
       Stop();
+      return false;
     }
-    return false;
+    display_ = ":" + number;
+    return true;
   }
   void Stop() {
     if (pid_ > 0) {
@@ -104,6 +106,9 @@ LRESULT CALLBACK Proc(HWND h, UINT m, WPARAM w, LPARAM l) {
       return 0;
     case WM_APP:
       if (g_onApp) g_onApp(h);
+      return 0;
+    case WM_DROPFILES:
+      g_clicks.push_back(MSG{h, m, w, l, 0, {0, 0}, 0});
       return 0;
   }
   return DefWindowProcW(h, m, w, l);
@@ -251,6 +256,53 @@ TEST_F(GtkDriverTest, DialogsServeSendsAndDisableTheirParent) {
   EXPECT_TRUE(answered);
   g_onApp = nullptr;
   DestroyWindow(owner);
+}
+
+void OfferOneFile(GtkWidget*, GdkDragContext*, GtkSelectionData* data, guint, guint, gpointer) {
+  gchar* uris[] = {const_cast<gchar*>("file:///tmp/%E5%9B%BE%20one.png"), nullptr};
+  gtk_selection_data_set_uris(data, uris);
+}
+
+// A GTK drag source in the same display offering one file, dragged by xdotool
+// onto a window that accepts files.
+TEST_F(GtkDriverTest, FilesDraggedFromAnotherWindowArriveAsWmDropFiles) {
+  HWND target = Make(L"target", 100, 100, 200, 200);
+  DragAcceptFiles(target, TRUE);
+  GtkWidget* source = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  gtk_window_set_decorated(GTK_WINDOW(source), FALSE);
+  gtk_window_move(GTK_WINDOW(source), 600, 100);
+  gtk_window_set_default_size(GTK_WINDOW(source), 100, 100);
+  static const GtkTargetEntry uriList = {const_cast<gchar*>("text/uri-list"), 0, 0};
+  gtk_drag_source_set(source, GDK_BUTTON1_MASK, &uriList, 1, GDK_ACTION_COPY);
+  g_signal_connect(source, "drag-data-get", G_CALLBACK(OfferOneFile), nullptr);
+  gtk_widget_show(source);
+  g_clicks.clear();
+  ASSERT_TRUE(PumpUntil([&] { return gtk_widget_get_mapped(source); }));
+  pid_t drag = Spawn({"/usr/bin/xdotool", "mousemove", "650", "150", "sleep", "0.2", "mousedown", "1", "sleep",
+                      "0.2", "mousemove", "660", "160", "sleep", "0.2", "mousemove", "200", "200", "sleep", "0.3",
+                      "mousemove", "210", "210", "sleep", "0.3", "mouseup", "1"});
+  ASSERT_GT(drag, 0);
+  auto dropped = [&] {
+    for (auto& c : g_clicks)
+      if (c.message == WM_DROPFILES) return true;
+    return false;
+  };
+  bool ok = PumpUntil(dropped);
+  waitpid(drag, nullptr, 0);
+  ASSERT_TRUE(ok);
+  HDROP drop = nullptr;
+  for (auto& c : g_clicks)
+    if (c.message == WM_DROPFILES) drop = (HDROP)c.wParam;
+  ASSERT_EQ(DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0), 1u);
+  WCHAR name[64];
+  DragQueryFileW(drop, 0, name, 64);
+  EXPECT_EQ(std::wstring(name), L"/tmp/图 one.png");
+  POINT pt;
+  DragQueryPoint(drop, &pt);
+  EXPECT_EQ(pt.x, 110);
+  DragFinish(drop);
+  gtk_widget_destroy(source);
+  DestroyWindow(target);
 }
 
 }  // namespace
