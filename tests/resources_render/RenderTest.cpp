@@ -17,11 +17,44 @@
 #include "soui/SHostWnd.h"
 #include "soui/SResProviderPE.h"
 #include "soui/SwndContainerImpl.h"
+#include "soui/controls/SMenu.h"
+#include "win32/driver.h"
 #include "win32/drivers.h"
 
 namespace fs = std::filesystem;
 
 namespace {
+
+constexpr UINT kShoot = WM_USER + 71;
+
+// Owner of a popup menu; once the menu's loop runs it points at an item,
+// copies the menu's pixels and ends it.
+class MenuOwner : public SOUI::SHostWnd {
+ public:
+  SOUI::SMenuBase* menu = nullptr;
+  cairo_surface_t* shot = nullptr;
+  BOOL ProcessWindowMessage(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& lResult,
+                            DWORD id = 0) override {
+    if (uMsg != kShoot) return SOUI::SHostWnd::ProcessWindowMessage(hWnd, uMsg, wParam, lParam, lResult, id);
+    HWND popup = menu->GetMenuWnd()->m_hWnd;
+    if (wParam == 0) {
+      // Over the second item; the shot waits until the move has been served.
+      Win32DriverMouse(popup, WM_MOUSEMOVE, POINT{30, 1 + 30 + 15}, 0, 0);
+      ::PostMessageW(m_hWnd, kShoot, 1, 0);
+      return TRUE;
+    }
+    Win32DriverPaint(popup);
+    shot = HeadlessCopyWindowSurface(popup);
+    menu->EndMenu(0);
+    return TRUE;
+  }
+  cairo_surface_t* Shoot(SOUI::SMenuBase& m) {
+    menu = &m;
+    ::PostMessageW(m_hWnd, kShoot, 0, 0);
+    m.TrackPopupMenu(0, 100, 100, m_hWnd);
+    return shot;
+  }
+};
 
 std::wstring Wide(const char* ascii) { return std::wstring(ascii, ascii + std::char_traits<char>::length(ascii)); }
 
@@ -225,6 +258,31 @@ TEST_F(PackageRender, MessageBoxWithTwoLinesAndAnIcon) {
   cairo_surface_t* shot = HeadlessCopyWindowSurface(host.m_hWnd);
   host.DestroyWindow();
   Check(shot, "tip_two_lines.png", {{"icon", {140, 50, 200, 120}, 4.0}, {"texts and buttons", {0, 120, 340, 271}, 12.0}});
+}
+
+// The menu templates with the items their code adds, the second item hot.
+TEST_F(PackageRender, Menus) {
+  MenuOwner owner;
+  ASSERT_NE(owner.Create(nullptr, 0, 0, 400, 400), nullptr);
+  SOUI::SMenu main;
+  ASSERT_TRUE(main.LoadMenu(L"SMENU:menu"));
+  for (const auto& [id, text] : {std::pair{1, L"软件教程"}, {4, L"检查更新"}, {3, L"问题反馈"}, {6, L"关于我们"}})
+    main.AppendMenu(MF_STRING, id, text);
+  Check(owner.Shoot(main), "menu_main.png", {{"items", {0, 0, 95, 122}, 12.0}});
+
+  SOUI::SMenuEx ball;
+  ASSERT_TRUE(ball.LoadMenu(L"SMENU:XML_MENU_PAGE"));
+  ball.AppendMenu(MF_STRING, 41, L"隐藏悬浮球", 0);
+  ball.AppendMenu(MF_STRING, 42, L"打开主界面", 1);
+  ball.AppendMenu(MF_STRING, 43, L"退出程序", 2);
+  Check(owner.Shoot(ball), "menu_ball.png", {{"items", {0, 0, 120, 92}, 12.0}});
+
+  SOUI::SMenuEx tray;
+  ASSERT_TRUE(tray.LoadMenu(L"SMENU:menu_tray"));
+  tray.AppendMenu(MF_BYPOSITION, 42, L"打开主界面");
+  tray.AppendMenu(MF_BYPOSITION, 43, L"退出程序");
+  Check(owner.Shoot(tray), "menu_tray.png", {{"items", {0, 0, 120, 62}, 12.0}});
+  owner.DestroyWindow();
 }
 
 TEST_F(PackageRender, Dialogs) {
