@@ -20,6 +20,8 @@ void SCaption::OnLButtonDown(UINT, POINT) {
 void SCaption::OnLButtonDblClk(UINT, POINT) {
   HWND host = GetContainer() ? GetContainer()->GetHostHwnd() : nullptr;
   if (!host) return;
+  // Only a window that may be maximised is (fixed-size dialogs stay as they are).
+  if (!(::GetWindowLongPtrW(host, GWL_STYLE) & WS_MAXIMIZEBOX)) return;
   SendMessageW(host, WM_SYSCOMMAND, IsZoomed(host) ? SC_RESTORE : SC_MAXIMIZE, 0);
 }
 
