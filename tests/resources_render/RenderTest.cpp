@@ -17,6 +17,7 @@
 #include "soui/SHostWnd.h"
 #include "soui/SResProviderPE.h"
 #include "soui/SwndContainerImpl.h"
+#include "soui/controls/SComboBox.h"
 #include "soui/controls/SMenu.h"
 #include "win32/driver.h"
 #include "win32/drivers.h"
@@ -283,6 +284,30 @@ TEST_F(PackageRender, Menus) {
   tray.AppendMenu(MF_BYPOSITION, 43, L"退出程序");
   Check(owner.Shoot(tray), "menu_tray.png", {{"items", {0, 0, 120, 62}, 12.0}});
   owner.DestroyWindow();
+}
+
+// The enlargement list dropped down from the settings panel, its third item hot.
+TEST_F(PackageRender, ComboBoxList) {
+  SOUI::SHostWnd host;
+  ASSERT_NE(host.Create(nullptr, 0, 0, 320, 200), nullptr);
+  pugi::xml_document doc;
+  ASSERT_TRUE(app_->LoadXmlDocument(doc, L"PAGE_OPERATION_SET", L"LAYOUT"));
+  host.GetRoot()->CreateChildren(doc.child("include"));
+  host.GetRoot()->Move(RECT{0, 0, 320, 200});
+  host.ShowWindow(SW_SHOWNOACTIVATE);
+  auto* combo = host.FindChildByName2<SOUI::SComboBox>(L"com_enlarge");
+  ASSERT_NE(combo, nullptr);
+  combo->DropDown();
+  ASSERT_NE(combo->GetDropDownWnd(), nullptr);
+  HWND list = combo->GetDropDownWnd()->m_hWnd;
+  Win32DriverMouse(list, WM_MOUSEMOVE, POINT{40, 2 * 30 + 15}, 0, 0);
+  MSG msg;
+  while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageW(&msg);
+  Win32DriverPaint(list);
+  cairo_surface_t* shot = HeadlessCopyWindowSurface(list);
+  combo->CloseUp();
+  host.DestroyWindow();
+  Check(shot, "combo_list.png", {{"items", {0, 0, 100, 212}, 12.0}});
 }
 
 TEST_F(PackageRender, Dialogs) {
