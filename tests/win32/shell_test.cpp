@@ -61,6 +61,23 @@ TEST_F(ShellTest, FoldersAndFilesGoToXdgOpenExecutablesRunDirectly) {
   EXPECT_EQ(3u, launches.size());
 }
 
+TEST_F(ShellTest, RelativeNameResolvesAgainstALongCurrentFolder) {
+  TempDir t;
+  std::string deep = t.path();
+  for (int i = 0; i < 6; ++i) {  // longer than four Windows paths
+    deep += "/" + std::string(200, static_cast<char>('a' + i));
+    ASSERT_EQ(0, mkdir(deep.c_str(), 0755));
+  }
+  std::ofstream(deep + "/pic.png") << "x";
+  std::filesystem::path old = std::filesystem::current_path();
+  std::filesystem::current_path(deep);
+  INT_PTR result = Run(L"open", L"pic.png");
+  std::filesystem::current_path(old);
+  EXPECT_GT(result, 32);
+  ASSERT_EQ(1u, launches.size());
+  EXPECT_EQ((std::vector<std::string>{"xdg-open", deep + "/pic.png"}), launches[0].argv);
+}
+
 TEST(ShellSplit, WindowsCommandLineRules) {
   struct Case {
     const wchar_t* text;

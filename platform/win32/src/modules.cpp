@@ -39,7 +39,11 @@ std::string ModuleFileFor(LPCWSTR name) {
   if (EndsWithNoCase(file, ".dll")) file.replace(file.size() - 4, 4, ".so");
   else if (!EndsWithNoCase(file, ".so")) file += ".so";
   // Never search the library path: a bare name is the program folder's.
-  if (file[0] != '/') file = ProgramFolder() + "/" + file;
+  if (file[0] != '/') {
+    std::string folder = ProgramFolder();
+    if (folder.empty()) return {};  // unknown program folder: never the root
+    file = folder + "/" + file;
+  }
   return file;
 }
 

@@ -147,11 +147,16 @@ HINSTANCE ShellExecuteW(HWND, LPCWSTR operation, LPCWSTR file, LPCWSTR parameter
   if (path[0] != '/') {
     // Relative names resolve against the given folder, else the current one;
     // an absolute path also keeps xdg-open from reading it as an option.
-    std::wstring base(MAX_PATH * 4, L'\0');
     std::string cwd = dir;
     if (cwd.empty()) {
-      DWORD n = GetCurrentDirectoryW(static_cast<DWORD>(base.size()), base.data());
-      base.resize(n < base.size() ? n : 0);
+      DWORD need = GetCurrentDirectoryW(0, nullptr);
+      std::wstring base(need, L'\0');
+      DWORD n = need ? GetCurrentDirectoryW(need, base.data()) : 0;
+      if (n == 0 || n >= need) {
+        SetLastError(ERROR_PATH_NOT_FOUND);
+        return Result(SE_ERR_PNF);  // never resolve against the root instead
+      }
+      base.resize(n);
       cwd = WidePathToNative(base.c_str());
     }
     path = cwd + "/" + path;
