@@ -58,7 +58,12 @@ bool DeleteFilesInDir(const SStringW& folder) {
   HANDLE find = FindFirstFileW(folder + L"*", &data);
   if (find == INVALID_HANDLE_VALUE) return true;
   do {
-    if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) DeleteFileW(folder + data.cFileName);
+    if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
+    SStringW entry = folder + data.cFileName;
+    // The listing does not follow links; a link to a folder counts as a
+    // folder here, as it does on Windows, and stays.
+    if ((data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) && PathIsDirectoryW(entry)) continue;
+    DeleteFileW(entry);
   } while (FindNextFileW(find, &data));
   FindClose(find);
   return true;

@@ -61,7 +61,8 @@ SStringW GetAppExePath() {
   if (n == 0 || n >= 4096) return {};
   SStringW exe(path, static_cast<int>(n));
   int slash = exe.ReverseFind(L'/');
-  return exe.Left(slash < 0 ? 0 : slash) + L"/Lumivex.exe";
+  if (slash <= 0) return {};  // no program folder: never the root
+  return exe.Left(slash) + L"/Lumivex.exe";
 }
 
 SStringW GetDownloadsDir() { return KnownFolder(FOLDERID_Downloads); }

@@ -139,6 +139,7 @@ TEST(FileNames, DeleteFilesInDirKeepsFoldersAndLinkTargets) {
   EXPECT_FALSE(std::filesystem::exists(t.path() + "/b.png"));
   EXPECT_TRUE(std::filesystem::exists(t.path() + "/sub/inner"));
   EXPECT_TRUE(std::filesystem::exists(outside.path() + "/precious"));
+  EXPECT_TRUE(std::filesystem::is_symlink(t.path() + "/link"));  // a folder entry: it stays
   EXPECT_TRUE(DeleteFilesInDir(L"/nonexistent-folder/"));
 }
 
