@@ -165,3 +165,40 @@ TEST_F(ListViewTest, TilesFlowAndSelect) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ListViewTest, ScrollBarThumbDragAndPageClicks) {
+  auto* adapter = new RowAdapter(100);  // 4100 px of rows in a 400 px view
+  lv->SetAdapter(adapter);
+  adapter->Release();
+  const RECT bar = lv->GetScrollBarRect(TRUE);
+  EXPECT_EQ((RECT{284, 0, 300, 400}), bar);
+  const RECT thumb = lv->GetThumbRect(TRUE);
+  EXPECT_EQ(0, thumb.top);
+  EXPECT_EQ(400 * 400 / 4100, thumb.bottom - thumb.top);
+
+  Click(290, 300);  // below the thumb: one page down
+  EXPECT_EQ(400, lv->GetScrollPos(TRUE));
+  Click(290, 2);  // above the thumb: back up
+  EXPECT_EQ(0, lv->GetScrollPos(TRUE));
+
+  // Dragging the thumb to the bottom of the bar shows the last rows.
+  const int y = (thumb.top + thumb.bottom) / 2;
+  container.DoFrameEvent(WM_MOUSEMOVE, 0, Pt(290, y));
+  container.DoFrameEvent(WM_LBUTTONDOWN, MK_LBUTTON, Pt(290, y));
+  container.DoFrameEvent(WM_MOUSEMOVE, MK_LBUTTON, Pt(290, 1000));
+  container.DoFrameEvent(WM_LBUTTONUP, 0, Pt(290, 1000));
+  EXPECT_EQ(4100 - 400, lv->GetScrollPos(TRUE));
+  EXPECT_NE(nullptr, lv->GetItemPanel(99));
+  EXPECT_EQ(-1, lv->GetSel());  // the bar is no row
+
+  // Fewer rows than fit: no bar, the rows take the whole width.
+  adapter->n_ = 3;
+  adapter->notifyDataSetChanged();
+  EXPECT_FALSE(lv->HasScrollBar(TRUE));
+  EXPECT_EQ(0, lv->GetScrollPos(TRUE));
+  EXPECT_EQ(300, lv->GetItemPanel(0)->GetWindowRect().right);
+}
+
+}  // namespace
