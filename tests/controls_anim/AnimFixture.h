@@ -1,0 +1,117 @@
+// A toolkit application with the animated skin and the GIF player
+// registered, resources served from memory, a container whose timeline is
+// stepped by hand, and the picture library started.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cwctype>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "TestPictures.h"
+#include "controls/SGifPlayer.h"
+#include "controls/SSkinGif.h"
+#include "gdiplus/gdiplus.h"
+#include "soui/SApp.h"
+#include "soui/SwndContainerImpl.h"
+
+class MemoryResources : public SOUI::TObjRefImpl<SOUI::IResProvider> {
+ public:
+  void Add(const std::wstring& type, const std::wstring& name, std::vector<uint8_t> bytes) {
+    items_[Key(type.c_str(), name.c_str())] = std::move(bytes);
+  }
+  BOOL HasResource(LPCWSTR type, LPCWSTR name) override { return items_.count(Key(type, name)) != 0; }
+  size_t GetRawBufferSize(LPCWSTR type, LPCWSTR name) override {
+    auto it = items_.find(Key(type, name));
+    return it == items_.end() ? 0 : it->second.size();
+  }
+  BOOL GetRawBuffer(LPCWSTR type, LPCWSTR name, LPVOID buffer, size_t size) override {
+    auto it = items_.find(Key(type, name));
+    if (it == items_.end() || size < it->second.size()) return FALSE;
+    std::copy(it->second.begin(), it->second.end(), static_cast<uint8_t*>(buffer));
+    return TRUE;
+  }
+
+ private:
+  static std::pair<std::wstring, std::wstring> Key(LPCWSTR type, LPCWSTR name) {
+    std::wstring t(type), n(name);
+    for (auto* s : {&t, &n}) std::transform(s->begin(), s->end(), s->begin(), ::towlower);
+    return {t, n};
+  }
+  std::map<std::pair<std::wstring, std::wstring>, std::vector<uint8_t>> items_;
+};
+
+class AnimFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Gdiplus::GdiplusStartupInput in;
+    ASSERT_EQ(Gdiplus::Ok, Gdiplus::GdiplusStartup(&token, &in, nullptr));
+    SOUI::IRenderFactory* rf = nullptr;
+    SOUI::CreateRenderFactory(&rf);
+    app = new SOUI::SApplication(rf, nullptr);
+    rf->Release();
+    app->RegisterSkinClass<SOUI::SSkinGif>();
+    app->RegisterWindowClass<SOUI::SGifPlayer>();
+    res = new MemoryResources();
+    app->AddResProvider(res, nullptr);
+    root = new SOUI::SWindow();
+    container.SetRoot(root);
+    root->Release();
+    root->Move(RECT{0, 0, 100, 100});
+  }
+  void TearDown() override {
+    container.SetRoot(nullptr);
+    res->Release();
+    delete app;  // the skins go with the application, before the picture library stops
+    Gdiplus::GdiplusShutdown(token);
+  }
+
+  // Adds skin definitions (elements of the given XML) to the pool.
+  void DefineSkins(const char* xml) {
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_string(xml));
+    app->GetSkinPool().LoadSkins(doc.first_child().first_child(), app->GetFactoryMgr());
+  }
+  SOUI::SSkinAni* PoolSkin(const wchar_t* name, int scale = 100) {
+    return dynamic_cast<SOUI::SSkinAni*>(app->GetSkin(name, scale));
+  }
+  // Paints what the player invalidated, as the host does before the next step.
+  void Repaint() {
+    if (!container.HasDirty()) return;
+    SOUI::SAutoRefPtr<SOUI::IRenderTarget> rt;
+    app->GetRenderFactory()->CreateRenderTarget(&rt, 100, 100);
+    container.RedrawRegion(rt, container.GetDirtyRect());
+    container.ClearDirty();
+  }
+
+  ULONG_PTR token = 0;
+  SOUI::SApplication* app = nullptr;
+  MemoryResources* res = nullptr;
+  SOUI::SWindow* root = nullptr;
+  SOUI::SwndContainerImpl container;
+};
+
+// 0xAARRGGBB of a premultiplied BGRA picture at (x, y).
+inline uint32_t PixelOf(SOUI::IBitmap* bmp, int x, int y) {
+  const auto* px = static_cast<const uint8_t*>(bmp->GetPixelBits()) + y * bmp->Stride() + x * 4;
+  return uint32_t(px[3]) << 24 | uint32_t(px[2]) << 16 | uint32_t(px[1]) << 8 | px[0];
+}
+
+// Frames of one colour each (frame i: red i x 20, green 255 - i x 20, blue 100).
+inline std::vector<GifFrameSpec> ColouredFrames(const std::vector<size_t>& delays, std::vector<std::string>& names) {
+  std::vector<GifFrameSpec> specs;
+  names.clear();
+  names.reserve(delays.size());
+  for (size_t i = 0; i < delays.size(); ++i) {
+    char buf[16];
+    std::snprintf(buf, sizeof(buf), "#%02X%02X64", unsigned(i * 20), unsigned(255 - i * 20));
+    names.push_back(buf);
+  }
+  for (size_t i = 0; i < delays.size(); ++i) specs.push_back({names[i].c_str(), delays[i]});
+  return specs;
+}
+inline uint32_t FrameColour(int i) { return 0xFF000064u | uint32_t(i * 20) << 16 | uint32_t(255 - i * 20) << 8; }
