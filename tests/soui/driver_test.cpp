@@ -1,12 +1,12 @@
 // Host windows on the native drivers: headless memory surfaces, and a real
 // GTK window under Xvfb when Xvfb is installed.
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 
+#include "../support/test_support.h"
+#include "../support/xvfb.h"
 #include "soui/SHostDialog.h"
 #include "soui_fixture.h"
 #include "win32/drivers.h"
@@ -77,21 +77,13 @@ TEST_F(SouiFixture, HeadlessHostPaintsTheSampleAndTakesClicks) {
 }
 
 TEST_F(SouiFixture, GtkWindowUnderXvfbOpensTakesAClickAndCloses) {
-  if (std::system("command -v Xvfb >/dev/null 2>&1 && command -v xdotool >/dev/null 2>&1") != 0)
+  if (!test_x11::Installed(test_x11::kXvfb) || !test_x11::Installed(test_x11::kXdotool))
     GTEST_SKIP() << "Xvfb or xdotool is not installed";
-  const std::string display = ":" + std::to_string(90 + ::getpid() % 900);
-  pid_t xvfb = ::fork();
-  if (xvfb == 0) {
-    ::execlp("Xvfb", "Xvfb", display.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp", nullptr);
-    ::_exit(127);
-  }
-  ASSERT_GT(xvfb, 0);
-  ::setenv("DISPLAY", display.c_str(), 1);
-  bool started = false;
-  for (int i = 0; i < 50 && !started; ++i) {  // Xvfb needs a moment before it accepts clients
-    started = Win32StartGtkDriver();
-    if (!started) ::usleep(100000);
-  }
+  test_x11::PrivateXvfb xvfb;
+  ASSERT_TRUE(xvfb.Start("1024x768x24")) << "Xvfb did not start";
+  ScopedEnv display("DISPLAY", xvfb.Display().c_str());
+  ScopedEnv wayland("WAYLAND_DISPLAY", nullptr);
+  const bool started = Win32StartGtkDriver();
   if (started) {
     SampleHost host;
     ASSERT_NE(nullptr, host.Create(nullptr));
@@ -107,8 +99,7 @@ TEST_F(SouiFixture, GtkWindowUnderXvfbOpensTakesAClickAndCloses) {
       if (msg.message == WM_TIMER && msg.wParam == 99) {
         ++ticks;
         if (ticks == 10 && !sent) {  // mapped by now: click through the X server
-          const std::string cmd = "DISPLAY=" + display + " xdotool mousemove --sync 250 160 click 1";
-          sent = std::system(cmd.c_str()) == 0;
+          sent = test_x11::RunAndWait({test_x11::kXdotool, "mousemove", "--sync", "250", "160", "click", "1"}) == 0;
         }
       }
       ::TranslateMessage(&msg);
@@ -122,7 +113,5 @@ TEST_F(SouiFixture, GtkWindowUnderXvfbOpensTakesAClickAndCloses) {
     EXPECT_FALSE(host.IsWindow());
     Win32UseDriver(nullptr);
   }
-  ::kill(xvfb, SIGTERM);
-  ::waitpid(xvfb, nullptr, 0);
   ASSERT_TRUE(started) << "GTK did not open the Xvfb display";
 }

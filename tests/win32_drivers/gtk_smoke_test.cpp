@@ -3,83 +3,22 @@
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
-#include <chrono>
 #include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "../support/xvfb.h"
 #include "win32/cairo_dc.h"
 #include "win32/drivers.h"
 #include "win32/windows.h"
 
-extern char** environ;
-
 namespace {
 
-bool Exists(const std::string& path) { return access(path.c_str(), X_OK) == 0; }
-
-pid_t Spawn(const std::vector<std::string>& args) {
-  std::vector<char*> argv;
-  for (auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
-  return pid;
-}
-
-int RunAndWait(const std::vector<std::string>& args) {
-  pid_t pid = Spawn(args);
-  if (pid <= 0) return -1;
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-// A private X server, so the test never touches the developer's display. Xvfb
-// picks a free display itself and tells it through -displayfd, so parallel runs
-// never share one.
-class Xvfb {
- public:
-  bool Start() {
-    int fds[2];
-    if (pipe(fds) != 0) return false;
-    pid_ = Spawn({"/usr/bin/Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1280x1024x24",
-                  "-nolisten", "tcp"});
-    close(fds[1]);
-    std::string number;
-    pollfd p{fds[0], POLLIN, 0};
-    char c;
-    // Up to ten seconds for the server to come up (a safety net only).
-    while (pid_ > 0 && poll(&p, 1, 10000) == 1 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-    close(fds[0]);
-    if (number.empty()) {
-      Stop();
-      return false;
-    }
-    display_ = ":" + number;
-    return true;
-  }
-  void Stop() {
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      waitpid(pid_, nullptr, 0);
-      pid_ = -1;
-    }
-  }
-  ~Xvfb() { Stop(); }
-  const std::string& Display() const { return display_; }
-
- private:
-  pid_t pid_ = -1;
-  std::string display_;
-};
+using test_x11::RunAndWait;
+using test_x11::Spawn;
 
 std::vector<MSG> g_clicks;
 bool g_painted = false;
@@ -132,11 +71,11 @@ bool PumpUntil(F done) {
 class GtkDriverTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    if (!Exists("/usr/bin/Xvfb") || !Exists("/usr/bin/xdotool")) {
+    if (!test_x11::Installed(test_x11::kXvfb) || !test_x11::Installed(test_x11::kXdotool)) {
       skip_ = "Xvfb or xdotool is not installed";
       return;
     }
-    server_ = new Xvfb;
+    server_ = new test_x11::PrivateXvfb;
     if (!server_->Start()) {
       skip_ = "Xvfb did not start";
       return;
@@ -167,7 +106,7 @@ class GtkDriverTest : public ::testing::Test {
     return CreateWindowExW(0, L"GtkSmoke", title, WS_POPUP | WS_VISIBLE, x, y, w, h, nullptr, nullptr, nullptr,
                            nullptr);
   }
-  static inline Xvfb* server_ = nullptr;
+  static inline test_x11::PrivateXvfb* server_ = nullptr;
   static inline std::string skip_;
 };
 

@@ -1,0 +1,87 @@
+// A private X server for the tests that open real GTK windows, and the small
+// process helpers they share (xdotool runs as a plain child, never through a shell).
+#pragma once
+
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace test_x11 {
+
+inline bool Installed(const std::string& path) { return access(path.c_str(), X_OK) == 0; }
+
+// Starts `args[0]` (a full path) with the test's environment; -1 on failure.
+inline pid_t Spawn(const std::vector<std::string>& args) {
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
+  return pid;
+}
+
+// The exit code of the program, or -1 when it did not run or did not exit.
+inline int RunAndWait(const std::vector<std::string>& args) {
+  pid_t pid = Spawn(args);
+  if (pid <= 0) return -1;
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+inline const char kXvfb[] = "/usr/bin/Xvfb";
+inline const char kXdotool[] = "/usr/bin/xdotool";
+
+// Xvfb picks a free display itself and tells it through -displayfd, so tests
+// running in parallel never share (or fight over) one, and the developer's own
+// display is never touched.
+class PrivateXvfb {
+ public:
+  PrivateXvfb() = default;
+  PrivateXvfb(const PrivateXvfb&) = delete;
+  PrivateXvfb& operator=(const PrivateXvfb&) = delete;
+  ~PrivateXvfb() { Stop(); }
+
+  // True once the server accepts clients; Display() then names it (":N").
+  bool Start(const std::string& screen = "1280x1024x24") {
+    int fds[2];
+    if (pipe(fds) != 0) return false;
+    pid_ = Spawn({kXvfb, "-displayfd", std::to_string(fds[1]), "-screen", "0", screen, "-nolisten", "tcp"});
+    close(fds[1]);
+    std::string number;
+    pollfd p{fds[0], POLLIN, 0};
+    char c;
+    // Up to ten seconds for the server to come up (a safety net only).
+    while (pid_ > 0 && poll(&p, 1, 10000) == 1 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+    close(fds[0]);
+    if (number.empty()) {
+      Stop();
+      return false;
+    }
+    display_ = ":" + number;
+    return true;
+  }
+
+  void Stop() {
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      waitpid(pid_, nullptr, 0);
+      pid_ = -1;
+    }
+  }
+
+  const std::string& Display() const { return display_; }
+
+ private:
+  pid_t pid_ = -1;
+  std::string display_;
+};
+
+}  // namespace test_x11
