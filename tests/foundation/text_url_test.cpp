@@ -3,6 +3,7 @@
 #include <map>
 #include <stdexcept>
 
+#include "../support/test_support.h"
 #include "foundation/TextConvert.h"
 #include "foundation/TextUtil.h"
 #include "foundation/UrlUtil.h"
@@ -104,6 +105,20 @@ TEST(TextConvert, BothFormsAndFailures) {
   EXPECT_EQ(L"bad path", Exception2Unicode(std::runtime_error("bad path")));
   // A lone surrogate cannot be UTF-8: replaced, not failed (no strict flag).
   EXPECT_EQ("\xef\xbf\xbd", Unicode2Utf8(std::wstring(1, static_cast<wchar_t>(0xDC00))));
+}
+
+// Under a GBK locale "ANSI" is GBK: decoded UTF-8 escapes reach it, and a
+// character it cannot hold comes back from normalising as the default
+// character.
+TEST(UrlUtil, DecodeAndNormaliseThroughAGbkAnsiCodePage) {
+  ScopedLocale gbk(LC_CTYPE, "zh_CN", "GBK");
+  if (!gbk.ok()) GTEST_SKIP() << "no GBK locale (needs localedef and the locale sources)";
+  EXPECT_EQ("\xd6\xd0", UrlDecode("%E4%B8%AD"));
+  EXPECT_EQ("%E4%B8%AD?", UrlNormalize("%E4%B8%AD%F0%9F%98%80"));  // ? is kept as reserved
+  EXPECT_EQ("%E4%B8%AD", UrlNormalize("\xd6\xd0"));  // ANSI text ends as UTF-8
+  EXPECT_EQ("\xe4\xb8\xad", Acsi2Utf8("\xd6\xd0"));
+  EXPECT_EQ("\xd6\xd0", Utf82Acsi("\xe4\xb8\xad"));
+  EXPECT_EQ(L"bad 中", Exception2Unicode(std::runtime_error("bad \xd6\xd0")));
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <clocale>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -44,4 +46,36 @@ class ScopedEnv {
  private:
   std::string name_;
   std::optional<std::string> old_;
+};
+
+// Switches one locale category to <input>.<charmap> for one scope, building
+// the locale into a temporary folder (LOCPATH) when the system has none
+// installed. ok() says whether the switch took place.
+class ScopedLocale {
+ public:
+  ScopedLocale(int category, const std::string& input, const std::string& charmap) : category_(category) {
+    const char* old = setlocale(category, nullptr);
+    old_ = old ? old : "C";
+    std::string name = input + "." + charmap;
+    if (setlocale(category, name.c_str())) {
+      ok_ = true;
+      return;
+    }
+    dir_.emplace();
+    std::string cmd = "localedef -i " + input + " -f " + charmap + " " + dir_->path() + "/" + name + " >/dev/null 2>&1";
+    if (std::system(cmd.c_str()) != 0) return;
+    locpath_.emplace("LOCPATH", dir_->path().c_str());
+    ok_ = setlocale(category, name.c_str()) != nullptr;
+  }
+  ~ScopedLocale() { setlocale(category_, old_.c_str()); }
+  ScopedLocale(const ScopedLocale&) = delete;
+  ScopedLocale& operator=(const ScopedLocale&) = delete;
+  bool ok() const { return ok_; }
+
+ private:
+  int category_;
+  std::string old_;
+  bool ok_ = false;
+  std::optional<TempDir> dir_;
+  std::optional<ScopedEnv> locpath_;
 };

@@ -3,8 +3,10 @@
 #include <string>
 #include <vector>
 
+#include "../support/test_support.h"
 #include "win32/codepage.h"
 #include "win32/errors.h"
+#include "win32/format.h"
 
 namespace {
 
@@ -109,6 +111,17 @@ TEST(CodePage, AnsiIsUtf8UnderCLocale) {
   BOOL used = TRUE;
   EXPECT_EQ("x", ToNarrow(CP_OEMCP, L"x", 0, &used));
   EXPECT_FALSE(used);
+}
+
+TEST(CodePage, AnsiFollowsAGbkProcessLocale) {
+  ScopedLocale gbk(LC_CTYPE, "zh_CN", "GBK");
+  if (!gbk.ok()) GTEST_SKIP() << "no GBK locale (needs localedef and the locale sources)";
+  EXPECT_EQ(936u, GetACP());
+  EXPECT_EQ("\xcd\xbc", ToNarrow(CP_ACP, L"图"));
+  EXPECT_EQ(L"图", ToWide(CP_OEMCP, "\xcd\xbc"));
+  EXPECT_EQ("a?b", ToNarrow(CP_ACP, L"a\U0001F600b"));
+  // A narrow argument of a wide format is ANSI text too.
+  EXPECT_EQ(L"图", WideFormat(L"%S", "\xcd\xbc"));
 }
 
 }  // namespace

@@ -1,12 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <clocale>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <cwchar>
-#include <filesystem>
 
+#include "../support/test_support.h"
 #include "win32/format.h"
 
 namespace {
@@ -50,33 +48,14 @@ TEST(WideFormat, NarrowArgumentInUtf8EvenUnderCLocale) {
   EXPECT_EQ(L"文件", WideFormat(L"%S", "\xe6\x96\x87\xe4\xbb\xb6"));
 }
 
-// Sets LC_NUMERIC to a locale with a comma as decimal point, building one
-// into a temporary folder when none is installed.
-bool UseCommaLocale(std::string& tempDir) {
-  if (setlocale(LC_NUMERIC, "de_DE.UTF-8")) return true;
-  char templ[] = "/tmp/lumivex-locale-XXXXXX";
-  if (!mkdtemp(templ)) return false;
-  tempDir = templ;
-  std::string cmd = "localedef -i de_DE -f UTF-8 " + tempDir + "/de_DE.UTF-8 >/dev/null 2>&1";
-  if (std::system(cmd.c_str()) != 0) return false;
-  setenv("LOCPATH", tempDir.c_str(), 1);
-  return setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr;
-}
-
 TEST(WideFormat, DecimalPointIgnoresProcessLocale) {
-  std::string tempDir;
-  bool ok = UseCommaLocale(tempDir);
-  if (ok) {
-    char probe[16];
-    std::snprintf(probe, sizeof(probe), "%.1f", 2.5);
-    EXPECT_STREQ("2,5", probe);  // the C library itself now writes a comma
-    EXPECT_EQ(L"2.50", WideFormat(L"%.2f", 2.5));
-    EXPECT_EQ(L"1234567.5", WideFormat(L"%.1f", 1234567.5));
-  }
-  setlocale(LC_NUMERIC, "C");
-  unsetenv("LOCPATH");
-  if (!tempDir.empty()) std::filesystem::remove_all(tempDir);
-  if (!ok) GTEST_SKIP() << "no locale with a comma decimal point (needs the locales package)";
+  ScopedLocale comma(LC_NUMERIC, "de_DE", "UTF-8");
+  if (!comma.ok()) GTEST_SKIP() << "no locale with a comma decimal point (needs the locales package)";
+  char probe[16];
+  std::snprintf(probe, sizeof(probe), "%.1f", 2.5);
+  EXPECT_STREQ("2,5", probe);  // the C library itself now writes a comma
+  EXPECT_EQ(L"2.50", WideFormat(L"%.2f", 2.5));
+  EXPECT_EQ(L"1234567.5", WideFormat(L"%.1f", 1234567.5));
 }
 
 TEST(WideFormat, LongTextGrowsPastTheFastBuffer) {
