@@ -8,14 +8,6 @@ using namespace SOUI;
 
 namespace {
 
-void Pump() {
-  MSG msg;
-  while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    ::TranslateMessage(&msg);
-    ::DispatchMessageW(&msg);
-  }
-}
-
 class ComboTest : public ControlsFixture {
  protected:
   void SetUp() override {

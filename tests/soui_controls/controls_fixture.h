@@ -12,6 +12,15 @@
 #include "soui/SwndContainerImpl.h"
 #include "soui/controls/SStockControls.h"
 
+// Serves posted and sent messages (and due timers) until nothing is left.
+inline void Pump() {
+  MSG msg;
+  while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    ::TranslateMessage(&msg);
+    ::DispatchMessageW(&msg);
+  }
+}
+
 class ControlsContainer : public SOUI::SwndContainerImpl {
  public:
   BOOL OnFireEvent(SOUI::EventArgs& evt) override {

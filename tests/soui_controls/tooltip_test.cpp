@@ -13,11 +13,7 @@ namespace {
 template <class Done>
 bool PumpUntil(Done done, int rounds = 400) {
   for (int i = 0; i < rounds && !done(); ++i) {
-    MSG msg;
-    while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      ::TranslateMessage(&msg);
-      ::DispatchMessageW(&msg);
-    }
+    Pump();
     if (!done()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   return done();

@@ -10,6 +10,13 @@ RECT Deflate(const RECT& rc, const RECT& by) {
   return RECT{rc.left + by.left, rc.top + by.top, rc.right - by.right, rc.bottom - by.bottom};
 }
 
+void DrawBorder(IRenderTarget* rt, const RECT& rc, COLORREF cr) {
+  rt->FillRectangle(RECT{rc.left, rc.top, rc.right, rc.top + 1}, cr);
+  rt->FillRectangle(RECT{rc.left, rc.bottom - 1, rc.right, rc.bottom}, cr);
+  rt->FillRectangle(RECT{rc.left, rc.top, rc.left + 1, rc.bottom}, cr);
+  rt->FillRectangle(RECT{rc.right - 1, rc.top, rc.right, rc.bottom}, cr);
+}
+
 ISkinObj* SkinByName(LPCWSTR name, int scale) {
   if (!name || !*name || !App()) return nullptr;
   return App()->GetSkin(name, scale);

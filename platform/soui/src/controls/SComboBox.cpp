@@ -62,10 +62,7 @@ class SComboListWnd : public SWindow {
     const auto& st = owner_->GetListStyle();
     const RECT rc = GetClientRect();
     rt->FillRectangle(rc, st.bk);
-    rt->FillRectangle(RECT{rc.left, rc.top, rc.right, rc.top + 1}, st.border);
-    rt->FillRectangle(RECT{rc.left, rc.bottom - 1, rc.right, rc.bottom}, st.border);
-    rt->FillRectangle(RECT{rc.left, rc.top, rc.left + 1, rc.bottom}, st.border);
-    rt->FillRectangle(RECT{rc.right - 1, rc.top, rc.right, rc.bottom}, st.border);
+    DrawBorder(rt, rc, st.border);
     return TRUE;
   }
   void OnPaint(IRenderTarget* rt) override {

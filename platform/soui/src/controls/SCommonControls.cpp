@@ -48,13 +48,7 @@ SIZE SStatic::GetDesiredSize(int widthHint, int heightHint) {
 }
 
 void SStatic::OnPaint(IRenderTarget* rt) {
-  if (text_.empty()) return;
-  RECT rc = GetClientRect();
-  rc.left += padding_.left;
-  rc.top += padding_.top;
-  rc.right -= padding_.right;
-  rc.bottom -= padding_.bottom;
-  DrawText(rt, text_.c_str(), static_cast<int>(text_.size()), rc, GetTextFormat());
+  if (!text_.empty()) DrawText(rt, text_.c_str(), -1, Deflate(GetClientRect(), padding_), GetTextFormat());
 }
 
 // ---------------------------------------------------------------- SLink
@@ -248,11 +242,7 @@ void DrawFallbackFrame(IRenderTarget* rt, const RECT& rc, int skinState, bool fo
                                       RGBA(0x2F, 0x6F, 0xB5, 255), RGBA(0xCC, 0xCC, 0xCC, 255)};
   const int s = std::clamp(skinState, 0, 3);
   rt->FillRectangle(rc, faces[s]);
-  const COLORREF edge = focused && s == 0 ? borders[1] : borders[s];
-  rt->FillRectangle(RECT{rc.left, rc.top, rc.right, rc.top + 1}, edge);
-  rt->FillRectangle(RECT{rc.left, rc.bottom - 1, rc.right, rc.bottom}, edge);
-  rt->FillRectangle(RECT{rc.left, rc.top, rc.left + 1, rc.bottom}, edge);
-  rt->FillRectangle(RECT{rc.right - 1, rc.top, rc.right, rc.bottom}, edge);
+  DrawBorder(rt, rc, focused && s == 0 ? borders[1] : borders[s]);
 }
 
 BOOL SButton::OnEraseBkgnd(IRenderTarget* rt) {
@@ -262,13 +252,8 @@ BOOL SButton::OnEraseBkgnd(IRenderTarget* rt) {
 }
 
 void SButton::OnPaint(IRenderTarget* rt) {
-  if (text_.empty()) return;
-  RECT rc = GetClientRect();
-  rc.left += padding_.left;
-  rc.top += padding_.top;
-  rc.right -= padding_.right;
-  rc.bottom -= padding_.bottom;
-  DrawText(rt, text_.c_str(), static_cast<int>(text_.size()), rc, DT_SINGLELINE | DT_CENTER | DT_VCENTER | DT_NOPREFIX);
+  if (!text_.empty())
+    DrawText(rt, text_.c_str(), -1, Deflate(GetClientRect(), padding_), DT_SINGLELINE | DT_CENTER | DT_VCENTER | DT_NOPREFIX);
 }
 
 BOOL SButton::ProcessSwndMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) {

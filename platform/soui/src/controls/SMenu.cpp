@@ -101,10 +101,7 @@ class SMenuListWnd : public SWindow {
     const SMenuAttr& a = menu_->GetAttr();
     const RECT rc = GetClientRect();
     rt->FillRectangle(rc, a.colorBkgnd);
-    rt->FillRectangle(RECT{rc.left, rc.top, rc.right, rc.top + 1}, a.colorBorder);
-    rt->FillRectangle(RECT{rc.left, rc.bottom - 1, rc.right, rc.bottom}, a.colorBorder);
-    rt->FillRectangle(RECT{rc.left, rc.top, rc.left + 1, rc.bottom}, a.colorBorder);
-    rt->FillRectangle(RECT{rc.right - 1, rc.top, rc.right, rc.bottom}, a.colorBorder);
+    DrawBorder(rt, rc, a.colorBorder);
     return TRUE;
   }
   void OnPaint(IRenderTarget* rt) override {
@@ -237,6 +234,17 @@ int SMenuBase::ResolvePos(UINT uPosition, UINT uFlags) const {
   return pos < 0 ? GetMenuItemCount() : pos;
 }
 
+SMenuItemInfo SMenuBase::MakeItem(UINT uFlags, UINT id, LPCWSTR text, int icon) {
+  SMenuItemInfo info;
+  info.id = id;
+  info.text = text ? text : L"";
+  info.icon = icon;
+  info.separator = (uFlags & MF_SEPARATOR) != 0;
+  info.disabled = (uFlags & (MF_GRAYED | MF_DISABLED)) != 0;
+  info.checked = (uFlags & MF_CHECKED) != 0;
+  return info;
+}
+
 BOOL SMenuBase::InsertItem(int pos, const SMenuItemInfo& info) {
   if (pos < 0 || pos > GetMenuItemCount()) pos = GetMenuItemCount();
   items_.insert(items_.begin() + pos, info);
@@ -337,14 +345,7 @@ BOOL SMenu::AppendMenu(UINT uFlags, UINT_PTR uIDNewItem, LPCWSTR lpNewItem, int 
 }
 
 BOOL SMenu::InsertMenu(UINT uPosition, UINT uFlags, UINT_PTR uIDNewItem, LPCWSTR lpNewItem, int iIcon) {
-  SMenuItemInfo info;
-  info.id = static_cast<UINT>(uIDNewItem);
-  info.text = lpNewItem ? lpNewItem : L"";
-  info.icon = iIcon;
-  info.separator = (uFlags & MF_SEPARATOR) != 0;
-  info.disabled = (uFlags & (MF_GRAYED | MF_DISABLED)) != 0;
-  info.checked = (uFlags & MF_CHECKED) != 0;
-  return InsertItem(ResolvePos(uPosition, uFlags), info);
+  return InsertItem(ResolvePos(uPosition, uFlags), MakeItem(uFlags, static_cast<UINT>(uIDNewItem), lpNewItem, iIcon));
 }
 
 BOOL SMenu::ModifyMenuString(UINT uPosition, UINT uFlags, LPCWSTR lpItemString) {
@@ -377,13 +378,7 @@ SMenuItemInfo* SMenuEx::ItemInfoById(UINT id) {
 }
 
 SMenuExItem* SMenuEx::InsertMenu(UINT uPos, UINT uFlag, int nIDNewItem, LPCWSTR strText, int iIcon) {
-  SMenuItemInfo info;
-  info.id = static_cast<UINT>(nIDNewItem);
-  info.text = strText ? strText : L"";
-  info.icon = iIcon;
-  info.separator = (uFlag & MF_SEPARATOR) != 0;
-  info.disabled = (uFlag & (MF_GRAYED | MF_DISABLED)) != 0;
-  info.checked = (uFlag & MF_CHECKED) != 0;
+  const SMenuItemInfo info = MakeItem(uFlag, static_cast<UINT>(nIDNewItem), strText, iIcon);
   InsertItem(ResolvePos(uPos, uFlag), info);
   return info.separator ? nullptr : GetMenuItem(nIDNewItem, TRUE);
 }

@@ -100,6 +100,7 @@ class SMenuBase {
   virtual LPCWSTR RootName() const = 0;
   virtual LPCWSTR ItemName() const = 0;
   BOOL InsertItem(int pos, const SMenuItemInfo& info);
+  static SMenuItemInfo MakeItem(UINT uFlags, UINT id, LPCWSTR text, int icon);
   // pos from (uPosition, uFlags): by command or by position (-1: the end).
   int ResolvePos(UINT uPosition, UINT uFlags) const;
   SIZE MeasureMenu(int scale);
