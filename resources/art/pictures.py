@@ -620,8 +620,8 @@ def write_gif(work):
         write_png(svg(size, size, body), out, work)
         frames.append(out)
     os.makedirs(os.path.join(PACKAGE, "GIF"), exist_ok=True)
-    run("-delay", "4", "-dispose", "Background", "-loop", "0", *frames,
-        "-layers", "Optimize", os.path.join(PACKAGE, "GIF", "LOADING_GIF.gif"))
+    # Whole frames, each drawn over the last: any GIF decoder shows them right.
+    run("-delay", "4", "-dispose", "None", "-loop", "0", *frames, os.path.join(PACKAGE, "GIF", "LOADING_GIF.gif"))
 
 
 def main():
