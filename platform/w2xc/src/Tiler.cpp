@@ -80,6 +80,8 @@ double RunTiled(Network& net, const TileSource& source, int tileSize, bool tta, 
 #pragma omp parallel num_threads(threads) reduction(+ : flops)
   {
     const int worker = omp_get_thread_num() + 1;
+    // The primitives this thread builds are then made for one thread.
+    omp_set_num_threads(1);
     std::vector<float> in, out;
     std::vector<int> columns;
 #pragma omp for schedule(dynamic, 1)

@@ -34,7 +34,8 @@ enum W2XConvGPUMode {
 
 struct W2XConvProcessor {
   int type;            // W2XConvProcType
-  int sub_type;        // W2XConvHostSubType for host processors
+  int sub_type;        // W2XConvHostSubType for host processors (AVX-512 and
+                       // AVX2 with FMA report FMA)
   int dev_id;
   int num_core;
   const char* dev_name;
@@ -65,7 +66,8 @@ enum {
 // The processor list, owned by the library; *count receives its length (at least 1).
 const struct W2XConvProcessor* w2xconv_get_processor_list(unsigned int* count);
 
-// A new converter, or NULL on failure. nJob 0 uses every core.
+// A new converter, or NULL on failure (a processor index outside the list).
+// nJob 0 uses every core; the GPU mode is accepted and the host runs.
 struct W2XConv* w2xconv_init_with_tta(int gpu_mode, int nJob, int log_level, int tta);
 struct W2XConv* w2xconv_init_with_processor_and_tta(int processor_idx, int nJob, int log_level, int tta);
 
@@ -73,8 +75,10 @@ struct W2XConv* w2xconv_init_with_processor_and_tta(int processor_idx, int nJob,
 // from model_dir. 0 on success.
 int w2xconv_load_model(int noise_level, struct W2XConv* conv, const wchar_t* model_dir);
 
-// Converts src into dst (format by dst's extension). noise_level -1 skips noise
-// reduction; scale is the enlargement factor; block_size 0 picks the tile size;
+// Converts src into dst (format by dst's extension: jpg, jpeg, png, bmp, webp).
+// noise_level -1 skips noise reduction; scale is the enlargement factor (the
+// output is trunc(width * scale) x trunc(height * scale)); block_size is the
+// output tile edge (0 picks it; at most 512);
 // write_params points to six ints or is NULL. 0 on success; on failure nothing
 // is left at dst.
 int w2xconv_convert_file(struct W2XConv* conv, const wchar_t* dst_path, const wchar_t* src_path,
