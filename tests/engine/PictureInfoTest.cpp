@@ -1,5 +1,7 @@
 // Picture information and preview: the box arithmetic, the size limit and the
 // failures, each reported to the main window as the user would see it.
+#include <Magick++.h>
+
 #include <filesystem>
 
 #include "EngineDeps.h"
@@ -122,6 +124,38 @@ TEST_F(PictureInfoTest, UnreadableFilesFailWithTheLibrarysText) {
     ASSERT_EQ(Tips().size(), 1u);
     EXPECT_FALSE(Tips()[0].empty());
   }
+}
+
+TEST_F(PictureInfoTest, CutOffFilesFailOnlyWhenNothingCouldBeRead) {
+  // A picture with detail, cut after two thirds of its bytes: the JPEG decoder
+  // warns and keeps what it read, the PNG decoder warns with no picture left.
+  auto cutOff = [this](const std::string& name) {
+    Magick::Image image;
+    image.size(Magick::Geometry(200, 150));
+    image.read("plasma:fractal");
+    image.magick(name.substr(name.rfind('.') + 1));
+    Magick::Blob blob;
+    image.write(&blob);
+    return WriteBytes(name, std::string(static_cast<const char*>(blob.data()), blob.length() * 2 / 3));
+  };
+  PictureItem damaged = ItemFor(cutOff("damaged.jpg"));
+  EXPECT_TRUE(damaged.LoadInfo());
+  EXPECT_EQ(damaged.width, 200u);
+  EXPECT_TRUE(Tips().empty());
+
+  PictureItem empty = ItemFor(cutOff("empty.png"));
+  EXPECT_FALSE(empty.LoadInfo());
+  EXPECT_FALSE(empty.infoLoaded);
+  ASSERT_EQ(Tips().size(), 1u) << "the user is told why the picture goes";
+  EXPECT_FALSE(Tips()[0].empty());
+}
+
+TEST_F(PictureInfoTest, AFolderNamedLikeAPictureIsUnreadable) {
+  std::filesystem::create_directories(Dir() + "album.jpg");
+  PictureItem item = ItemFor(WDir() + L"album.jpg");
+  EXPECT_FALSE(item.LoadInfo());
+  ASSERT_EQ(Tips().size(), 1u);
+  EXPECT_NE(Tips()[0].find(L"Is a directory"), std::wstring::npos) << Tips()[0];
 }
 
 TEST_F(PictureInfoTest, PreviewThatCannotBeWrittenFailsLikeAnUnreadablePicture) {

@@ -3,6 +3,7 @@
 #include "engine/PictureInfo.h"
 
 #include <Magick++.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <cstring>
@@ -26,6 +27,12 @@ std::string OpenFailureText(const std::string& path, int err) {
 }
 
 Magick::Blob ReadFileBytes(const std::string& path) {
+  // A folder opens like a file and reports an absurd size; a pipe would
+  // block the worker for good. Only plain files are pictures.
+  struct stat info;
+  if (stat(path.c_str(), &info) != 0) throw std::runtime_error(OpenFailureText(path, errno));
+  if (!S_ISREG(info.st_mode))
+    throw std::runtime_error(OpenFailureText(path, S_ISDIR(info.st_mode) ? EISDIR : EINVAL));
   std::ifstream in(path, std::ios::binary | std::ios::ate);
   if (!in) throw std::runtime_error(OpenFailureText(path, errno));
   const std::streamoff size = in.tellg();
@@ -101,7 +108,9 @@ bool PictureItem::LoadInfo() {
     try {
       image.read(ReadFileBytes(SStringW2Utf8(sourcePath)));
     } catch (const Magick::Warning&) {
-      // A damaged but readable picture goes on as read.
+      // A damaged but readable picture goes on as read; a warning that left
+      // no picture at all ("No image was loaded.") is a failed read.
+      if (image.columns() == 0 || image.rows() == 0) throw;
     }
   } catch (const std::exception& e) {
     SendTip(Utf82Unicode(e.what()).c_str());
