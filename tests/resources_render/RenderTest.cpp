@@ -13,6 +13,9 @@
 #include <string>
 
 #include "app/NamedIds.h"
+#include "controls/SGifPlayer.h"
+#include "controls/SSkinGif.h"
+#include "gdiplus/gdiplus.h"
 #include "soui/SApp.h"
 #include "soui/SHostWnd.h"
 #include "soui/SResProviderPE.h"
@@ -90,6 +93,13 @@ class PackageRender : public ::testing::Test {
     app_ = new SOUI::SApplication(rf, nullptr);
     rf->Release();
     app_->InitXmlNamedID(app::kNamedIds, app::kNamedIdCount, TRUE);
+    // The program never starts the picture library, so its GIF skin stays
+    // empty there; here it is started to see the animation in its place.
+    Gdiplus::GdiplusStartupInput input;
+    Gdiplus::GdiplusStartup(&gdiplus_, &input, nullptr);
+    // The program's own classes that exist so far; skins before the package loads them.
+    app_->RegisterSkinClass<SOUI::SSkinGif>();
+    app_->RegisterWindowClass<SOUI::SGifPlayer>();
     auto* pe = new SOUI::SResProviderPE;
     pe->Init(nullptr, 0);
     app_->AddResProvider(pe, L"uidef:xml_init");
@@ -98,6 +108,7 @@ class PackageRender : public ::testing::Test {
   static void TearDownTestSuite() {
     delete app_;
     app_ = nullptr;
+    Gdiplus::GdiplusShutdown(gdiplus_);
     Win32UseDriver(nullptr);
   }
 
@@ -176,9 +187,11 @@ class PackageRender : public ::testing::Test {
   }
 
   static SOUI::SApplication* app_;
+  static ULONG_PTR gdiplus_;
 };
 
 SOUI::SApplication* PackageRender::app_ = nullptr;
+ULONG_PTR PackageRender::gdiplus_ = 0;
 
 // Text regions are compared loosely: glyphs differ between font versions.
 // Regions avoid controls whose classes join the toolkit later (the parts of
@@ -319,7 +332,9 @@ TEST_F(PackageRender, Dialogs) {
   Check(RenderHost(L"LAYOUT:XML_PROGRESS"), "progress.png",
         {{"caption", {0, 0, 463, 42}, 12.0}, {"progress", {0, 42, 463, 204}, 12.0}});
   Check(RenderHost(L"LAYOUT:XML_ABOUTUS"), "about.png", {{"whole", {0, 0, 460, 278}, 12.0}});
-  Check(RenderHost(L"LAYOUT:XML_LOADING"), "loading.png", {{"clear corner", {0, 0, 300, 200}, 1.0}});
+  Check(RenderHost(L"LAYOUT:XML_LOADING"), "loading.png",
+        {{"clear corner", {0, 0, 300, 200}, 1.0}, {"animation", {469, 240, 541, 312}, 4.0},
+         {"text and close button", {300, 312, 710, 420}, 12.0}});
   Check(RenderHost(L"LAYOUT:XML_FLOW"), "flow.png", {{"ball", {0, 0, 178, 80}, 1.0}});
 }
 
