@@ -195,8 +195,8 @@ ULONG_PTR PackageRender::gdiplus_ = 0;
 
 // Text regions are compared loosely: glyphs differ between font versions.
 // Regions avoid controls whose classes join the toolkit later (the parts of
-// the main window, the caption's head image, the GIF player), so that their
-// arrival does not move what is compared.
+// the main window, the caption's head image), so that their arrival does not
+// move what is compared.
 TEST_F(PackageRender, MainWindowAndHomePage) {
   Check(RenderHost(L"LAYOUT:XML_MAINWND"), "main.png",
         {{"shadow border, top", {0, 0, 1020, 10}, 1.0}, {"shadow border, left", {0, 0, 10, 670}, 1.0}});
