@@ -113,17 +113,6 @@ LRESULT CALLBACK PlainWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
   return DefWindowProcW(hwnd, msg, wParam, lParam);
 }
 
-// Pumps this thread's messages until `done` or a generous bound passes.
-template <class Pred>
-bool PumpUntil(Pred done) {
-  for (int i = 0; i < 1000 && !done(); ++i) {
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return done();
-}
-
 TEST(SingleInstanceTest, SecondStartIsRefusedAndRaisesTheRunningWindow) {
   TempDataHome home;
   SingleInstance first;

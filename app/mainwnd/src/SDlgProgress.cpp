@@ -30,14 +30,14 @@ SDlgProgress::~SDlgProgress() {
 }
 
 void SDlgProgress::SetProgress(int done, int count) {
-  if (batchView_ != 1 || state_ != 1 || count <= 0) return;
+  if (batchView_ != 1 || state_ != 1 || count <= 0 || !IsWindow()) return;
   SetNumber(pos_, done);
   SetNumber(all_, count);
   // Whole numbers: 29 of 100 is 29, not the 28 a floating-point quotient gives.
   if (slider_) slider_->SetValue(static_cast<int>(static_cast<long long>(done) * 100 / count));
 }
 
-int SDlgProgress::GetSliderValue() const { return slider_ ? slider_->GetValue() : 0; }
+int SDlgProgress::GetSliderValue() const { return slider_ && IsWindow() ? slider_->GetValue() : -1; }
 
 BOOL SDlgProgress::ProcessWindowMessage(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& lResult,
                                         DWORD dwMsgMapID) {
@@ -117,7 +117,7 @@ void SDlgProgress::StartCreeping() {
 }
 
 void SDlgProgress::ApplyCreepStep(int step) {
-  if (state_ != 1 || batchView_) return;  // closing, or the wrong view
+  if (state_ != 1 || batchView_ || !IsWindow()) return;  // closing, or the wrong view
   if (slider_) slider_->SetValue(step);
   SetNumber(percent_, step);
 }

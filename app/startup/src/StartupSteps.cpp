@@ -1,6 +1,8 @@
 #include "app/StartupSteps.h"
 
 #include <cwctype>
+#include <filesystem>
+#include <system_error>
 
 #include "app/TipBox.h"
 #include "foundation/FileNames.h"
@@ -75,10 +77,13 @@ std::wstring ErrorLogPath() {
 }
 
 void CleanWorkingFolders() {
-  SOUI::SStringW temp = GetDataTempDir();
-  SOUI::SStringW preview = GetPreviewDir();
-  if (!temp.IsEmpty()) DeleteFilesInDir(temp);
-  if (!preview.IsEmpty()) DeleteFilesInDir(preview);
+  for (const SOUI::SStringW& folder : {GetDataTempDir(), GetPreviewDir()}) {
+    if (folder.IsEmpty()) continue;
+    // No installer lays these out here: pictures are read into them, so they must exist.
+    std::error_code ec;
+    std::filesystem::create_directories(WidePathToNative(folder.c_str()), ec);
+    DeleteFilesInDir(folder);
+  }
   std::wstring log = ErrorLogPath();
   if (!log.empty() && PathFileExistsW(log.c_str())) DeleteFileW(log.c_str());
 }

@@ -30,6 +30,7 @@ class SDlgProgress : public SOUI::SHostDialog {
   // Open (state 1) in the batch view: progress may still be shown.
   bool IsRunningBatch() const { return batchView_ == 1 && state_ == 1 && IsWindow(); }
   int GetState() const { return state_; }
+  // -1 once the window is gone.
   int GetSliderValue() const;
 
   BOOL ProcessWindowMessage(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& lResult,

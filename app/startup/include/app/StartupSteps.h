@@ -27,7 +27,8 @@ bool CheckInstallation();
 // addresses are opened. True when it was handed on.
 bool OpenWebAddress(HWND owner, const std::wstring& url);
 
-// Empties "temp" and "preview" (plain files only) and deletes the old error log.
+// Empties "temp" and "preview" (plain files only; each is made when missing)
+// and deletes the old error log.
 void CleanWorkingFolders();
 
 // The error log "qvError.log" in the data folder; empty without a data folder.

@@ -1,0 +1,315 @@
+// The main window headless: settings tables, window buttons, adding pictures
+// by picker, folder and drop, and batches with their rows, log and dialogs.
+#include <gtest/gtest.h>
+
+#include "MainWndFixture.h"
+#include "app/SDlgProgress.h"
+#include "app/TipBox.h"
+#include "foundation/TextConvert.h"
+#include "soui/SWnd.h"
+#include "soui/controls/SCommonControls.h"
+#include "win32/drivers.h"
+#include "win32/windowing.h"
+
+using namespace apptest;
+
+namespace {
+
+std::vector<std::wstring> Lines(const std::vector<TipBoxRequest>& calls) {
+  std::vector<std::wstring> lines;
+  for (const TipBoxRequest& c : calls) lines.push_back(c.line1 + (c.line2.empty() ? L"" : L"|" + c.line2));
+  return lines;
+}
+
+TEST_F(MainWndTest, NoiseAndScaleTables) {
+  const int32_t noise[] = {-1, 0, 1, 2, 3};
+  for (int i = 0; i < 5; ++i) {
+    main->OnNoiseChanged(i);
+    EXPECT_EQ(main->GetConvertSettings().noiseLevel, noise[i]) << i;
+  }
+  main->OnNoiseChanged(9);  // above the table: unchanged
+  EXPECT_EQ(main->GetConvertSettings().noiseLevel, 3);
+  main->OnNoiseChanged(-1);  // negative: the first item
+  EXPECT_EQ(main->GetConvertSettings().noiseLevel, -1);
+
+  const double scale[] = {1.0, 1.5, 2.0, 2.5, 3.0, 3.5, 4.0};
+  for (int i = 0; i < 7; ++i) {
+    main->OnEnlargeChanged(i);
+    EXPECT_DOUBLE_EQ(main->GetConvertSettings().scaleRatio, scale[i]) << i;
+  }
+  main->OnEnlargeChanged(7);
+  EXPECT_DOUBLE_EQ(main->GetConvertSettings().scaleRatio, 4.0);
+  main->OnEnlargeChanged(-3);
+  EXPECT_DOUBLE_EQ(main->GetConvertSettings().scaleRatio, 1.0);
+}
+
+TEST_F(MainWndTest, MaximiseAndRestoreSwapTheirButtons) {
+  SOUI::SWindow* maxButton = Find(L"btn_max");
+  SOUI::SWindow* restoreButton = Find(L"btn_restore");
+  ASSERT_TRUE(maxButton && restoreButton);
+  EXPECT_TRUE(maxButton->IsVisible());
+  EXPECT_FALSE(restoreButton->IsVisible());
+  main->SendMessage(WM_SIZE, SIZE_MAXIMIZED, MAKELPARAM(1200, 800));
+  EXPECT_FALSE(maxButton->IsVisible());
+  EXPECT_TRUE(restoreButton->IsVisible());
+  main->SendMessage(WM_SIZE, SIZE_MINIMIZED, 0);  // leaves them
+  EXPECT_TRUE(restoreButton->IsVisible());
+  main->SendMessage(WM_SIZE, SIZE_RESTORED, MAKELPARAM(1020, 670));
+  EXPECT_TRUE(maxButton->IsVisible());
+  EXPECT_FALSE(restoreButton->IsVisible());
+}
+
+TEST_F(MainWndTest, PickedFilesAreListedAndUnsupportedOnesCounted) {
+  WriteBmp(pictures / "a.bmp", 4, 3);
+  WriteBmp(pictures / "b.bmp", 5, 2);
+  WriteFile(pictures / "c.gif", "GIF89a");
+  AddFiles({pictures / "a.bmp", pictures / "b.bmp", pictures / "c.gif"});
+  // At once: rows that are still being read, the list page, the last row selected.
+  std::vector<FileListRow> rows = Rows();
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0].dimensions, L"加载中...");
+  EXPECT_EQ(rows[0].size, L"加载中...");
+  EXPECT_EQ(rows[0].state, L"待处理");
+  EXPECT_EQ(Lines(TakeTipBoxCalls()), std::vector<std::wstring>{L"有1个不支持的文件格式无法载入！"});
+  ASSERT_TRUE(WaitIdle());
+  rows = Rows();
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0].name, L"a.bmp");
+  EXPECT_EQ(rows[0].dimensions, L"4*3");
+  EXPECT_EQ(rows[1].dimensions, L"5*2");
+  EXPECT_EQ(rows[1].code, 1);
+  EXPECT_EQ(TextOf(L"text_filenum"), L"源图片文件（2）");
+  // Picking a listed file again adds nothing and refuses nothing.
+  AddFiles({pictures / "a.bmp"});
+  EXPECT_EQ(Rows().size(), 2u);
+  EXPECT_TRUE(TakeTipBoxCalls().empty());
+}
+
+TEST_F(MainWndTest, FoldersAreWalkedWithoutFollowingLinks) {
+  fs::path top = pictures / "top";
+  WriteBmp(top / "one.bmp", 2, 2);
+  WriteBmp(top / "deep" / "deeper" / "two.bmp", 2, 2);
+  WriteFile(top / "notes.txt", "x");
+  WriteBmp(home.root / "elsewhere" / "three.bmp", 2, 2);
+  fs::create_directory_symlink(home.root / "elsewhere", top / "link");
+  fs::create_directories(pictures / "empty");
+  std::vector<fs::path> choice{top};
+  SetGtkChooseFilesHook([&choice](const GtkChooseFilesRequest& r) {
+    std::vector<std::wstring> out;
+    if (r.folders)
+      for (const fs::path& p : choice) out.push_back(p.wstring());
+    return out;
+  });
+  Click(L"btn_addFolder");
+  EXPECT_EQ(Lines(TakeTipBoxCalls()), std::vector<std::wstring>{L"选中的文件夹中有1个不支持的文件！"});
+  ASSERT_TRUE(WaitIdle());
+  std::vector<std::wstring> names;
+  for (const FileListRow& r : Rows()) names.push_back(r.name.c_str());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::wstring>{L"one.bmp", L"two.bmp"}));
+
+  choice = {pictures / "empty"};
+  Click(L"btn_addFolder");
+  EXPECT_EQ(Lines(TakeTipBoxCalls()), std::vector<std::wstring>{L"文件夹中没有可支持的图片格式！"});
+}
+
+TEST_F(MainWndTest, DroppedFilesAndFolders) {
+  WriteFile(pictures / "x.gif", "GIF89a");
+  fs::path folder = pictures / "dropme";
+  WriteBmp(folder / "p.bmp", 3, 3);
+  WriteFile(folder / "q.txt", "x");
+  SOUI::SWindow* area = main->FindChildByID(2003);
+  ASSERT_NE(area, nullptr);
+  RECT rc = area->GetWindowRect();
+  POINT pt{(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
+  EXPECT_EQ(HeadlessDropFiles(main->m_hWnd, {(pictures / "x.gif").wstring()}, pt), DWORD(DROPEFFECT_LINK));
+  EXPECT_EQ(Lines(TakeTipBoxCalls()), std::vector<std::wstring>{L"请添加支持的文件格式！"});
+  HeadlessDropFiles(main->m_hWnd, {folder.wstring()}, pt);
+  ASSERT_TRUE(WaitIdle());
+  EXPECT_EQ(Lines(TakeTipBoxCalls()), std::vector<std::wstring>{L"该目录下有1个不支持的文件！"});
+  ASSERT_EQ(Rows().size(), 1u);
+  EXPECT_EQ(Rows()[0].name, L"p.bmp");
+}
+
+class BatchTest : public MainWndTest {
+ protected:
+  void SetUp() override {
+    MainWndTest::SetUp();
+    output = home.root / "out";
+    fs::create_directories(output);
+    main->FindChildByName(L"edit_output")->SetWindowText(output.wstring().c_str());
+  }
+  // Three pictures, the middle one failing.
+  std::vector<fs::path> ThreePictures() {
+    std::vector<fs::path> files{pictures / "one.bmp", pictures / "bad.bmp", pictures / "three.bmp"};
+    for (const fs::path& f : files) WriteBmp(f, 4, 4);
+    return files;
+  }
+  std::string Log() { return ReadFile(home.dataDir / "qvError.log"); }
+  fs::path output;
+};
+
+TEST_F(BatchTest, ThreePicturesOneFailing) {
+  std::vector<fs::path> files = ThreePictures();
+  AddFiles(files);
+  ASSERT_TRUE(WaitIdle());
+  ScriptDialogs({OnResult([](SOUI::SHostWnd* d) { FireButton(d, L"btn_dir_ok"); })});
+  Click(L"btn_start");
+  // The batch ran inside the progress dialog; its result came after.
+  std::vector<FileListRow> rows = Rows();
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[0].state, L"成功");
+  EXPECT_EQ(rows[1].state, L"失败");
+  EXPECT_EQ(rows[2].state, L"成功");
+  EXPECT_EQ(Log(), WideByte2Acsi(files[1].wstring() + L"   其他错误") + "\r\n");
+  std::vector<DialogSeen> seen = TakeDialogsSeen();
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].text1, L"导出成功");
+  EXPECT_EQ(seen[0].text2, L"成功2个，失败1个");
+  // "前往导出文件位置" opens the folder of the outputs.
+  ASSERT_FALSE(launcher.launches.empty());
+  EXPECT_EQ(launcher.launches.back().back(), (output / "Orvalo图片无损放大器").string() + "/");
+  EXPECT_EQ(FakeConverter::calls.load(), 3);
+  EXPECT_TRUE(TakeTipBoxCalls().empty());
+}
+
+TEST_F(BatchTest, ProgressFollowsEveryPictureInWholeNumbers) {
+  AddFiles(ThreePictures());
+  ASSERT_TRUE(WaitIdle());
+  // The progress dialog is seen while the batch is held on its first picture;
+  // letting go shows the final state to the result dialog's answer.
+  FakeConverter::hold = true;
+  // The result dialog (second answer) ends by its close button.
+  ScriptDialogs({OnProgress([](SOUI::SHostWnd*) { FakeConverter::hold = false; }),
+                 OnResult([](SOUI::SHostWnd* d) {
+                   SDlgProgress* p = CMainDlg::PeekInstance()->GetProgressDialog();
+                   EXPECT_EQ(p->GetSliderValue(), 100);
+                   FireButton(d, L"btn_close");
+                 })});
+  Click(L"btn_start");
+  std::vector<DialogSeen> seen = TakeDialogsSeen();
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[0].layout, L"LAYOUT:XML_PROGRESS");
+  EXPECT_EQ(seen[0].all, L"3");
+  EXPECT_EQ(seen[0].slider, 0);
+  EXPECT_EQ(seen[1].layout, L"LAYOUT:XML_OUTPUT");
+  EXPECT_TRUE(launcher.launches.empty());  // closed, not "前往导出文件位置"
+}
+
+TEST_F(BatchTest, StoppingKeepsTheRestPendingAndCountsThemFailed) {
+  AddFiles(ThreePictures());
+  ASSERT_TRUE(WaitIdle());
+  FakeConverter::hold = true;
+  SetTipBoxScript({1});  // "是否停止？" confirmed
+  ScriptDialogs({OnProgress([](SOUI::SHostWnd* d) {
+                   // Once the first picture is being converted.
+                   for (int i = 0; i < 2000 && FakeConverter::calls == 0; ++i)
+                     std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                   FireButton(d, L"btn_no");
+                 }),
+                 OnResult([](SOUI::SHostWnd* d) { FireButton(d, L"btn_close"); })});
+  Click(L"btn_start");
+  // The progress dialog ended at once; the batch finishes its picture after.
+  ASSERT_TRUE(WaitIdle());
+  EXPECT_EQ(Lines(TakeTipBoxCalls()), std::vector<std::wstring>{L"当前有图片正在处理，|是否停止？"});
+  std::vector<FileListRow> rows = Rows();
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[0].state, L"成功");
+  EXPECT_EQ(rows[1].state, L"待处理");
+  EXPECT_EQ(rows[2].state, L"待处理");
+  std::vector<DialogSeen> seen = TakeDialogsSeen();
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[1].text2, L"成功1个，失败2个");
+  EXPECT_EQ(FakeConverter::calls.load(), 1);
+  EXPECT_FALSE(main->GetProgressDialog()->IsWindow());
+}
+
+TEST_F(BatchTest, SizeLimitTipOncePerBatch) {
+  WriteBmp(pictures / "wide1.bmp", 2100, 1);
+  WriteBmp(pictures / "wide2.bmp", 2100, 1);
+  AddFiles({pictures / "wide1.bmp", pictures / "wide2.bmp"});
+  ASSERT_TRUE(WaitIdle());
+  main->OnEnlargeChanged(6);  // 400%: 8400 pixels
+  for (int batch = 0; batch < 2; ++batch) {
+    fs::remove(home.dataDir / "qvError.log");
+    ScriptDialogs({OnResult([](SOUI::SHostWnd* d) { FireButton(d, L"btn_close"); })});
+    Click(L"btn_start");
+    ASSERT_TRUE(WaitIdle());
+    PumpPending();
+    EXPECT_EQ(Lines(TakeTipBoxCalls()),
+              std::vector<std::wstring>{L"放大后的图片尺寸超出8000px限制值，请调低放大倍数。"});
+    for (const FileListRow& r : Rows()) EXPECT_EQ(r.state, L"失败");
+    std::string reason = WideByte2Acsi(L"   尺寸超过限制值") + "\r\n";
+    EXPECT_EQ(Log(), WideByte2Acsi((pictures / "wide1.bmp").wstring()) + reason +
+                         WideByte2Acsi((pictures / "wide2.bmp").wstring()) + reason);
+    EXPECT_EQ(TakeDialogsSeen().at(0).text2, L"成功0个，失败2个");
+  }
+  EXPECT_EQ(FakeConverter::calls.load(), 0);
+}
+
+TEST_F(BatchTest, SameFileNameInTwoFoldersKeepsItsOwnResult) {
+  WriteBmp(pictures / "a" / "same.bmp", 4, 4);
+  WriteBmp(pictures / "bad" / "same.bmp", 4, 4);
+  AddFiles({pictures / "a" / "same.bmp", pictures / "bad" / "same.bmp"});
+  ASSERT_TRUE(WaitIdle());
+  ScriptDialogs({OnResult([](SOUI::SHostWnd* d) { FireButton(d, L"btn_close"); })});
+  Click(L"btn_start");
+  std::vector<FileListRow> rows = Rows();
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0].name, L"same.bmp");
+  EXPECT_EQ(rows[0].state, L"成功");
+  EXPECT_EQ(rows[1].state, L"失败");
+}
+
+TEST_F(BatchTest, OutputFolderMustBeAbsoluteAndMakeable) {
+  AddFiles(ThreePictures());
+  ASSERT_TRUE(WaitIdle());
+  for (std::wstring folder : {std::wstring(L"relative/out"), (home.root / "no" / "such").wstring()}) {
+    main->FindChildByName(L"edit_output")->SetWindowText(folder.c_str());
+    Click(L"btn_start");
+  }
+  EXPECT_EQ(Lines(TakeTipBoxCalls()),
+            (std::vector<std::wstring>(2, L"非法的文件路径！|请重新设置输出的文件夹。")));
+  EXPECT_EQ(FakeConverter::calls.load(), 0);
+  // A missing last level is made.
+  ScriptDialogs({OnResult([](SOUI::SHostWnd* d) { FireButton(d, L"btn_close"); })});
+  main->FindChildByName(L"edit_output")->SetWindowText((home.root / "made").wstring().c_str());
+  Click(L"btn_start");
+  EXPECT_TRUE(fs::is_directory(home.root / "made"));
+  EXPECT_EQ(FakeConverter::calls.load(), 3);
+}
+
+TEST_F(BatchTest, ClearingTheListKeepsAMaximisedWindowMaximised) {
+  AddFiles(ThreePictures());
+  ASSERT_TRUE(WaitIdle());
+  ShowWindow(main->m_hWnd, SW_MAXIMIZE);
+  ASSERT_TRUE(IsZoomed(main->m_hWnd));
+  SetTipBoxScript({1});  // "是否清空整个列表？"
+  Click(L"btn_empty");
+  ASSERT_TRUE(WaitIdle());
+  EXPECT_TRUE(Rows().empty());
+  EXPECT_TRUE(IsZoomed(main->m_hWnd));
+  EXPECT_TRUE(IsWindowVisible(main->m_hWnd));
+}
+
+TEST_F(MainWndTest, ProgressSliderInWholeNumbersAndNothingForAnEmptyBatch) {
+  SDlgProgress progress;
+  progress.SetBatchView();
+  progress.SetTotal(100);
+  ASSERT_TRUE(progress.Create(main->m_hWnd));
+  progress.SendMessage(WM_INITDIALOG);
+  EXPECT_EQ(progress.GetSliderValue(), 0);
+  progress.SetProgress(29, 100);
+  EXPECT_EQ(progress.GetSliderValue(), 29);  // not the 28 of 29 / 100 * 100
+  progress.SetProgress(2, 3);
+  EXPECT_EQ(progress.GetSliderValue(), 66);
+  progress.SetProgress(1, 0);  // an empty batch changes nothing
+  EXPECT_EQ(progress.GetSliderValue(), 66);
+  progress.SendMessage(WM_CLOSE);
+  EXPECT_EQ(progress.GetState(), 8);
+  progress.SetProgress(3, 3);  // late progress of a closed dialog
+  progress.DestroyWindow();
+  EXPECT_EQ(progress.GetSliderValue(), -1);
+}
+
+}  // namespace

@@ -1,0 +1,158 @@
+// The real program as a process: exit codes of start-up, the single
+// instance, and a smoke run under Xvfb that writes a screenshot.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "AppTestSupport.h"
+
+extern char** environ;
+
+using namespace apptest;
+
+namespace {
+
+const std::string kProgram = LUMIVEX_BINARY_DIR "/bin/Lumivex";
+
+// Starts argv with extra environment entries; output goes to `log`.
+pid_t Start(const std::vector<std::string>& argv, const std::vector<std::string>& env, const fs::path& log) {
+  std::vector<std::string> envStore;
+  for (char** e = environ; *e; ++e) envStore.push_back(*e);
+  for (const std::string& e : env) envStore.push_back(e);
+  std::vector<char*> envp, args;
+  for (std::string& e : envStore) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  std::vector<std::string> argStore = argv;
+  for (std::string& a : argStore) args.push_back(a.data());
+  args.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+  posix_spawn_file_actions_adddup2(&actions, 1, 2);
+  pid_t pid = -1;
+  if (posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), envp.data()) != 0) pid = -1;
+  posix_spawn_file_actions_destroy(&actions);
+  return pid;
+}
+
+// The exit code, or -1 when it has not ended within the bound (it is then killed).
+int Wait(pid_t pid, int boundMs = 20000) {
+  for (int waited = 0; waited < boundMs; waited += 20) {
+    int status = 0;
+    if (waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  kill(pid, SIGKILL);
+  waitpid(pid, nullptr, 0);
+  return -1;
+}
+
+int RunToEnd(const std::vector<std::string>& argv, const std::vector<std::string>& env, const fs::path& log) {
+  pid_t pid = Start(argv, env, log);
+  return pid < 0 ? -1 : Wait(pid);
+}
+
+bool OnPath(const char* program) {
+  std::string cmd = std::string("command -v ") + program + " >/dev/null 2>&1";
+  return std::system(cmd.c_str()) == 0;
+}
+
+class ProgramTest : public ::testing::Test {
+ protected:
+  std::vector<std::string> Env() const {
+    return {"XDG_DATA_HOME=" + (home.root / "data").string(), "XDG_RUNTIME_DIR=" + (home.root / "run").string(),
+            "HOME=" + home.root.string()};
+  }
+  TempDataHome home;
+  fs::path log = home.root / "program.log";
+};
+
+TEST_F(ProgramTest, WithoutConfigStartUpEndsWithZero) {
+  std::vector<std::string> env = Env();
+  env.push_back("LUMIVEX_HEADLESS=1");
+  EXPECT_EQ(RunToEnd({kProgram}, env, log), 0);
+  EXPECT_NE(ReadFile(log).find("检测到程序不完整，请重新下载安装！"), std::string::npos) << ReadFile(log);
+}
+
+TEST_F(ProgramTest, SecondStartEndsWithZeroWhileTheFirstRuns) {
+  home.WriteConfig();
+  std::vector<std::string> env = Env();
+  env.push_back("LUMIVEX_HEADLESS=1");
+  pid_t first = Start({kProgram}, env, log);
+  ASSERT_GT(first, 0);
+  // The first one listens once its main window exists.
+  fs::path socket = home.root / "run" / "Lumivex.exe.sock";
+  for (int i = 0; i < 1000 && !fs::exists(socket); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_TRUE(fs::exists(socket));
+  EXPECT_EQ(RunToEnd({kProgram}, env, home.root / "second.log"), 0);
+  kill(first, SIGTERM);
+  Wait(first);
+  // The first run made its working folders.
+  EXPECT_TRUE(fs::is_directory(home.dataDir / "temp"));
+  EXPECT_TRUE(fs::is_directory(home.dataDir / "preview"));
+}
+
+// Starts the program on a private Xvfb display, waits for its main window,
+// writes a screenshot to the build folder and closes it with its close button.
+TEST_F(ProgramTest, SmokeUnderXvfb) {
+  if (!OnPath("Xvfb") || !OnPath("xdotool") || !OnPath("import")) GTEST_SKIP() << "Xvfb, xdotool or import missing";
+  home.WriteConfig();
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  std::string displayFd = std::to_string(fds[1]);
+  pid_t xvfb = Start({"Xvfb", "-displayfd", displayFd, "-screen", "0", "1280x800x24", "-nolisten", "tcp"}, {},
+                     home.root / "xvfb.log");
+  close(fds[1]);
+  ASSERT_GT(xvfb, 0);
+  char number[16] = {};
+  ssize_t got = read(fds[0], number, sizeof number - 1);
+  close(fds[0]);
+  if (got <= 0) {
+    kill(xvfb, SIGTERM);
+    Wait(xvfb);
+    GTEST_SKIP() << "Xvfb did not start";
+  }
+  std::string display = ":" + std::string(number, strcspn(number, "\n"));
+  std::vector<std::string> env = Env();
+  env.push_back("DISPLAY=" + display);
+  env.push_back("LUMIVEX_HEADLESS=0");
+  pid_t program = Start({kProgram}, env, log);
+  ASSERT_GT(program, 0);
+
+  std::string prefix = "DISPLAY=" + display + " ";
+  std::string geometry = (home.root / "geometry").string();
+  int found = std::system((prefix + "timeout 20 xdotool search --sync --onlyvisible --name 'Orvalo' "
+                                    "getwindowgeometry --shell > " + geometry).c_str());
+  EXPECT_EQ(found, 0) << ReadFile(log);
+  fs::path shot = fs::path(LUMIVEX_BINARY_DIR) / "lumivex-smoke.png";
+  fs::remove(shot);
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));  // first paint
+  EXPECT_EQ(std::system((prefix + "import -window root '" + shot.string() + "'").c_str()), 0);
+  EXPECT_TRUE(fs::exists(shot) && fs::file_size(shot) > 0);
+
+  // The close button sits 30 pixels in from the top right corner.
+  std::string geo = ReadFile(geometry);
+  auto value = [&geo](const std::string& key) {
+    size_t at = geo.find(key + "=");
+    return at == std::string::npos ? 0 : std::stoi(geo.substr(at + key.size() + 1));
+  };
+  int x = value("X") + value("WIDTH") - 30, y = value("Y") + 25;
+  std::system((prefix + "xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) +
+               " sleep 0.3 click 1").c_str());
+  EXPECT_EQ(Wait(program), 1) << ReadFile(log);
+  kill(xvfb, SIGTERM);
+  Wait(xvfb);
+}
+
+}  // namespace
