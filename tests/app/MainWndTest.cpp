@@ -313,3 +313,35 @@ TEST_F(MainWndTest, ProgressSliderInWholeNumbersAndNothingForAnEmptyBatch) {
 }
 
 }  // namespace
+
+namespace {
+
+// The real converter with the shipped models: a small picture comes out twice as large.
+TEST_F(BatchTest, RealConverterEnlargesAPicture) {
+  FakeConverter::Remove();
+  fs::path art = home.dataDir / "models_rgb" / "art";
+  fs::create_directories(art);
+  for (const auto& entry : fs::directory_iterator(fs::path(LUMIVEX_SOURCE_DIR) / "models"))
+    if (entry.path().extension() == ".json") fs::copy_file(entry.path(), art / entry.path().filename());
+  WriteBmp(pictures / "small.bmp", 8, 6);
+  AddFiles({pictures / "small.bmp"});
+  ASSERT_TRUE(WaitIdle());
+  main->OnEnlargeChanged(2);  // 200%
+  ScriptDialogs({OnResult([](SOUI::SHostWnd* d) { FireButton(d, L"btn_close"); })});
+  Click(L"btn_start");
+  ASSERT_EQ(Rows().at(0).state, L"成功") << ReadFile(home.dataDir / "qvError.log");
+  fs::path out = output / "Orvalo图片无损放大器" / "small.bmp";
+  ASSERT_TRUE(fs::exists(out));
+  std::string bytes = ReadFile(out);
+  ASSERT_GT(bytes.size(), 26u);
+  auto le32 = [&bytes](size_t at) {
+    return static_cast<uint32_t>(static_cast<unsigned char>(bytes[at])) |
+           static_cast<uint32_t>(static_cast<unsigned char>(bytes[at + 1])) << 8 |
+           static_cast<uint32_t>(static_cast<unsigned char>(bytes[at + 2])) << 16;
+  };
+  EXPECT_EQ(bytes.substr(0, 2), "BM");
+  EXPECT_EQ(le32(18), 16u);
+  EXPECT_EQ(le32(22), 12u);
+}
+
+}  // namespace

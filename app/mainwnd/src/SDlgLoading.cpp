@@ -1,7 +1,5 @@
 #include "app/SDlgLoading.h"
 
-#include <cwchar>
-
 #include "engine/WorkerMessages.h"
 #include "foundation/MainWnd.h"
 #include "soui/SEvents.h"
@@ -25,13 +23,8 @@ BOOL SDlgLoading::ProcessWindowMessage(HWND hWnd, UINT uMsg, WPARAM wParam, LPAR
   return SOUI::SHostDialog::ProcessWindowMessage(hWnd, uMsg, wParam, lParam, lResult, dwMsgMapID);
 }
 
-BOOL SDlgLoading::_HandleEvent(SOUI::EventArgs* evt) {
-  if (evt->GetID() == SOUI::EVT_CMD && evt->nameFrom && std::wcscmp(evt->nameFrom, L"btn_close") == 0) {
-    evt->handled++;
-    SendMainWndMessage(WM_BATCH_STOP, 0, 0);
-    if (SOUI::SWindow* describe = FindChildByName(L"text_describe")) describe->SetWindowText(L"正在结束当前操作...");
-    if (SOUI::SWindow* close = FindChildByName(L"btn_close")) close->SetVisible(FALSE, TRUE);
-    return TRUE;
-  }
-  return SOUI::SHostDialog::_HandleEvent(evt);
+void SDlgLoading::OnCloseButton() {
+  SendMainWndMessage(WM_BATCH_STOP, 0, 0);
+  if (SOUI::SWindow* describe = FindChildByName(L"text_describe")) describe->SetWindowText(L"正在结束当前操作...");
+  if (SOUI::SWindow* close = FindChildByName(L"btn_close")) close->SetVisible(FALSE, TRUE);
 }

@@ -1,7 +1,5 @@
 #include "app/SDlgOutPut.h"
 
-#include <cwchar>
-
 #include "soui/SEvents.h"
 #include "soui/SWnd.h"
 
@@ -22,15 +20,6 @@ BOOL SDlgOutPut::ProcessWindowMessage(HWND hWnd, UINT uMsg, WPARAM wParam, LPARA
     return TRUE;
   }
   return SOUI::SHostDialog::ProcessWindowMessage(hWnd, uMsg, wParam, lParam, lResult, dwMsgMapID);
-}
-
-BOOL SDlgOutPut::_HandleEvent(SOUI::EventArgs* evt) {
-  if (evt->GetID() == SOUI::EVT_CMD && evt->nameFrom && std::wcscmp(evt->nameFrom, L"btn_close") == 0) {
-    evt->handled++;
-    EndDialog(IDCLOSE);
-    return TRUE;
-  }
-  return SOUI::SHostDialog::_HandleEvent(evt);
 }
 
 void SDlgOutPut::OnInit() {

@@ -61,16 +61,6 @@ BOOL SDlgProgress::ProcessWindowMessage(HWND hWnd, UINT uMsg, WPARAM wParam, LPA
   }
 }
 
-BOOL SDlgProgress::_HandleEvent(SOUI::EventArgs* evt) {
-  if (evt->GetID() == SOUI::EVT_CMD && evt->nameFrom &&
-      (std::wcscmp(evt->nameFrom, L"btn_close") == 0 || std::wcscmp(evt->nameFrom, L"btn_no") == 0)) {
-    evt->handled++;
-    OnStopRequest();
-    return TRUE;
-  }
-  return SOUI::SHostDialog::_HandleEvent(evt);
-}
-
 void SDlgProgress::OnStopRequest() {
   if (confirmStop_ && !confirmStop_()) return;
   state_ = 8;

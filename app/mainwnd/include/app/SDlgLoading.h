@@ -3,6 +3,7 @@
 #pragma once
 
 #include "soui/SHostDialog.h"
+#include "soui/SHostMsgMap.h"
 
 class SDlgLoading : public SOUI::SHostDialog {
  public:
@@ -15,5 +16,11 @@ class SDlgLoading : public SOUI::SHostDialog {
                             DWORD dwMsgMapID = 0) override;
 
  protected:
-  BOOL _HandleEvent(SOUI::EventArgs* evt) override;
+  EVENT_MAP_BEGIN()
+    EVENT_NAME_COMMAND(L"btn_close", OnCloseButton)
+  EVENT_MAP_END2(SOUI::SHostDialog)
+
+ private:
+  // Asks the main window to stop the running batch after its current picture.
+  void OnCloseButton();
 };

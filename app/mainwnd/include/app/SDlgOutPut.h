@@ -4,6 +4,7 @@
 #pragma once
 
 #include "soui/SHostDialog.h"
+#include "soui/SHostMsgMap.h"
 #include "soui/SString.h"
 
 namespace SOUI {
@@ -18,10 +19,13 @@ class SDlgOutPut : public SOUI::SHostDialog {
                             DWORD dwMsgMapID = 0) override;
 
  protected:
-  BOOL _HandleEvent(SOUI::EventArgs* evt) override;
+  EVENT_MAP_BEGIN()
+    EVENT_NAME_COMMAND(L"btn_close", OnCloseButton)
+  EVENT_MAP_END2(SOUI::SHostDialog)
 
  private:
   void OnInit();
+  void OnCloseButton() { EndDialog(IDCLOSE); }
 
   SOUI::SStringW headline_;
   SOUI::SStringW detail_;

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "soui/SHostDialog.h"
+#include "soui/SHostMsgMap.h"
 
 namespace SOUI {
 class SSliderBar;
@@ -37,7 +38,11 @@ class SDlgProgress : public SOUI::SHostDialog {
                             DWORD dwMsgMapID = 0) override;
 
  protected:
-  BOOL _HandleEvent(SOUI::EventArgs* evt) override;
+  // Both ask the main window whether to stop.
+  EVENT_MAP_BEGIN()
+    EVENT_NAME_COMMAND(L"btn_close", OnStopRequest)
+    EVENT_NAME_COMMAND(L"btn_no", OnStopRequest)
+  EVENT_MAP_END2(SOUI::SHostDialog)
 
  private:
   void OnInit();
