@@ -80,6 +80,7 @@ int main(int, char**) {
 
   // 11. The main window and the loop; a second start may now raise it.
   CMainDlg* main = CMainDlg::GetInstance();
+  if (!main->IsWindow()) return shutdown(1);  // no window, nothing to run
   instance->Listen();
   int code = app->Run(main->m_hWnd);
 

@@ -604,7 +604,9 @@ LRESULT CMainDlg::OnEventDone(int count, int kind) {
     }
   }
   if (kind == EVT_CONVERT) {
-    sizeTipShown_ = 0;
+    // The size-limit flag is not reset here: the tip is posted, so a late one
+    // of this batch may still be waiting behind this message. The next batch
+    // resets it at its start.
     if (progress_ && progress_->IsWindow()) {
       progress_->SendMessage(WM_CLOSE);
       progress_->ShowWindow(SW_HIDE);  // its modal run ends once this handler returns
