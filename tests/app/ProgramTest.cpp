@@ -135,11 +135,13 @@ TEST_F(ProgramTest, SmokeUnderXvfb) {
   int found = std::system((prefix + "timeout 20 xdotool search --sync --onlyvisible --name 'Orvalo' "
                                     "getwindowgeometry --shell > " + geometry).c_str());
   EXPECT_EQ(found, 0) << ReadFile(log);
-  fs::path shot = fs::path(LUMIVEX_BINARY_DIR) / "lumivex-smoke.png";
-  fs::remove(shot);
+  fs::path shot = home.root / "smoke.png";
   std::this_thread::sleep_for(std::chrono::milliseconds(500));  // first paint
   EXPECT_EQ(std::system((prefix + "import -window root '" + shot.string() + "'").c_str()), 0);
   EXPECT_TRUE(fs::exists(shot) && fs::file_size(shot) > 0);
+  // Kept in the build folder for a person to look at.
+  std::error_code ec;
+  fs::copy_file(shot, fs::path(LUMIVEX_BINARY_DIR) / "lumivex-smoke.png", fs::copy_options::overwrite_existing, ec);
 
   // The close button sits 30 pixels in from the top right corner.
   std::string geo = ReadFile(geometry);
