@@ -47,12 +47,16 @@ TEST_F(RealModels, OutputHasTheExactTargetSize) {
   EXPECT_GT(conv_->filter_sec, 0);
 }
 
+// One tile on all threads, the chosen tiles one per thread, and tiny tiles.
 TEST_F(RealModels, ResultDoesNotDependOnTheTileSize) {
-  ASSERT_EQ(Convert(conv_, dir_ / "whole.png", dir_ / "in.png", 1, 2.0, 0), 0) << LastError(conv_);
-  ASSERT_EQ(Convert(conv_, dir_ / "tiled.png", dir_ / "in.png", 1, 2.0, 10), 0) << LastError(conv_);
-  const Pixels8 whole = ReadPicture(dir_ / "whole.png"), tiled = ReadPicture(dir_ / "tiled.png");
-  ASSERT_EQ(whole.data.size(), tiled.data.size());
-  EXPECT_EQ(whole.data, tiled.data);
+  ASSERT_EQ(Convert(conv_, dir_ / "whole.png", dir_ / "in.png", 1, 2.0, 512), 0) << LastError(conv_);
+  const Pixels8 whole = ReadPicture(dir_ / "whole.png");
+  for (int block : {0, 10}) {
+    ASSERT_EQ(Convert(conv_, dir_ / "tiled.png", dir_ / "in.png", 1, 2.0, block), 0) << LastError(conv_);
+    const Pixels8 tiled = ReadPicture(dir_ / "tiled.png");
+    ASSERT_EQ(whole.data.size(), tiled.data.size());
+    EXPECT_EQ(whole.data, tiled.data) << "block size " << block;
+  }
 }
 
 // A smooth picture given noise: the noise models bring it closer to

@@ -50,15 +50,23 @@ std::vector<std::pair<int, int>> SplitSpan(int length, int tile) {
 
 double RunTiled(Network& net, const TileSource& source, int tileSize, bool tta, const TileSink& sink) {
   const int c = net.Context();
-  tileSize = std::clamp(tileSize <= 0 ? kDefaultTileSize : tileSize, 1, kMaxTileSize);
+  const int threads = omp_get_max_threads();
+  auto count = [&](int edge) {
+    return SplitSpan(source.Height(), edge).size() * SplitSpan(source.Width(), edge).size();
+  };
+  if (tileSize <= 0) {
+    // Smaller tiles for small pictures, so that every thread gets one.
+    tileSize = kDefaultTileSize;
+    while (tileSize > kMinAutoTileSize && count(tileSize) < static_cast<size_t>(threads)) tileSize -= 8;
+  }
+  tileSize = std::clamp(tileSize, 1, kMaxTileSize);
   std::vector<Tile> tiles;
   for (auto [ty, th] : SplitSpan(source.Height(), tileSize))
     for (auto [tx, tw] : SplitSpan(source.Width(), tileSize)) tiles.push_back({tx, ty, tw, th});
 
-  const int threads = omp_get_max_threads();
   double flops = 0;
-  if (threads <= 1 || tileSize > kMaxParallelTileSize || static_cast<int>(tiles.size()) < 2 * threads) {
-    // Few or large tiles: one after the other, each convolution spread over
+  if (threads <= 1 || tileSize > kMaxParallelTileSize || tiles.size() < 2) {
+    // One or large tiles: one after the other, each convolution spread over
     // all threads.
     std::vector<float> in, out;
     std::vector<int> columns;
@@ -71,13 +79,14 @@ double RunTiled(Network& net, const TileSource& source, int tileSize, bool tta, 
     return flops;
   }
 
-  // Many tiles: one tile per thread at a time, each convolution on its own
-  // thread; no barriers between layers.
+  // Several tiles: one tile per thread at a time, each convolution on its own
+  // thread. No barriers between layers, which on a busy machine cost far
+  // more than the idle cores of a picture with fewer tiles than threads.
   net.Reserve(threads + 1);
   std::mutex sinkMutex;
   std::exception_ptr failure;
   std::atomic<bool> failed{false};
-#pragma omp parallel num_threads(threads) reduction(+ : flops)
+#pragma omp parallel num_threads(std::min<int>(threads, static_cast<int>(tiles.size()))) reduction(+ : flops)
   {
     const int worker = omp_get_thread_num() + 1;
     // The primitives this thread builds are then made for one thread.

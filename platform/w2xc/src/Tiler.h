@@ -31,6 +31,9 @@ using TileSink = std::function<void(int x, int y, int w, int h, const float* rgb
 // Output tile edge used when the caller asks for none: small enough that a
 // tile's 128-plane activations stay near the core's caches (about 3 MB).
 constexpr int kDefaultTileSize = 64;
+// Smallest edge chosen when shrinking tiles for small pictures; below it the
+// 7-pixel context would cost more than the threads gain.
+constexpr int kMinAutoTileSize = 32;
 // Largest tile edge: bounds the work buffers (about 140 MB per 128 planes
 // and buffer at 512, twice per thread when tiles run in parallel).
 constexpr int kMaxTileSize = 512;
@@ -41,8 +44,8 @@ constexpr int kMaxParallelTileSize = 128;
 // one of at most two lengths, so few tile shapes (and primitives) exist.
 std::vector<std::pair<int, int>> SplitSpan(int length, int tile);
 
-// Runs `net` over the source; the output has the source's size. Returns the
-// operations done.
+// Runs `net` over the source; the output has the source's size. `tileSize`
+// 0 picks the edge. Returns the operations done.
 double RunTiled(Network& net, const TileSource& source, int tileSize, bool tta, const TileSink& sink);
 
 }  // namespace w2xc
