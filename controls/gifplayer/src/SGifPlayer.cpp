@@ -5,7 +5,10 @@
 
 namespace SOUI {
 
-SGifPlayer::~SGifPlayer() { TakeSkin(nullptr, false); }
+SGifPlayer::~SGifPlayer() {
+  StopTimeline();
+  TakeSkin(nullptr, false);
+}
 
 void SGifPlayer::TakeSkin(SSkinAni* skin, bool owned) {
   if (skin_ && ownsSkin_ && skin_ != skin) skin_->Release();
@@ -14,11 +17,16 @@ void SGifPlayer::TakeSkin(SSkinAni* skin, bool owned) {
 }
 
 void SGifPlayer::StartTimeline() {
-  if (ISwndContainer* c = GetContainer()) c->RegisterTimelineHandler(this);
+  ISwndContainer* c = GetContainer();
+  if (timelineHost_ && timelineHost_ != c) StopTimeline();
+  if (!c) return;
+  c->RegisterTimelineHandler(this);
+  timelineHost_ = c;
 }
 
 void SGifPlayer::StopTimeline() {
-  if (ISwndContainer* c = GetContainer()) c->UnregisterTimelineHandler(this);
+  if (ISwndContainer* c = timelineHost_ ? timelineHost_ : GetContainer()) c->UnregisterTimelineHandler(this);
+  timelineHost_ = nullptr;
 }
 
 int SGifPlayer::FrameTime() const {

@@ -40,6 +40,9 @@ class SGifPlayer : public SWindow, public ITimelineHandler {
 
   SSkinAni* skin_ = nullptr;
   bool ownsSkin_ = false;
+  // The container whose timeline holds the player: a player taken out of
+  // its tree still leaves that timeline when it goes.
+  ISwndContainer* timelineHost_ = nullptr;
   int frame_ = 0;
   int remaining_ = 0;
 };
