@@ -28,10 +28,7 @@ bool ReadStreamBytes(IStream* stream, std::vector<uint8_t>& out) {
 }  // namespace
 
 Bitmap::Bitmap(const WCHAR* filename, BOOL) {
-  if (!IsGdiplusStarted()) {
-    SetStatus(GdiplusNotInitialized);
-    return;
-  }
+  if (!RequireStarted()) return;
   std::vector<uint8_t> bytes;
   if (!filename || !ReadFileBytes(filename, bytes)) {
     SetStatus(Win32Error);
@@ -41,10 +38,7 @@ Bitmap::Bitmap(const WCHAR* filename, BOOL) {
 }
 
 Bitmap::Bitmap(IStream* stream, BOOL) {
-  if (!IsGdiplusStarted()) {
-    SetStatus(GdiplusNotInitialized);
-    return;
-  }
+  if (!RequireStarted()) return;
   std::vector<uint8_t> bytes;
   if (!stream || !ReadStreamBytes(stream, bytes)) {
     SetStatus(InvalidParameter);
@@ -60,10 +54,7 @@ Bitmap::Bitmap(IStream* stream, BOOL) {
 }
 
 Bitmap::Bitmap(INT width, INT height, PixelFormat format) {
-  if (!IsGdiplusStarted()) {
-    SetStatus(GdiplusNotInitialized);
-    return;
-  }
+  if (!RequireStarted()) return;
   if (width <= 0 || height <= 0 || !detail::IsSupported32bpp(format)) {
     SetStatus(InvalidParameter);
     return;

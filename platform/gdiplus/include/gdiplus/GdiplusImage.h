@@ -54,6 +54,12 @@ class Image {
     if (status != Ok) lastStatus_ = status;
     return status;
   }
+  // Pictures are made only while the library runs.
+  bool RequireStarted() {
+    if (IsGdiplusStarted()) return true;
+    SetStatus(GdiplusNotInitialized);
+    return false;
+  }
   // Decodes a whole picture; the status tells why not.
   Status Decode(const uint8_t* data, size_t size);
   Frame* ActiveFrame() { return active_ < frames_.size() ? &frames_[active_] : nullptr; }
