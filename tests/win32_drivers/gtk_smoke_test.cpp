@@ -53,6 +53,18 @@ LRESULT CALLBACK Proc(HWND h, UINT m, WPARAM w, LPARAM l) {
   return DefWindowProcW(h, m, w, l);
 }
 
+// The bottom-right 8x8 pixels of a window of this class resize it.
+LRESULT CALLBACK ResizableProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  if (m == WM_NCHITTEST) {
+    POINT pt{GET_X_LPARAM(l), GET_Y_LPARAM(l)};
+    ScreenToClient(h, &pt);
+    RECT rc;
+    GetClientRect(h, &rc);
+    if (pt.x >= rc.right - 8 && pt.y >= rc.bottom - 8) return HTBOTTOMRIGHT;
+  }
+  return DefWindowProcW(h, m, w, l);
+}
+
 // Serves the loop until `done` or about ten seconds have passed (a safety net only).
 template <class F>
 bool PumpUntil(F done) {
@@ -92,6 +104,9 @@ class GtkDriverTest : public ::testing::Test {
     wc.cbSize = sizeof wc;
     wc.lpfnWndProc = Proc;
     wc.lpszClassName = L"GtkSmoke";
+    RegisterClassExW(&wc);
+    wc.lpfnWndProc = ResizableProc;
+    wc.lpszClassName = L"GtkResizable";
     RegisterClassExW(&wc);
   }
   static void TearDownTestSuite() {
@@ -242,6 +257,49 @@ TEST_F(GtkDriverTest, FilesDraggedFromAnotherWindowArriveAsWmDropFiles) {
   DragFinish(drop);
   gtk_widget_destroy(source);
   DestroyWindow(target);
+}
+
+}  // namespace
+
+namespace {
+
+// A press on a resize edge hands the resize to the window system (GDK emulates it
+// without a window manager); the new size comes back as the window's own.
+TEST_F(GtkDriverTest, EdgesResizeAndIconsShow) {
+  HWND hwnd = CreateWindowExW(0, L"GtkResizable", L"resize", WS_POPUP | WS_THICKFRAME | WS_VISIBLE, 100, 100, 200,
+                              150, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_TRUE(hwnd);
+  auto* widget = static_cast<GtkWidget*>(GtkNativeWindow(hwnd));
+  ASSERT_TRUE(PumpUntil([&] { return gtk_widget_get_mapped(widget); }));
+
+  std::vector<uint32_t> pixels(32 * 32, 0xFF2060A0u);
+  HICON big = Win32CreateIconFromPixels(32, 32, pixels.data());
+  HICON small = Win32CreateIconFromPixels(16, 16, pixels.data());
+  SendMessageW(hwnd, WM_SETICON, ICON_BIG, (LPARAM)big);
+  SendMessageW(hwnd, WM_SETICON, ICON_SMALL, (LPARAM)small);
+  GList* icons = gtk_window_get_icon_list(GTK_WINDOW(widget));
+  ASSERT_EQ(g_list_length(icons), 2u);
+  guchar* px = gdk_pixbuf_get_pixels(GDK_PIXBUF(icons->data));
+  EXPECT_EQ(px[0], 0x20);  // straight RGBA from premultiplied BGRA
+  EXPECT_EQ(px[2], 0xA0);
+  g_list_free(icons);
+  DestroyIcon(big);
+  DestroyIcon(small);
+
+  pid_t drag = Spawn({test_x11::kXdotool, "mousemove", "296", "246", "sleep", "0.2", "mousedown", "1", "sleep",
+                      "0.2", "mousemove", "320", "270", "sleep", "0.2", "mousemove", "340", "290", "sleep", "0.3",
+                      "mouseup", "1"});
+  ASSERT_GT(drag, 0);
+  RECT rc{};
+  bool grown = PumpUntil([&] {
+    GetWindowRect(hwnd, &rc);
+    return rc.right - rc.left > 220 && rc.bottom - rc.top > 170;
+  });
+  waitpid(drag, nullptr, 0);
+  EXPECT_TRUE(grown) << rc.right - rc.left << "x" << rc.bottom - rc.top;
+  EXPECT_EQ(rc.left, 100);
+  EXPECT_EQ(rc.top, 100);
+  DestroyWindow(hwnd);
 }
 
 }  // namespace

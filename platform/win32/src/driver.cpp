@@ -97,10 +97,13 @@ void Win32DriverMouse(HWND hwnd, UINT msg, POINT pt, WPARAM keys, int wheelDelta
     POINT screen{pt.x + origin.x, pt.y + origin.y};
     SetCursorPosLocked(screen, TopLevelLocked(hwnd));
     HWND target = hwnd;
+    // Without capture the window hit-tests the input when it retrieves it.
+    DWORD untested = kUntestedMouseInput;
     if (q->capture && FindLocked(q->capture)) {
       target = q->capture;
       POINT o = ScreenOriginLocked(target);
       pt = POINT{screen.x - o.x, screen.y - o.y};
+      untested = 0;
     } else {
       Window* top = FindLocked(TopLevelLocked(hwnd));
       if (top && (top->style & WS_DISABLED)) return;
@@ -113,10 +116,11 @@ void Win32DriverMouse(HWND hwnd, UINT msg, POINT pt, WPARAM keys, int wheelDelta
       out.push_back(MSG{q->tracking, WM_MOUSELEAVE, 0, 0, TickNow(), screen, 0});
       q->tracking = nullptr;
     }
+    TrackHoverLocked(q, target, screen, keys);
     if (msg == WM_MOUSEWHEEL || msg == WM_MOUSEHWHEEL)
       out.push_back(MSG{target, msg, MAKEWPARAM(keys, wheelDelta), MAKELPARAM(screen.x, screen.y), TickNow(), screen, 0});
     else
-      out.push_back(MSG{target, msg, keys, MAKELPARAM(pt.x, pt.y), TickNow(), screen, 0});
+      out.push_back(MSG{target, msg, keys, MAKELPARAM(pt.x, pt.y), TickNow(), screen, untested});
     PostLockedAndWake(q, out);
   }
   q->Wake();
@@ -129,7 +133,9 @@ void Win32DriverMouseLeave(HWND hwnd) {
     Window* w = FindLocked(hwnd);
     if (!w) return;
     q = w->queue;
-    if (q->capture || !q->tracking || !(q->tracking == hwnd || IsDescendantLocked(hwnd, q->tracking))) return;
+    if (q->capture) return;
+    if (q->hovering && (q->hovering == hwnd || IsDescendantLocked(hwnd, q->hovering))) q->hovering = nullptr;
+    if (!q->tracking || !(q->tracking == hwnd || IsDescendantLocked(hwnd, q->tracking))) return;
     POINT pt;
     GetCursorPosLocked(&pt);
     PostLocked(q, MSG{q->tracking, WM_MOUSELEAVE, 0, 0, TickNow(), pt, 0});

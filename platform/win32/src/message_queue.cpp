@@ -141,15 +141,30 @@ bool Retrieve(LPMSG out, HWND filter, UINT min, UINT max, UINT flags, bool wait)
     q->Drain();
     ServeSends(q);
     int timeout = -1;
+    bool found = false;
     {
       std::lock_guard<std::mutex> lock(g_lock);
+      PostDueHoverLocked(q, &timeout);
       for (auto it = q->posted.begin(); it != q->posted.end(); ++it) {
         if (MatchWindow(filter, it->hwnd) && MatchRange(min, max, it->message)) {
           *out = *it;
           if (remove) q->posted.erase(it);
-          return true;
+          found = true;
+          break;
         }
       }
+    }
+    if (found) {
+      // Mouse input is hit-tested (outside the lock: it calls the window) by the
+      // retrieval that removes it; a peek sees it as it came.
+      if (out->lPrivate & kUntestedMouseInput) {
+        if (remove) HitTestMouseInput(out);
+        else out->lPrivate &= ~kUntestedMouseInput;
+      }
+      return true;
+    }
+    {
+      std::lock_guard<std::mutex> lock(g_lock);
       if (q->quit && MatchRange(min, max, WM_QUIT)) {
         *out = MSG{nullptr, WM_QUIT, (WPARAM)q->quitCode, 0, TickNow(), {0, 0}, 0};
         if (remove) q->quit = false;
@@ -172,7 +187,8 @@ bool Retrieve(LPMSG out, HWND filter, UINT min, UINT max, UINT flags, bool wait)
             if (remove) best->due = Clock::now() + std::chrono::milliseconds(best->interval);
             return true;
           }
-          timeout = MsUntil(best->due);
+          const int untilTimer = MsUntil(best->due);
+          timeout = timeout < 0 ? untilTimer : std::min(timeout, untilTimer);
         }
       }
     }

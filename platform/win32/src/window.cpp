@@ -558,26 +558,23 @@ LRESULT DefWindowProcW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     }
     case WM_NCLBUTTONDOWN:
       if (wParam == HTCAPTION) SendMessageW(hwnd, WM_SYSCOMMAND, SC_MOVE | HTCAPTION, lParam);
+      else if (wParam >= HTLEFT && wParam <= HTBOTTOMRIGHT)
+        SendMessageW(hwnd, WM_SYSCOMMAND, SC_SIZE | (wParam - HTLEFT + WMSZ_LEFT), lParam);
       return 0;
+    case WM_SETCURSOR:
+      return DefSetCursor(hwnd, (short)LOWORD(lParam));
+    case WM_SETICON:
+      return DefSetIcon(hwnd, wParam, (HICON)lParam);
+    case WM_GETICON:
+      return DefGetIcon(hwnd, wParam);
     case WM_SYSCOMMAND:
       switch (wParam & 0xFFF0) {
         case SC_CLOSE: SendMessageW(hwnd, WM_CLOSE, 0, 0); break;
         case SC_MINIMIZE: ShowWindow(hwnd, SW_MINIMIZE); break;
         case SC_MAXIMIZE: ShowWindow(hwnd, SW_MAXIMIZE); break;
         case SC_RESTORE: ShowWindow(hwnd, SW_RESTORE); break;
-        case SC_MOVE: {
-          HWND top;
-          bool native;
-          {
-            std::lock_guard<std::mutex> lock(g_lock);
-            top = TopLevelLocked(hwnd);
-            Window* w = FindLocked(top);
-            native = w && w->native;
-          }
-          if (native)
-            if (IWin32Driver* d = Driver()) d->BeginMoveDrag(top);
-          break;
-        }
+        case SC_MOVE: BeginNativeDrag(hwnd, 0); break;
+        case SC_SIZE: BeginNativeDrag(hwnd, (int)(wParam & 0xF)); break;
       }
       return 0;
     case WM_MOUSEWHEEL: {

@@ -66,7 +66,22 @@ struct Queue {
   HWND active = nullptr;
   HWND capture = nullptr;
   HWND tracking = nullptr;  // TrackMouseEvent(TME_LEAVE)
+  // TrackMouseEvent(TME_HOVER): WM_MOUSEHOVER once the pointer rests near `hoverAnchor` until `hoverDue`.
+  HWND hovering = nullptr;
+  UINT hoverMs = 0;
+  POINT hoverAnchor{};  // screen
+  Clock::time_point hoverDue{};
+  WPARAM mouseKeys = 0;  // of the last mouse input
 };
+
+// lPrivate of mouse input that still has to be hit-tested when it is retrieved.
+constexpr DWORD kUntestedMouseInput = 0x80000000u;
+// Hover tracking after mouse input at `screen` for `target` (under g_lock).
+void TrackHoverLocked(const std::shared_ptr<Queue>& q, HWND target, POINT screen, WPARAM keys);
+// Posts WM_MOUSEHOVER when it is due; otherwise lowers *timeoutMs to when it will be (-1: none yet).
+void PostDueHoverLocked(const std::shared_ptr<Queue>& q, int* timeoutMs);
+// Turns retrieved mouse input into client or non-client input after WM_NCHITTEST and WM_SETCURSOR.
+void HitTestMouseInput(MSG* msg);
 
 struct WndClass {
   std::wstring name;
@@ -103,6 +118,7 @@ struct Window {
   bool erase = false;
   std::vector<BYTE> extra;
   IWin32DropTarget* dropTarget = nullptr;
+  HICON icons[2] = {nullptr, nullptr};  // ICON_SMALL, ICON_BIG
 };
 
 extern std::mutex g_lock;
@@ -128,6 +144,8 @@ bool RunOnOwnerThread(HWND hwnd, const std::function<LRESULT()>& fn, LRESULT* re
 bool PostWithPrivate(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, DWORD priv);
 
 IWin32Driver* Driver();
+// The driver when `hwnd` has a native window (never for reports from the driver itself).
+IWin32Driver* NativeDriver(HWND hwnd, bool fromDriver = false);
 void NativeWindowCreated(HWND hwnd);  // asks the driver for a native window
 
 inline bool IsEmpty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
@@ -152,6 +170,11 @@ void WakeQueues(const std::vector<std::shared_ptr<Queue>>& wake);
 void GetCursorPosLocked(POINT* pt);
 void SetCursorPosLocked(POINT screen, HWND top);  // from mouse input
 void ListTopLevelsLocked(std::vector<HWND>& out);  // visible or not, never message-only
+// DefWindowProc's share of icons, cursors and moves or resizes by the window system.
+LRESULT DefSetIcon(HWND hwnd, WPARAM kind, HICON icon);
+LRESULT DefGetIcon(HWND hwnd, WPARAM kind);
+LRESULT DefSetCursor(HWND hwnd, int hitTest);
+void BeginNativeDrag(HWND hwnd, int edge);  // 0: move, else WMSZ_*
 extern std::atomic<DWORD> g_driverThread;
 
 }  // namespace win32_internal

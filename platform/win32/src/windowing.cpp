@@ -29,7 +29,9 @@ std::set<HDC>& LiveDcs() {
 }
 
 // Native windows, when this thread's calls should reach the driver.
-IWin32Driver* NativeDriver(HWND hwnd, bool fromDriver = false) {
+}  // namespace
+
+IWin32Driver* NativeDriver(HWND hwnd, bool fromDriver) {
   if (fromDriver) return nullptr;
   IWin32Driver* d = Driver();
   if (!d) return nullptr;
@@ -37,6 +39,8 @@ IWin32Driver* NativeDriver(HWND hwnd, bool fromDriver = false) {
   Window* w = FindLocked(hwnd);
   return w && w->native ? d : nullptr;
 }
+
+namespace {
 
 RECT WorkAreaFor(HWND hwnd) {
   MONITORINFO mi{sizeof mi, {}, {}, 0};
@@ -101,6 +105,7 @@ void ForgetWindowLocked(Window* w) {
   if (q.active == w->hwnd) q.active = nullptr;
   if (q.capture == w->hwnd) q.capture = nullptr;
   if (q.tracking == w->hwnd) q.tracking = nullptr;
+  if (q.hovering == w->hwnd) q.hovering = nullptr;
   if (g_foreground == w->hwnd) g_foreground = nullptr;
   if (g_pointerTop == w->hwnd) g_pointerTop = nullptr;
 }
@@ -733,20 +738,6 @@ void* Win32DcCairo(HDC hdc) {
 }
 
 // ---- Mouse --------------------------------------------------------------------
-
-BOOL TrackMouseEvent(LPTRACKMOUSEEVENT tme) {
-  if (!tme) return FALSE;
-  auto q = CurrentQueue();
-  std::lock_guard<std::mutex> lock(g_lock);
-  if (tme->dwFlags & TME_CANCEL) {
-    if (q->tracking == tme->hwndTrack) q->tracking = nullptr;
-    return TRUE;
-  }
-  Window* w = FindLocked(tme->hwndTrack);
-  if (!w || w->queue != q) return FALSE;
-  if (tme->dwFlags & TME_LEAVE) q->tracking = tme->hwndTrack;
-  return TRUE;
-}
 
 BOOL GetCursorPos(LPPOINT pt) {
   if (!pt) return FALSE;

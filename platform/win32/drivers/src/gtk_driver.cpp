@@ -3,6 +3,7 @@
 #include <glib-unix.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <unordered_map>
@@ -33,7 +34,29 @@ struct Native {
   int pressButton = 0;
   int pressRootX = 0, pressRootY = 0;
   guint32 pressTime = 0;
+  GdkPixbuf* icons[2] = {nullptr, nullptr};  // ICON_SMALL, ICON_BIG
 };
+
+// A GDK pixbuf (straight RGBA) from premultiplied ARGB32 pixels.
+GdkPixbuf* PixbufOf(const Win32IconImage& image) {
+  GdkPixbuf* pb = gdk_pixbuf_new(GDK_COLORSPACE_RGB, TRUE, 8, image.width, image.height);
+  if (!pb) return nullptr;
+  guchar* rows = gdk_pixbuf_get_pixels(pb);
+  const int stride = gdk_pixbuf_get_rowstride(pb);
+  for (int y = 0; y < image.height; ++y) {
+    guchar* out = rows + (size_t)y * stride;
+    for (int x = 0; x < image.width; ++x, out += 4) {
+      const uint32_t p = image.pixels[(size_t)y * image.width + x];
+      const unsigned a = p >> 24;
+      auto straight = [a](unsigned c) { return (guchar)(a ? std::min(255u, (c * 255 + a / 2) / a) : 0); };
+      out[0] = straight((p >> 16) & 0xFF);
+      out[1] = straight((p >> 8) & 0xFF);
+      out[2] = straight(p & 0xFF);
+      out[3] = (guchar)a;
+    }
+  }
+  return pb;
+}
 
 class GtkDriver;
 // Set once on the UI thread; message boxes of other threads read it.
@@ -125,6 +148,8 @@ class GtkDriver : public SurfaceDriver {
     g_object_unref(n->im);
     g_signal_handlers_disconnect_by_data(n->widget, n);
     gtk_widget_destroy(n->widget);
+    for (GdkPixbuf* pb : n->icons)
+      if (pb) g_object_unref(pb);
     delete n;
   }
 
@@ -205,6 +230,31 @@ class GtkDriver : public SurfaceDriver {
     // WM_LBUTTONUP reaches the window: end any capture the toolkit took for it.
     ReleaseCapture();
     gtk_window_begin_move_drag(GTK_WINDOW(n->widget), n->pressButton, n->pressRootX, n->pressRootY, n->pressTime);
+  }
+
+  void BeginResizeDrag(HWND hwnd, int edge) override {
+    Native* n = Here() ? Find(hwnd) : nullptr;
+    if (!n || !n->pressButton) return;
+    static const GdkWindowEdge kEdges[] = {GDK_WINDOW_EDGE_WEST,       GDK_WINDOW_EDGE_EAST,
+                                           GDK_WINDOW_EDGE_NORTH,      GDK_WINDOW_EDGE_NORTH_WEST,
+                                           GDK_WINDOW_EDGE_NORTH_EAST, GDK_WINDOW_EDGE_SOUTH,
+                                           GDK_WINDOW_EDGE_SOUTH_WEST, GDK_WINDOW_EDGE_SOUTH_EAST};
+    if (edge < WMSZ_LEFT || edge > WMSZ_BOTTOMRIGHT) return;
+    ReleaseCapture();  // as for moves: the release ends the resize, not the window
+    gtk_window_begin_resize_drag(GTK_WINDOW(n->widget), kEdges[edge - WMSZ_LEFT], n->pressButton, n->pressRootX,
+                                 n->pressRootY, n->pressTime);
+  }
+
+  void SetIcon(HWND hwnd, int kind, const Win32IconImage* image) override {
+    Native* n = Here() ? Find(hwnd) : nullptr;
+    if (!n || (kind != ICON_SMALL && kind != ICON_BIG)) return;
+    if (n->icons[kind]) g_object_unref(n->icons[kind]);
+    n->icons[kind] = image ? PixbufOf(*image) : nullptr;
+    GList* list = nullptr;
+    for (GdkPixbuf* pb : n->icons)
+      if (pb) list = g_list_append(list, pb);
+    gtk_window_set_icon_list(GTK_WINDOW(n->widget), list);  // takes its own references
+    g_list_free(list);
   }
 
   void SetCursor(HWND hwnd, HCURSOR cursor) override {

@@ -1,17 +1,58 @@
 // The headless driver: windows are memory surfaces, input is injected.
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <unordered_map>
 
 #include "surface_driver.h"
 #include "win32/drivers.h"
 
 namespace {
 
+// What the window system was asked to do, kept per window for tests to read.
 class HeadlessDriver : public SurfaceDriver {
  public:
   std::vector<Win32Monitor> GetMonitors() override {
     return {Win32Monitor{{0, 0, 1920, 1080}, {0, 0, 1920, 1040}, true}};
   }
+
+  void DestroyWindow(HWND hwnd) override {
+    SurfaceDriver::DestroyWindow(hwnd);
+    std::lock_guard<std::mutex> lock(mutex_);
+    state_.erase(hwnd);
+  }
+  void SetCursor(HWND hwnd, HCURSOR cursor) override {
+    Update(hwnd, [&](HeadlessNativeState& s) {
+      s.cursor = cursor;
+      s.cursorSet = true;
+    });
+  }
+  void SetIcon(HWND hwnd, int kind, const Win32IconImage* image) override {
+    if (kind != ICON_SMALL && kind != ICON_BIG) return;
+    Update(hwnd, [&](HeadlessNativeState& s) { s.iconSize[kind] = image ? SIZE{image->width, image->height} : SIZE{0, 0}; });
+  }
+  void BeginMoveDrag(HWND hwnd) override {
+    Update(hwnd, [](HeadlessNativeState& s) { ++s.moveDrags; });
+  }
+  void BeginResizeDrag(HWND hwnd, int edge) override {
+    Update(hwnd, [&](HeadlessNativeState& s) { s.resizeEdge = edge; });
+  }
+
+  HeadlessNativeState State(HWND hwnd) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto it = state_.find(hwnd);
+    return it == state_.end() ? HeadlessNativeState{} : it->second;
+  }
+
+ private:
+  template <class F>
+  void Update(HWND hwnd, F change) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    change(state_[hwnd]);
+  }
+
+  std::mutex mutex_;
+  std::unordered_map<HWND, HeadlessNativeState> state_;
 };
 
 HeadlessDriver& Headless() {
@@ -84,4 +125,9 @@ bool HeadlessWriteWindowPng(HWND hwnd, const std::string& path) {
   bool ok = cairo_surface_write_to_png(s, path.c_str()) == CAIRO_STATUS_SUCCESS;
   cairo_surface_destroy(s);
   return ok;
+}
+
+HeadlessNativeState HeadlessGetNativeState(HWND hwnd) {
+  auto* driver = dynamic_cast<HeadlessDriver*>(Win32CurrentDriver());
+  return driver ? driver->State(GetAncestor(hwnd, GA_ROOT)) : HeadlessNativeState{};
 }

@@ -26,6 +26,7 @@
 // driver ignores what still reaches it from other threads.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,13 @@ struct Win32Monitor {
   RECT rcMonitor;
   RECT rcWork;
   bool primary;
+};
+
+// A window icon: premultiplied ARGB32 pixels (cairo's layout), rows of width.
+struct Win32IconImage {
+  int width = 0;
+  int height = 0;
+  std::vector<uint32_t> pixels;
 };
 
 class IWin32Driver {
@@ -66,6 +74,11 @@ class IWin32Driver {
   virtual void AcceptFiles(HWND hwnd, bool accept) {}
   // The toolkit's caption drag: let the window system move the window with the pointer.
   virtual void BeginMoveDrag(HWND hwnd) {}
+  // A press on a resize edge (WMSZ_LEFT .. WMSZ_BOTTOMRIGHT): the window system
+  // resizes the window with the pointer and reports the sizes through Win32DriverMoved.
+  virtual void BeginResizeDrag(HWND hwnd, int edge) {}
+  // ICON_BIG or ICON_SMALL changed; null when the window has none of that kind now.
+  virtual void SetIcon(HWND hwnd, int kind, const Win32IconImage* image) {}
   // A system cursor (IDC_* number) over the window; null hides the cursor.
   virtual void SetCursor(HWND hwnd, HCURSOR cursor) {}
 

@@ -126,7 +126,10 @@ struct TRACKMOUSEEVENT {
 };
 typedef TRACKMOUSEEVENT* LPTRACKMOUSEEVENT;
 
-// Leave tracking only: WM_MOUSELEAVE is posted once when the pointer leaves.
+// TME_LEAVE: WM_MOUSELEAVE is posted once when the pointer leaves the window.
+// TME_HOVER: WM_MOUSEHOVER (keys, client point) is posted once when the pointer
+// has rested within a few pixels for dwHoverTime ms (HOVER_DEFAULT: 400) over
+// the window. Either ends with its message; TME_CANCEL ends the ones named.
 BOOL TrackMouseEvent(LPTRACKMOUSEEVENT tme);
 BOOL GetCursorPos(LPPOINT pt);
 
@@ -156,6 +159,17 @@ HCURSOR LoadCursorW(HINSTANCE instance, LPCWSTR name);
 // Shows the cursor over the window the pointer is in; returns the previous one.
 HCURSOR SetCursor(HCURSOR cursor);
 HCURSOR GetCursor();
+
+// ---- Icons ------------------------------------------------------------------
+// Window icons for WM_SETICON (ICON_BIG or ICON_SMALL): the caller owns the icon
+// and destroys it after the window no longer uses it, as on Windows.
+
+// An icon from width x height premultiplied BGRA pixels (rows of width x 4
+// bytes, top first); null for an empty size or no pixels.
+HICON Win32CreateIconFromPixels(int width, int height, const void* bits);
+BOOL DestroyIcon(HICON icon);
+// The icon's size; false for a handle that is not a live icon.
+BOOL Win32GetIconSize(HICON icon, SIZE* size);
 
 // ---- Monitors and metrics ---------------------------------------------------
 

@@ -38,6 +38,16 @@ void HeadlessInjectClose(HWND hwnd);
 DWORD HeadlessDropFiles(HWND hwnd, const std::vector<std::wstring>& paths, POINT pt);
 // Paints what is pending (on the window's thread) and writes the window as PNG.
 bool HeadlessWriteWindowPng(HWND hwnd, const std::string& path);
+// What the headless window system was last asked to show or do for a top-level window.
+struct HeadlessNativeState {
+  HCURSOR cursor = nullptr;  // the last cursor shown over it (see cursorSet)
+  bool cursorSet = false;
+  SIZE iconSize[2] = {{0, 0}, {0, 0}};  // ICON_SMALL, ICON_BIG; 0x0: none
+  int moveDrags = 0;                    // moves handed to the window system
+  int resizeEdge = 0;                   // WMSZ_* of the last resize handed over, 0: none
+};
+// Empty for windows it knows nothing of, or when the headless driver is not in use.
+HeadlessNativeState HeadlessGetNativeState(HWND hwnd);
 // A copy of the window's pixels (premultiplied ARGB32); null when it has no surface.
 // The caller destroys it.
 cairo_surface_t* HeadlessCopyWindowSurface(HWND hwnd);

@@ -1,0 +1,130 @@
+// What the window system does around a window's content: icons, the cursor over
+// the frame, and moves or resizes that the window system carries out.
+#include <cstring>
+#include <set>
+
+#include "window_internal.h"
+
+namespace win32_internal {
+namespace {
+
+std::set<HICON>& LiveIcons() {
+  static std::set<HICON> icons;
+  return icons;
+}
+
+Win32IconImage* IconLocked(HICON icon) {
+  return LiveIcons().count(icon) ? reinterpret_cast<Win32IconImage*>(icon) : nullptr;
+}
+
+bool IsIconKind(WPARAM kind) { return kind == ICON_SMALL || kind == ICON_BIG; }
+
+}  // namespace
+
+LRESULT DefSetIcon(HWND hwnd, WPARAM kind, HICON icon) {
+  if (!IsIconKind(kind)) return 0;
+  HICON old;
+  bool native;
+  Win32IconImage image;
+  const Win32IconImage* shown = nullptr;
+  {
+    std::lock_guard<std::mutex> lock(g_lock);
+    Window* w = FindLocked(hwnd);
+    if (!w) return 0;
+    old = w->icons[kind];
+    w->icons[kind] = icon;
+    native = w->native;
+    // The driver gets a copy: the caller may destroy the icon while the window lives.
+    if (Win32IconImage* live = IconLocked(icon)) {
+      image = *live;
+      shown = &image;
+    }
+  }
+  if (native)
+    if (IWin32Driver* d = Driver()) d->SetIcon(hwnd, (int)kind, shown);
+  return (LRESULT)old;
+}
+
+LRESULT DefGetIcon(HWND hwnd, WPARAM kind) {
+  if (!IsIconKind(kind)) return 0;
+  std::lock_guard<std::mutex> lock(g_lock);
+  Window* w = FindLocked(hwnd);
+  return w ? (LRESULT)w->icons[kind] : 0;
+}
+
+LRESULT DefSetCursor(HWND hwnd, int hitTest) {
+  LPCWSTR shape = nullptr;
+  switch (hitTest) {
+    case HTLEFT:
+    case HTRIGHT: shape = IDC_SIZEWE; break;
+    case HTTOP:
+    case HTBOTTOM: shape = IDC_SIZENS; break;
+    case HTTOPLEFT:
+    case HTBOTTOMRIGHT: shape = IDC_SIZENWSE; break;
+    case HTTOPRIGHT:
+    case HTBOTTOMLEFT: shape = IDC_SIZENESW; break;
+    case HTCLIENT: {
+      HCURSOR classCursor = nullptr;
+      {
+        std::lock_guard<std::mutex> lock(g_lock);
+        if (Window* w = FindLocked(hwnd)) classCursor = w->cls->cursor;
+      }
+      if (!classCursor) return FALSE;
+      SetCursor(classCursor);
+      return TRUE;
+    }
+    default: shape = IDC_ARROW; break;
+  }
+  SetCursor(LoadCursorW(nullptr, shape));
+  return TRUE;
+}
+
+void BeginNativeDrag(HWND hwnd, int edge) {
+  HWND top;
+  {
+    std::lock_guard<std::mutex> lock(g_lock);
+    top = TopLevelLocked(hwnd);
+    Window* w = FindLocked(top);
+    if (!w) return;
+    // Only a sizing frame resizes, and a maximised or minimised window keeps its size.
+    if (edge && (!(w->style & WS_THICKFRAME) || (w->style & (WS_MAXIMIZE | WS_MINIMIZE)))) return;
+  }
+  IWin32Driver* d = NativeDriver(top);
+  if (!d) return;
+  if (edge) d->BeginResizeDrag(top, edge);
+  else d->BeginMoveDrag(top);
+}
+
+}  // namespace win32_internal
+
+using namespace win32_internal;
+
+HICON Win32CreateIconFromPixels(int width, int height, const void* bits) {
+  if (width <= 0 || height <= 0 || !bits) return nullptr;
+  auto* image = new Win32IconImage;
+  image->width = width;
+  image->height = height;
+  image->pixels.resize((size_t)width * height);
+  std::memcpy(image->pixels.data(), bits, image->pixels.size() * sizeof(uint32_t));
+  HICON icon = reinterpret_cast<HICON>(image);
+  std::lock_guard<std::mutex> lock(g_lock);
+  LiveIcons().insert(icon);
+  return icon;
+}
+
+BOOL DestroyIcon(HICON icon) {
+  {
+    std::lock_guard<std::mutex> lock(g_lock);
+    if (!LiveIcons().erase(icon)) return FALSE;
+  }
+  delete reinterpret_cast<Win32IconImage*>(icon);
+  return TRUE;
+}
+
+BOOL Win32GetIconSize(HICON icon, SIZE* size) {
+  std::lock_guard<std::mutex> lock(g_lock);
+  Win32IconImage* image = IconLocked(icon);
+  if (!image || !size) return FALSE;
+  *size = SIZE{image->width, image->height};
+  return TRUE;
+}
