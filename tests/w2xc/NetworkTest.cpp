@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "W2xcTestSupport.h"
@@ -66,6 +67,28 @@ INSTANTIATE_TEST_SUITE_P(
                       TapCase{"IdentityTwiceDoubled", 1, 1, 4.0, 13, 0},
                       TapCase{"IdentityAugmented", 1, 1, 2.0, 7, 1}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The process keeps parsed models; a model file written anew must be read anew.
+TEST(ModelCache, ChangedFileIsReadAgain) {
+  TempDir dir;
+  WriteModelSet(dir.path(), TapModel(1, 1));
+  const Pixels8 in = PatternPicture(20, 10, 4);
+  WritePicture(dir / "in.png", in);
+  W2XConv* conv = OpenConverter(dir.path(), -1);
+  ASSERT_EQ(Convert(conv, dir / "same.png", dir / "in.png", -1, 2.0), 0) << LastError(conv);
+  w2xconv_fini(conv);
+
+  const auto stamp = fs::last_write_time(dir / "scale2.0x_model.json");
+  WriteModelSet(dir.path(), TapModel(0, 0));
+  fs::last_write_time(dir / "scale2.0x_model.json", stamp + std::chrono::seconds(5));
+  conv = OpenConverter(dir.path(), -1);
+  ASSERT_EQ(Convert(conv, dir / "moved.png", dir / "in.png", -1, 2.0), 0) << LastError(conv);
+  w2xconv_fini(conv);
+
+  const Pixels8 same = ReadPicture(dir / "same.png"), moved = ReadPicture(dir / "moved.png");
+  EXPECT_EQ(same.at(39, 19, 0), in.at(19, 9, 0));
+  EXPECT_EQ(moved.at(39, 19, 0), in.at((39 - 7) / 2, (19 - 7) / 2, 0));
+}
 
 double LeakyRelu(double v) { return v < 0 ? 0.1 * v : v; }
 
