@@ -556,21 +556,16 @@ def _():
 
 
 def scrollbar(thumb_width, rail):
-    """Rows: up, down, vertical thumb, vertical rail, left, right, horizontal thumb,
-    horizontal rail; columns: the four button states."""
+    """16-pixel cells, columns the four states: the thumb row, then the rail row.
+    The thumb is a pill along the cell's height; its ends sit in the top and
+    bottom 4 pixels, which the skin keeps while it stretches the middle."""
     def draw(r, c, w, h):
-        col = pick(c, "#c6c6c6", "#aaaaaa", "#8f8f8f", "#e3e3e3")
-        half = thumb_width / 2
-        if r in (0, 1, 4, 5):
-            arrow = {0: [(3.5, 7.5), (6, 5), (8.5, 7.5)], 1: [(3.5, 4.5), (6, 7), (8.5, 4.5)],
-                     4: [(7.5, 3.5), (5, 6), (7.5, 8.5)], 5: [(4.5, 3.5), (7, 6), (4.5, 8.5)]}[r]
-            return line(arrow, col, 1.3)
-        if r == 2:
-            return rect(6 - half, 0.5, thumb_width, h - 1, col, half)
-        if r == 6:
-            return rect(0.5, 6 - half, w - 1, thumb_width, col, half)
+        if r == 0:
+            col = pick(c, "#c6c6c6", "#aaaaaa", "#8f8f8f", "#e3e3e3")
+            half = thumb_width / 2
+            return rect(8 - half, 1, thumb_width, h - 2, col, half)
         return rect(0, 0, w, h, rail) if rail else ""
-    return lambda: grid(12, 12, 8, 4, draw)
+    return lambda: grid(16, 16, 2, 4, draw)
 
 
 PICTURES["BG_SCROLL_BAR"] = scrollbar(6, "#f7f7f7")

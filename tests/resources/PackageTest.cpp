@@ -151,7 +151,7 @@ TEST(Package, EveryPictureBelongsToASkinThatCutsItEvenly) {
     ASSERT_GT(w, 0) << what << " is no PNG";
     const std::string cls = def.name();
     if (cls == "scrollbar") {
-      EXPECT_TRUE(w % 4 == 0 && h % 8 == 0) << what;  // four states by eight parts
+      EXPECT_TRUE(w % 4 == 0 && h % 2 == 0) << what;  // four states by thumb and rail
     } else {
       int states = def.attribute("states").as_int(1);
       EXPECT_EQ(w % states, 0) << what << " " << w << " px in " << states << " states";

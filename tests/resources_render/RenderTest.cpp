@@ -20,7 +20,9 @@
 #include "soui/SHostWnd.h"
 #include "soui/SResProviderPE.h"
 #include "soui/SwndContainerImpl.h"
+#include "soui/controls/SAdapterBase.h"
 #include "soui/controls/SComboBox.h"
+#include "soui/controls/SListView.h"
 #include "soui/controls/SMenu.h"
 #include "win32/driver.h"
 #include "win32/drivers.h"
@@ -58,6 +60,26 @@ class MenuOwner : public SOUI::SHostWnd {
     m.TrackPopupMenu(0, 100, 100, m_hWnd);
     return shot;
   }
+};
+
+// Rows or tiles of made-up pictures, filled as the program's adapters fill them.
+class SampleAdapter : public SOUI::SAdapterBase {
+ public:
+  explicit SampleAdapter(int count) : count_(count) {}
+  int getCount() override { return count_; }
+  void getView(int position, SOUI::SWindow* item, pugi::xml_node xmlTemplate) override {
+    if (item->GetChildrenCount() == 0) item->InitFromXml(xmlTemplate);
+    const std::wstring name = L"picture_" + std::to_wstring(position + 1) + L".jpg";
+    const std::pair<const wchar_t*, std::wstring> texts[] = {
+        {L"txt_path", L"/home/user/Pictures/" + name}, {L"txt_dimensions", L"1920*1080"},
+        {L"txt_size", L"1.2" + std::to_wstring(position % 10) + L"MB"}, {L"txt_state", position < 2 ? L"成功" : L"待处理"},
+        {L"text_tv_thumb", name}};
+    for (const auto& [child, text] : texts)
+      if (SOUI::SWindow* w = item->FindChildByName(child)) w->SetWindowText(text.c_str());
+  }
+
+ private:
+  int count_;
 };
 
 std::wstring Wide(const char* ascii) { return std::wstring(ascii, ascii + std::char_traits<char>::length(ascii)); }
@@ -321,6 +343,36 @@ TEST_F(PackageRender, ComboBoxList) {
   combo->CloseUp();
   host.DestroyWindow();
   Check(shot, "combo_list.png", {{"items", {0, 0, 100, 212}, 12.0}});
+}
+
+// The list page full of pictures: rows under the header with the scroll bar,
+// then the same as tiles.
+TEST_F(PackageRender, OperationPageWithPictures) {
+  SOUI::SHostWnd host;
+  ASSERT_NE(host.Create(nullptr, 0, 0, 1000, 494), nullptr);
+  pugi::xml_document doc;
+  ASSERT_TRUE(app_->LoadXmlDocument(doc, L"PAGE_OPERATION", L"LAYOUT"));
+  host.GetRoot()->SetAttribute(L"colorBkgnd", L"#FFFFFF", TRUE);
+  host.GetRoot()->CreateChildren(doc.child("include"));
+  host.GetRoot()->Move(RECT{0, 0, 1000, 494});
+  auto* list = host.FindChildByName2<SOUI::SListView>(L"lv_list");
+  auto* tiles = host.FindChildByName2<SOUI::STileView>(L"tv_thumb");
+  ASSERT_TRUE(list && tiles);
+  auto* rows = new SampleAdapter(20);
+  list->SetAdapter(rows);
+  rows->Release();
+  auto* grid = new SampleAdapter(20);
+  tiles->SetAdapter(grid);
+  grid->Release();
+  // The header stops short of the list's scroll bar, as the main window sets it.
+  host.FindChildByName(L"header_lv")->SetAttribute(L"pos", L"0,[0,-16,[41", FALSE);
+  host.ShowWindow(SW_SHOWNOACTIVATE);
+  Check(HeadlessCopyWindowSurface(host.m_hWnd), "operation_rows.png",
+        {{"header and rows", {0, 44, 643, 494}, 12.0}, {"scroll bar", {643, 86, 659, 494}, 2.0}});
+  host.FindChildByName(L"tab_listStyle")->SetAttribute(L"curSel", L"0", FALSE);
+  Win32DriverPaint(host.m_hWnd);
+  Check(HeadlessCopyWindowSurface(host.m_hWnd), "operation_tiles.png", {{"tiles", {0, 44, 659, 494}, 12.0}});
+  host.DestroyWindow();
 }
 
 TEST_F(PackageRender, Dialogs) {
