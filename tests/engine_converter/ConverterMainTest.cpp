@@ -201,6 +201,18 @@ TEST_F(ConverterMainTest, FolderInputSkipsUnsupportedFilesAndStaysOutOfSubfolder
     EXPECT_TRUE(std::filesystem::exists(folder.path() / "out" / name)) << name;
 }
 
+TEST_F(ConverterMainTest, SkippingLinePrintsNameAndExtensionInTheAnsiCodePage) {
+  folder.touch("in/notes.\u56fe");  // 图, two bytes in GBK
+  TempFolder locales;
+  if (!UseBuiltLocale(locales, "zh_CN", "GBK")) GTEST_SKIP() << "no GBK locale can be built here";
+  const Outcome run = RunConverter(BatchArgv(folder.wide("in"), folder.wide("out"), L"/models/art"));
+  std::setlocale(LC_ALL, "C");
+  unsetenv("LOCPATH");
+
+  EXPECT_THAT(run.out, HasSubstr("Skipping file 'notes.\xCD\xBC' for having an unsupported file "
+                                 "extension (.\xCD\xBC)\n"));
+}
+
 TEST_F(ConverterMainTest, TextsTheCodePageCannotHoldNeitherFailThePictureNorTheModelFolder) {
   // A lone surrogate has no narrow form in any code page.
   const std::wstring odd = folder.wide("in/") + L"c\xD800t.jpg";

@@ -160,19 +160,10 @@ TEST(ConverterReport, SummaryTimePartDependsOnLogLevel) {
   EXPECT_THAT(SummaryLine(s), ::testing::StartsWith("Finished processing 3 files, took: 2.000s total"));
 }
 
-// A locale whose decimal point is a comma, built into a temporary folder;
-// null when this machine cannot build one.
-const char* CommaLocale(const TempFolder& folder) {
-  const std::string command = "localedef -i de_DE -f UTF-8 '" + folder.path().string() +
-                              "/de_DE.UTF-8' >/dev/null 2>&1";
-  if (std::system(command.c_str()) != 0) return nullptr;
-  setenv("LOCPATH", folder.path().c_str(), 1);
-  return std::setlocale(LC_ALL, "de_DE.UTF-8");
-}
-
 TEST(ConverterReport, NumbersKeepTheirDotInAnyLocale) {
   TempFolder folder;
-  if (!CommaLocale(folder)) GTEST_SKIP() << "no de_DE locale can be built here";
+  // Its decimal point is a comma.
+  if (!UseBuiltLocale(folder, "de_DE", "UTF-8")) GTEST_SKIP() << "no de_DE locale can be built here";
   char sample[16];
   std::snprintf(sample, sizeof sample, "%.2f", 1.5);
   const std::string timing = TimingLine(1.5, 0.25, 1.5, 1.5);

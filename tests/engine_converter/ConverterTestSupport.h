@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <clocale>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -53,4 +54,17 @@ inline std::vector<std::string> SplitLines(const std::string& text) {
     start = end + 1;
   }
   return lines;
+}
+
+// Builds the locale <language>.<charmap> into the folder and makes it the
+// process locale; false when this machine cannot build it. The caller goes
+// back with std::setlocale(LC_ALL, "C") and unsetenv("LOCPATH").
+inline bool UseBuiltLocale(const TempFolder& folder, const std::string& language,
+                           const std::string& charmap) {
+  const std::string name = language + "." + charmap;
+  const std::string command = "localedef -i " + language + " -f " + charmap + " '" +
+                              folder.path().string() + "/" + name + "' >/dev/null 2>&1";
+  if (std::system(command.c_str()) != 0) return false;
+  setenv("LOCPATH", folder.path().c_str(), 1);
+  return std::setlocale(LC_ALL, name.c_str()) != nullptr;
 }

@@ -44,7 +44,8 @@ void PrintProcessor(const W2XConv& converter) {
 void AddFolderEntry(const std::filesystem::directory_entry& entry, const ConverterSettings& s,
                     std::deque<std::wstring>& queue, Counters& counters) {
   if (entry.is_directory()) return;
-  const std::string extension = entry.path().extension().string();
+  // Narrow text is ANSI text, like the file name printed beside it.
+  const std::string extension = ToAnsiLossy(FromFsPath(entry.path().extension()));
   if (IsSupportedExtension(extension)) {
     queue.push_back(FromFsPath(entry.path()));
     return;
