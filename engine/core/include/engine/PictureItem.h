@@ -30,8 +30,7 @@ struct PictureItem {
   double previewScale = 0.0;
 
   PictureItem() = default;
-  // Copies only: a copy shares the bitmap. (Declaring them also keeps the
-  // toolkit pointer's move assignment out, which does not compile today.)
+  // A copy shares the bitmap.
   PictureItem(const PictureItem&) = default;
   PictureItem& operator=(const PictureItem&) = default;
   // Fills the names and draws two consecutive numbers (preview, then work
