@@ -30,8 +30,8 @@ std::wstring ChildText(SOUI::SHostWnd* host, const wchar_t* name) {
 // Looks for an open dialog of the program and hands it to the next answer.
 void CALLBACK WatchDialogs(HWND, UINT, UINT_PTR, DWORD) {
   if (g_answers.empty()) return;
-  for (const wchar_t* title : {L"提示", L"文件处理进度"}) {
-    HWND hwnd = FindWindowW(L"SOUIHOST", title);
+  // A modal dialog is the active window while it runs; other windows share its title.
+  for (HWND hwnd : {GetActiveWindow(), FindWindowW(L"SOUIHOST", L"提示"), FindWindowW(L"SOUIHOST", L"文件处理进度")}) {
     if (!hwnd || !IsWindowVisible(hwnd)) continue;
     auto* host = reinterpret_cast<SOUI::SHostWnd*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
     auto* dialog = dynamic_cast<SOUI::SHostDialog*>(host);
@@ -147,9 +147,11 @@ void MainWndTest::TearDown() {
   SetGtkChooseFilesHook(nullptr);
   WaitIdle();
   CMainDlg::DeleteInstance();
+  PumpPending();  // the main window's end posts a quit that must not reach the next test's dialogs
   FakeConverter::Remove();
   g_answers.clear();
   g_seen.clear();
+  SetTipBoxUsesToolkit(false);
   SetTipBoxScript({});
   TakeTipBoxCalls();
 }

@@ -345,3 +345,27 @@ TEST_F(BatchTest, RealConverterEnlargesAPicture) {
 }
 
 }  // namespace
+
+namespace {
+
+// With a display the program's boxes are toolkit dialogs that end by their buttons.
+TEST_F(MainWndTest, ToolkitMessageBoxEndsByItsButtons) {
+  SetTipBoxUsesToolkit(true);
+  const std::pair<const wchar_t*, int> cases[] = {{L"btn_ok", 1}, {L"btn_no", 2}, {L"btn_close", 8}};
+  for (const auto& [button, code] : cases) {
+    std::wstring name = button;
+    ScriptDialogs({DialogAnswer{L"LAYOUT:XML_TIP", [name](SOUI::SHostWnd* d) {
+                                  EXPECT_EQ(d->FindChildByName(L"btn_ok")->GetWindowText(), L"下载软件");
+                                  FireButton(d, name.c_str());
+                                }}});
+    TipBoxRequest box;
+    box.parent = main->m_hWnd;
+    box.line1 = L"检测到程序不完整，请重新下载安装！";
+    box.okText = L"下载软件";
+    EXPECT_EQ(RunTipBox(box), code) << name;
+    EXPECT_EQ(TakeDialogsSeen().size(), 1u);
+  }
+  SetTipBoxUsesToolkit(false);
+}
+
+}  // namespace

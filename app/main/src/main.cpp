@@ -9,6 +9,7 @@
 #include "app/PartStandIn.h"
 #include "app/SingleInstance.h"
 #include "app/StartupSteps.h"
+#include "app/TipBox.h"
 #include "controls/WkeLoader.h"
 #include "foundation/ProgramPaths.h"
 #include "soui/IRender.h"
@@ -40,7 +41,8 @@ int main(int, char**) {
 
   // 4. The program folder is the current one, so modules are found there.
   SetCurrentDirectoryW(NativePathToWide(ProgramFolder().c_str()).c_str());
-  Win32StartDriver();
+  // The program's own message box needs a display; without one boxes are lines on standard error.
+  SetTipBoxUsesToolkit(Win32StartDriver() == Win32DriverKind::Gtk);
   SOUI::IRenderFactory* renderFactory = nullptr;
   SOUI::IImgDecoderFactory* decoderFactory = nullptr;
   if (!SOUI::CreateRenderFactory(&renderFactory) || !renderFactory) return 2;

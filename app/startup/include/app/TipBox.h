@@ -2,8 +2,9 @@
 // lines, an OK caption and a second button. Ends with 1 (OK), 2 (second
 // button), 8 (closed) or 100 (ended by the modal-dialog stack).
 //
-// Until the toolkit's own message box is part of the build, the box is the
-// system message box with OK and Cancel. Tests answer by script.
+// The box is a dialog of the toolkit on "LAYOUT:XML_TIP" once the program
+// has said so (a window system is there to show it); otherwise the system
+// message box with OK and Cancel. Tests answer by script.
 #pragma once
 
 #include <string>
@@ -23,6 +24,9 @@ struct TipBoxRequest {
 int RunTipBox(const TipBoxRequest& request);
 // A notice with the usual title and buttons, modal over parent.
 int RunTipBox(HWND parent, const std::wstring& line1, const std::wstring& line2 = std::wstring());
+
+// Start-up turns the toolkit's dialog on when it has a display.
+void SetTipBoxUsesToolkit(bool useToolkit);
 
 // Tests: while answers remain, each box takes the next one without showing
 // anything; every box is recorded either way.
