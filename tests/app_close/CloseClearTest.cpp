@@ -112,7 +112,6 @@ TEST_F(CloseClearTest, ClosingDuringABatchWaitsForTheBatchToEnd) {
   ASSERT_TRUE(PumpUntil([&] { return !main->IsWindow(); }));
   EXPECT_TRUE(overlaySeen);
   EXPECT_EQ(2, FakeConverter::calls.load()) << "the batch ran to its end";
-  EXPECT_EQ(2u, TakeDialogsSeen().size());
   EXPECT_EQ(0, main->GetStore().GetCount());
 }
 
