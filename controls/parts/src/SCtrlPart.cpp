@@ -1,0 +1,72 @@
+#include "controls/SCtrlPart.h"
+
+#include <pugixml.hpp>
+
+#include "soui/SApp.h"
+#include "soui/SAttrParse.h"
+
+namespace SOUI {
+
+SWindow* ISCtrlPartHandler::FindChildByName(LPCWSTR name, int depth) const {
+  return partWindow_ ? partWindow_->FindChildByName(name, depth) : nullptr;
+}
+
+SWindow* ISCtrlPartHandler::FindChildByID(int id, int depth) const {
+  return partWindow_ ? partWindow_->FindChildByID(id, depth) : nullptr;
+}
+
+HRESULT SCtrlPart::SetAttribute(LPCWSTR name, LPCWSTR value, BOOL loading) {
+  if (name && EqualNoCase(name, L"src")) {
+    SApplication* app = SApplication::getSingletonPtr();
+    src_ = app ? app->GetUiDef().GetString(value) : std::wstring(value ? value : L"");
+  }
+  // Every attribute, "src" too, also goes to the base, whose result stands.
+  return SCaptionEx::SetAttribute(name, value, loading);
+}
+
+BOOL SCtrlPart::ProcessSwndMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+  switch (msg) {
+    case WM_COPYDATA:
+      if (handler_) handler_->OnCopyData(wParam, lParam);
+      result = 0;
+      return TRUE;
+    case WM_CREATE: {
+      LRESULT ignored = 0;
+      SWindow::ProcessSwndMessage(msg, wParam, lParam, ignored);
+      LoadPartLayout();
+      result = 0;
+      return TRUE;
+    }
+    case WM_COMMAND:
+      if (handler_) handler_->OnCommand(HIWORD(wParam), LOWORD(wParam), lParam);
+      result = 0;
+      return TRUE;
+    case WM_INITDIALOG:
+      if (handler_) handler_->OnInit();
+      result = 0;
+      return TRUE;
+    default: break;
+  }
+  if (msg >= WM_USER) {
+    // Without a handler the preset result stands.
+    if (handler_) result = handler_->OnUserMessage(msg, wParam, lParam);
+    return TRUE;
+  }
+  return SCaptionEx::ProcessSwndMessage(msg, wParam, lParam, result);
+}
+
+void SCtrlPart::LoadPartLayout() {
+  if (src_.empty()) return;
+  SApplication* app = SApplication::getSingletonPtr();
+  if (!app) return;
+  // Type before the first ':', name after it (it may hold more colons).
+  std::wstring type = L"LAYOUT", name = src_;
+  if (size_t colon = src_.find(L':'); colon != std::wstring::npos) {
+    type = src_.substr(0, colon);
+    name = src_.substr(colon + 1);
+  }
+  pugi::xml_document doc;
+  if (app->LoadXmlDocument(doc, name.c_str(), type.c_str())) CreateChildren(doc.child("include"));
+}
+
+}  // namespace SOUI
