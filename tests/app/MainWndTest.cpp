@@ -8,6 +8,7 @@
 #include "foundation/TextConvert.h"
 #include "soui/SWnd.h"
 #include "soui/controls/SCommonControls.h"
+#include "soui/controls/SListView.h"
 #include "win32/drivers.h"
 #include "win32/windowing.h"
 
@@ -366,6 +367,45 @@ TEST_F(MainWndTest, ToolkitMessageBoxEndsByItsButtons) {
     EXPECT_EQ(TakeDialogsSeen().size(), 1u);
   }
   SetTipBoxUsesToolkit(false);
+}
+
+}  // namespace
+
+namespace {
+
+SOUI::SWindow* RemoveButtonOfRow(CMainDlg* main, int row) {
+  auto* list = main->FindChildByName2<SOUI::SListView>(L"lv_list");
+  SOUI::SItemPanel* panel = list ? list->GetItemPanel(row) : nullptr;
+  return panel ? panel->FindChildByName(L"btn_remove") : nullptr;
+}
+
+// No row can be removed while the newest picture is still being read.
+TEST_F(MainWndTest, RemoveButtonsWaitForTheNewestPicture) {
+  WriteBmp(pictures / "a.bmp", 2, 2);
+  WriteBmp(pictures / "b.bmp", 2, 2);
+  AddFiles({pictures / "a.bmp"});
+  ASSERT_TRUE(WaitIdle());
+  ::UpdateWindow(main->m_hWnd);
+  ASSERT_NE(RemoveButtonOfRow(main, 0), nullptr);
+  EXPECT_FALSE(RemoveButtonOfRow(main, 0)->IsDisabled());
+  AddFiles({pictures / "b.bmp"});
+  ::UpdateWindow(main->m_hWnd);
+  if (main->GetEventQueue()->GetCount() > 0) {  // b is still being read
+    EXPECT_TRUE(RemoveButtonOfRow(main, 0)->IsDisabled());
+  }
+  ASSERT_TRUE(WaitIdle());
+  ::UpdateWindow(main->m_hWnd);
+  EXPECT_FALSE(RemoveButtonOfRow(main, 0)->IsDisabled());
+  EXPECT_FALSE(RemoveButtonOfRow(main, 1)->IsDisabled());
+  // A remove click the user declines leaves the list as it is.
+  SetTipBoxScript({2});
+  RemoveButtonOfRow(main, 1)->FireCommand();
+  EXPECT_EQ(Rows().size(), 2u);
+  SetTipBoxScript({1});
+  RemoveButtonOfRow(main, 1)->FireCommand();
+  ASSERT_EQ(Rows().size(), 1u);
+  EXPECT_EQ(Rows()[0].name, L"a.bmp");
+  EXPECT_EQ(Lines(TakeTipBoxCalls()), std::vector<std::wstring>(2, L"是否从列表中移除该图片？"));
 }
 
 }  // namespace
