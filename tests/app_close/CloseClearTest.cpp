@@ -91,7 +91,7 @@ TEST_F(CloseClearTest, ClosingDuringALoadWaitsForTheRunningRead) {
   EXPECT_FALSE(fs::exists(home.dataDir / "qvError.log"));
 
   ASSERT_TRUE(PumpUntil([&] { return !main->IsWindow(); }));
-  EXPECT_LT(Rows().size(), 4u);  // the queued reads were dropped
+  EXPECT_TRUE(Rows().empty());
   EXPECT_EQ(0, main->GetStore().GetCount());
   EXPECT_TRUE(Empty(home.dataDir / "preview"));
   EXPECT_EQ(0, main->GetEventQueue()->GetCount());
@@ -152,6 +152,19 @@ TEST_F(CloseClearTest, ClearingWhileBusyShowsTheOverlayUntilTheRunningReadEnds) 
   EXPECT_EQ(0, main->GetStore().GetCount());
   EXPECT_EQ(0, Page());
   EXPECT_TRUE(main->IsWindow());
+}
+
+TEST_F(CloseClearTest, NoOverlayOverAMinimisedWindow) {
+  ShowWindow(main->m_hWnd, SW_MINIMIZE);
+  ASSERT_TRUE(IsIconic(main->m_hWnd));
+  AddFiles(Pictures(3));
+  ASSERT_GT(main->GetEventQueue()->GetCount(), 0);
+  SetTipBoxScript({1});
+  Click(L"btn_empty");
+  EXPECT_FALSE(OverlayShown());
+  ASSERT_TRUE(WaitIdle());
+  EXPECT_TRUE(Rows().empty());
+  EXPECT_FALSE(OverlayShown());
 }
 
 TEST_F(CloseClearTest, RemovingTheSelectedLastRowSelectsTheNewLastRow) {
