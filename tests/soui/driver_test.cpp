@@ -115,3 +115,91 @@ TEST_F(SouiFixture, GtkWindowUnderXvfbOpensTakesAClickAndCloses) {
   }
   ASSERT_TRUE(started) << "GTK did not open the Xvfb display";
 }
+
+namespace {
+
+class NamedHost : public SHostWnd {
+ public:
+  explicit NamedHost(LPCWSTR layout) : SHostWnd(layout) {}
+  std::vector<std::wstring> clicked;
+
+ protected:
+  BOOL _HandleEvent(EventArgs* evt) override {
+    if (evt->GetID() != EVT_CMD) return FALSE;
+    clicked.push_back(evt->nameFrom);
+    return TRUE;
+  }
+};
+
+// Client point -> what the host answers to WM_NCHITTEST.
+LRESULT HitAt(SHostWnd& host, int x, int y) {
+  POINT pt{x, y};
+  ::ClientToScreen(host.m_hWnd, &pt);
+  return host.SendMessage(WM_NCHITTEST, 0, MAKELPARAM(pt.x, pt.y));
+}
+
+}  // namespace
+
+TEST_F(SouiFixture, ResizableHostResizesFromItsShadowBorder) {
+  Win32StartHeadlessDriver();
+  NamedHost host(L"LAYOUT:XML_FRAME");
+  ASSERT_NE(nullptr, host.Create(nullptr, 100, 100));
+  host.ShowWindow(SW_SHOW);
+  Pump();
+  const struct {
+    int x, y;
+    LRESULT hit;
+  } cases[] = {
+      {0, 50, HTLEFT},          {9, 50, HTLEFT},       {10, 50, HTCLIENT},   {199, 50, HTRIGHT},
+      {100, 0, HTTOP},          {100, 95, HTBOTTOM},   {0, 0, HTTOPLEFT},    {199, 0, HTTOPRIGHT},
+      {3, 97, HTBOTTOMLEFT},    {199, 99, HTBOTTOMRIGHT}, {200, 50, HTNOWHERE},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.hit, HitAt(host, c.x, c.y)) << c.x << "," << c.y;
+
+  // A press on the border hands the resize to the window system; the content sees nothing.
+  HeadlessInjectMouse(host.m_hWnd, WM_LBUTTONDOWN, 3, 50, MK_LBUTTON);
+  HeadlessInjectMouse(host.m_hWnd, WM_LBUTTONUP, 3, 50);
+  Pump();
+  EXPECT_EQ(WMSZ_LEFT, HeadlessGetNativeState(host.m_hWnd).resizeEdge);
+  EXPECT_TRUE(host.clicked.empty());
+
+  // Cursors: the size cursor over the border, the named cursor over a window, else the arrow.
+  const struct {
+    int x, y;
+    LPCWSTR cursor;
+  } moves[] = {{3, 50, IDC_SIZEWE}, {60, 35, IDC_HAND}, {30, 60, IDC_ARROW}, {199, 99, IDC_SIZENWSE}};
+  for (const auto& m : moves) {
+    HeadlessInjectMouse(host.m_hWnd, WM_MOUSEMOVE, m.x, m.y);
+    Pump();
+    EXPECT_EQ(::LoadCursorW(nullptr, m.cursor), HeadlessGetNativeState(host.m_hWnd).cursor) << m.x << "," << m.y;
+  }
+
+  // Icons from the layout, each ICO frame at its own size.
+  HeadlessNativeState state = HeadlessGetNativeState(host.m_hWnd);
+  EXPECT_EQ(32, state.iconSize[ICON_BIG].cx);
+  EXPECT_EQ(16, state.iconSize[ICON_SMALL].cx);
+  EXPECT_NE(0, host.SendMessage(WM_GETICON, ICON_BIG));
+
+  // Maximised, the border neither resizes nor takes clicks.
+  host.ShowWindow(SW_MAXIMIZE);
+  EXPECT_EQ(HTNOWHERE, HitAt(host, 3, 50));
+  EXPECT_EQ(HTCLIENT, HitAt(host, 12, 50));
+  host.DestroyWindow();
+  Win32UseDriver(nullptr);
+}
+
+TEST_F(SouiFixture, ShadowBorderOfAFixedHostTakesNoClicks) {
+  NamedHost host(L"LAYOUT:XML_SHADOW");
+  ASSERT_NE(nullptr, host.Create(nullptr));
+  EXPECT_EQ(HTNOWHERE, HitAt(host, 2, 30));
+  EXPECT_EQ(HTNOWHERE, HitAt(host, 50, 57));
+  HeadlessInjectMouse(host.m_hWnd, WM_LBUTTONDOWN, 2, 30, MK_LBUTTON);
+  HeadlessInjectMouse(host.m_hWnd, WM_LBUTTONUP, 2, 30);
+  Pump();
+  EXPECT_TRUE(host.clicked.empty());
+  HeadlessInjectMouse(host.m_hWnd, WM_LBUTTONDOWN, 50, 30, MK_LBUTTON);
+  HeadlessInjectMouse(host.m_hWnd, WM_LBUTTONUP, 50, 30);
+  Pump();
+  EXPECT_EQ(std::vector<std::wstring>{L"all"}, host.clicked);
+  EXPECT_EQ(0, host.SendMessage(WM_GETICON, ICON_BIG));  // no icon named, none set
+}

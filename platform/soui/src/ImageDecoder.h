@@ -18,6 +18,10 @@ struct DecodedPicture {
 // further files or runs programs.
 bool DecodePicture(const void* data, size_t size, DecodedPicture& out);
 
+// An icon picture of about edge x edge pixels: of an ICO the frame of that size
+// (else the smallest larger one, else the largest); other pictures as DecodePicture.
+bool DecodeIconPicture(const void* data, size_t size, int edge, DecodedPicture& out);
+
 // Reads a whole file; the name is taken literally (no pattern characters).
 bool ReadWholeFile(const char* path, std::vector<uint8_t>& out);
 

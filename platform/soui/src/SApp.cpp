@@ -3,6 +3,7 @@
 #include <cwchar>
 
 #include "DefaultWindows.h"
+#include "ImageDecoder.h"
 #include "soui/SAttrParse.h"
 #include "soui/SSkinImgList.h"
 #include "soui/SHostWnd.h"
@@ -93,6 +94,13 @@ IBitmap* SApplication::LoadImage(LPCWSTR resName) const {
   SplitResName(resName, L"png", type, name);
   std::vector<unsigned char> bytes = res_.GetRawBytes(type.c_str(), name.c_str());
   return bytes.empty() ? nullptr : LoadBitmapFromMemory(bytes.data(), bytes.size());
+}
+
+HICON SApplication::LoadIcon(LPCWSTR name, int size) const {
+  std::vector<unsigned char> bytes = res_.GetRawBytes(L"ICON", name);
+  DecodedPicture picture;
+  if (bytes.empty() || !DecodeIconPicture(bytes.data(), bytes.size(), size, picture)) return nullptr;
+  return ::Win32CreateIconFromPixels(picture.width, picture.height, picture.bgra.data());
 }
 
 IFont* SApplication::CreateFontFromText(LPCWSTR text, int scale) {

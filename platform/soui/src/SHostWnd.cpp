@@ -1,5 +1,7 @@
 #include "soui/SHostWnd.h"
 
+#include <algorithm>
+
 #include "WideText.h"
 #include "soui/SApp.h"
 #include "soui/SAttrParse.h"
@@ -14,6 +16,33 @@ constexpr UINT kTimelineStepMs = 10;
 
 // Window timers of toolkit windows: the window's handle above the low 16 bits.
 UINT_PTR SwndTimerId(SWND swnd, UINT id) { return (static_cast<UINT_PTR>(swnd) << 16) | (id & 0xFFFF); }
+
+// Without a shadow border a resizable window still resizes from its outer pixels.
+constexpr int kResizeBand = 4;
+
+// The system cursor a window's cursor name stands for; unknown names show the arrow.
+LPCWSTR SystemCursorOf(const std::wstring& name) {
+  static const std::pair<LPCWSTR, LPCWSTR> kCursors[] = {
+      {L"arrow", IDC_ARROW},       {L"hand", IDC_HAND},         {L"ibeam", IDC_IBEAM},
+      {L"wait", IDC_WAIT},         {L"cross", IDC_CROSS},       {L"uparrow", IDC_UPARROW},
+      {L"size", IDC_SIZEALL},      {L"sizeall", IDC_SIZEALL},   {L"sizenwse", IDC_SIZENWSE},
+      {L"sizenesw", IDC_SIZENESW}, {L"sizewe", IDC_SIZEWE},     {L"sizens", IDC_SIZENS},
+      {L"no", IDC_NO},             {L"help", IDC_HELP},         {L"appstarting", IDC_APPSTARTING},
+  };
+  for (const auto& [text, id] : kCursors)
+    if (EqualNoCase(name.c_str(), text)) return id;
+  return IDC_ARROW;
+}
+
+// "ICON_LOGO:32" -> resource name and size.
+HICON LoadIconText(const std::wstring& text, int defaultSize) {
+  SApplication* app = SApplication::getSingletonPtr();
+  if (!app || text.empty()) return nullptr;
+  const size_t colon = text.find(L':');
+  const std::wstring name = text.substr(0, colon);
+  const int size = colon == std::wstring::npos ? defaultSize : ParseInt(text.substr(colon + 1).c_str());
+  return app->LoadIcon(name.c_str(), size > 0 ? size : defaultSize);
+}
 
 }  // namespace
 
@@ -33,6 +62,7 @@ void SHostWndAttr::Load(pugi::xml_node soui) {
   topmost = soui.attribute("topmost") && ParseBool(text("topmost").c_str());
   bigIcon = text("bigIcon");
   smallIcon = text("smallIcon");
+  margin = ParseRectEdges(text("margin").c_str());
 }
 
 SHostWnd::SHostWnd(LPCWSTR layout) : layout_(layout ? layout : L"") {
@@ -45,6 +75,25 @@ SHostWnd::~SHostWnd() {
   if (m_hWnd && ::IsWindow(m_hWnd)) {
     ::SetWindowLongPtrW(m_hWnd, GWLP_USERDATA, 0);
     ::DestroyWindow(m_hWnd);
+  }
+  DestroyIcons();
+}
+
+void SHostWnd::LoadIcons() {
+  const std::wstring* names[2] = {&attr_.smallIcon, &attr_.bigIcon};
+  for (int kind : {ICON_SMALL, ICON_BIG}) {
+    HICON icon = LoadIconText(*names[kind], kind == ICON_BIG ? 32 : 16);
+    if (!icon) continue;
+    ::SendMessageW(m_hWnd, WM_SETICON, kind, reinterpret_cast<LPARAM>(icon));
+    if (icons_[kind]) ::DestroyIcon(icons_[kind]);
+    icons_[kind] = icon;
+  }
+}
+
+void SHostWnd::DestroyIcons() {
+  for (HICON& icon : icons_) {
+    if (icon) ::DestroyIcon(icon);
+    icon = nullptr;
   }
 }
 
@@ -80,6 +129,7 @@ int SHostWnd::OnCreate(LPCREATESTRUCTW cs) {
   root->SetContainer(this);
   if (!root->InitFromXml(params ? *params->second : pugi::xml_node())) return -1;
   root->Move(GetClientRect());
+  LoadIcons();
   if (attr_.topmost) ::SetWindowPos(m_hWnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   return 0;
 }
@@ -178,6 +228,41 @@ void SHostWnd::OnDestroy() {
   if (attr_.appMainWnd) ::PostQuitMessage(1);
 }
 
+LRESULT SHostWnd::OnNcHitTest(POINT screen) {
+  POINT pt = screen;
+  ::ScreenToClient(m_hWnd, &pt);
+  const RECT rc = GetClientRect();
+  if (pt.x < rc.left || pt.y < rc.top || pt.x >= rc.right || pt.y >= rc.bottom) return HTNOWHERE;
+  const RECT& m = attr_.margin;
+  if (attr_.resizable && !::IsZoomed(m_hWnd) && !::IsIconic(m_hWnd)) {
+    const bool left = pt.x < rc.left + std::max<LONG>(m.left, kResizeBand);
+    const bool right = pt.x >= rc.right - std::max<LONG>(m.right, kResizeBand);
+    const bool top = pt.y < rc.top + std::max<LONG>(m.top, kResizeBand);
+    const bool bottom = pt.y >= rc.bottom - std::max<LONG>(m.bottom, kResizeBand);
+    if (top) return left ? HTTOPLEFT : right ? HTTOPRIGHT : HTTOP;
+    if (bottom) return left ? HTBOTTOMLEFT : right ? HTBOTTOMRIGHT : HTBOTTOM;
+    if (left) return HTLEFT;
+    if (right) return HTRIGHT;
+  }
+  // The shadow border shows through: no click there reaches the content.
+  if (pt.x < rc.left + m.left || pt.y < rc.top + m.top || pt.x >= rc.right - m.right || pt.y >= rc.bottom - m.bottom)
+    return HTNOWHERE;
+  return HTCLIENT;
+}
+
+BOOL SHostWnd::OnSetCursor() {
+  POINT pt;
+  ::GetCursorPos(&pt);
+  ::ScreenToClient(m_hWnd, &pt);
+  if (relayout_) UpdateLayout();
+  SWindow* target = capture_ ? SWindow::GetWindowFromSwnd(capture_) : nullptr;
+  if (!target) target = GetRoot()->SwndFromPoint(pt);
+  SetCursorName(L"arrow");
+  if (target && !target->IsDisabled(TRUE)) target->SSendMessage(WM_SETCURSOR, 0, MAKELPARAM(pt.x, pt.y));
+  ::SetCursor(::LoadCursorW(nullptr, SystemCursorOf(GetCursorName())));
+  return TRUE;
+}
+
 LRESULT SHostWnd::OnMouseEvent(UINT msg, WPARAM wParam, LPARAM lParam) {
   if (msg == WM_MOUSEMOVE && !trackingLeave_) {
     TRACKMOUSEEVENT tme{sizeof(TRACKMOUSEEVENT), TME_LEAVE, m_hWnd, 0};
@@ -211,6 +296,12 @@ BOOL SHostWnd::ProcessWindowMessage(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM 
     case WM_ERASEBKGND: lResult = 1; return TRUE;
     case WM_SIZE: OnSize(LOWORD(lParam), HIWORD(lParam)); return TRUE;
     case WM_DESTROY: OnDestroy(); return TRUE;
+    case WM_NCHITTEST: lResult = OnNcHitTest(POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}); return TRUE;
+    case WM_SETCURSOR:
+      // The frame's cursors (resize edges) are the window system's.
+      if (LOWORD(lParam) != HTCLIENT) return FALSE;
+      lResult = OnSetCursor();
+      return TRUE;
     case WM_GETMINMAXINFO: {
       auto* mmi = reinterpret_cast<MINMAXINFO*>(lParam);
       if (attr_.minSize.cx > 0) mmi->ptMinTrackSize.x = attr_.minSize.cx;
@@ -266,6 +357,7 @@ LRESULT CALLBACK SHostWnd::HostWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARA
   if (msg == WM_NCDESTROY) {
     ::SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
     self->m_hWnd = nullptr;
+    self->DestroyIcons();
     self->OnFinalMessage(hwnd);
   }
   return result;

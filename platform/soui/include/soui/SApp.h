@@ -67,6 +67,9 @@ class SApplication {
   }
   // A picture resource ("type:name", type png when missing); one reference or null.
   IBitmap* LoadImage(LPCWSTR resName) const;
+  // A window icon from resource "ICON:name" (an ICO picks its frame nearest
+  // size x size); the caller destroys it with DestroyIcon. Null when missing.
+  HICON LoadIcon(LPCWSTR name, int size) const;
 
   void InitXmlNamedID(const SNamedID* table, int count, BOOL sorted) { namedIds_.Init(table, count, sorted); }
   int Name2ID(LPCWSTR name) const { return namedIds_.Name2ID(name); }

@@ -2,7 +2,9 @@
 // toolkit windows loaded from a layout:
 //   <SOUI title="..." width=".." height=".." minsize="w,h" resize="1"
 //         appMainWnd="1" translucent="1" toolWindow="1" topmost="1"
-//         bigIcon="ICON_LOGO:32" smallIcon="ICON_LOGO:16">
+//         bigIcon="ICON_LOGO:32" smallIcon="ICON_LOGO:16" margin="10,10,10,10">
+// "margin" is the see-through shadow border of a translucent window: it never
+// takes input for the content, and on a resizable window it is the resize grip.
 //     <root ...> children </root>
 //   </SOUI>
 #pragma once
@@ -23,7 +25,8 @@ struct SHostWndAttr {
   bool translucent = false;
   bool toolWindow = false;  // no taskbar entry
   bool topmost = false;     // keep above others
-  std::wstring bigIcon, smallIcon;
+  std::wstring bigIcon, smallIcon;  // "ICON_LOGO:32": resource ICON:ICON_LOGO at 32 pixels
+  RECT margin{0, 0, 0, 0};
   void Load(pugi::xml_node soui);
 };
 
@@ -95,12 +98,19 @@ class SHostWnd : public SwndContainerImpl {
   void OnSize(int cx, int cy);
   void OnDestroy();
   LRESULT OnMouseEvent(UINT msg, WPARAM wParam, LPARAM lParam);
+  // Resize edges of a resizable window, the shadow border, else the content.
+  LRESULT OnNcHitTest(POINT screen);
+  // Over the content: the cursor the window under the pointer names.
+  BOOL OnSetCursor();
+  void LoadIcons();
+  void DestroyIcons();
 
   std::wstring layout_;
   SHostWndAttr attr_;
   // Presses the button whose accelerator the key is; true when one took it.
   bool TranslateAccelerator(UINT msg, WPARAM vk);
 
+  HICON icons_[2] = {nullptr, nullptr};  // ICON_SMALL, ICON_BIG; ours until the window is gone
   BOOL msgHandled_ = FALSE;
   bool trackingLeave_ = false;
   UINT modifiers_ = 0;  // MK_CONTROL, MK_SHIFT, ALT_MODIFIER held now
