@@ -102,8 +102,8 @@ inline uint32_t PixelOf(SOUI::IBitmap* bmp, int x, int y) {
 }
 
 // Frames of one colour each (frame i: red i x 20, green 255 - i x 20, blue 100).
-inline std::vector<GifFrameSpec> ColouredFrames(const std::vector<size_t>& delays, std::vector<std::string>& names) {
-  std::vector<GifFrameSpec> specs;
+inline std::vector<GifFrameDesc> ColouredFrames(const std::vector<size_t>& delays, std::vector<std::string>& names) {
+  std::vector<GifFrameDesc> descs;
   names.clear();
   names.reserve(delays.size());
   for (size_t i = 0; i < delays.size(); ++i) {
@@ -111,7 +111,7 @@ inline std::vector<GifFrameSpec> ColouredFrames(const std::vector<size_t>& delay
     std::snprintf(buf, sizeof(buf), "#%02X%02X64", unsigned(i * 20), unsigned(255 - i * 20));
     names.push_back(buf);
   }
-  for (size_t i = 0; i < delays.size(); ++i) specs.push_back({names[i].c_str(), delays[i]});
-  return specs;
+  for (size_t i = 0; i < delays.size(); ++i) descs.push_back({names[i].c_str(), delays[i]});
+  return descs;
 }
 inline uint32_t FrameColour(int i) { return 0xFF000064u | uint32_t(i * 20) << 16 | uint32_t(255 - i * 20) << 8; }

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-struct GifFrameSpec {
+struct GifFrameDesc {
   const char* color;  // "red", "#0000ff", "transparent" ...
   size_t delay;       // hundredths of a second
   // A sub-rectangle drawn over the previous frame (0 x 0: the whole canvas).
@@ -21,10 +21,10 @@ inline std::vector<uint8_t> BlobBytes(Magick::Blob& blob) {
   return std::vector<uint8_t>(p, p + blob.length());
 }
 
-inline std::vector<uint8_t> MakeGif(size_t width, size_t height, const std::vector<GifFrameSpec>& specs) {
+inline std::vector<uint8_t> MakeGif(size_t width, size_t height, const std::vector<GifFrameDesc>& descs) {
   Magick::InitializeMagick(nullptr);
   std::vector<Magick::Image> frames;
-  for (const GifFrameSpec& s : specs) {
+  for (const GifFrameDesc& s : descs) {
     const size_t w = s.w ? s.w : width, h = s.h ? s.h : height;
     Magick::Image img(Magick::Geometry(w, h), Magick::Color(s.color));
     img.magick("GIF");
