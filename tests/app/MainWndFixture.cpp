@@ -60,6 +60,12 @@ DialogAnswer OnResult(std::function<void(SOUI::SHostWnd*)> act) {
   return DialogAnswer{L"LAYOUT:XML_OUTPUT", std::move(act)};
 }
 
+std::vector<std::wstring> Lines(const std::vector<TipBoxRequest>& calls) {
+  std::vector<std::wstring> lines;
+  for (const TipBoxRequest& c : calls) lines.push_back(c.line1 + (c.line2.empty() ? L"" : L"|" + c.line2));
+  return lines;
+}
+
 void WriteBmp(const fs::path& path, int width, int height) {
   const int row = (width * 3 + 3) & ~3;
   const uint32_t dataSize = static_cast<uint32_t>(row * height);

@@ -11,10 +11,14 @@
 
 #include "AppTestSupport.h"
 #include "app/MainDlg.h"
+#include "app/TipBox.h"
 #include "soui/SApp.h"
 #include "soui/SHostWnd.h"
 
 namespace apptest {
+
+// The boxes' texts, one per box: line 1, and "|" line 2 when there is one.
+std::vector<std::wstring> Lines(const std::vector<TipBoxRequest>& calls);
 
 // A small 24-bit BMP of the given size.
 void WriteBmp(const fs::path& path, int width, int height);

@@ -16,12 +16,6 @@ using namespace apptest;
 
 namespace {
 
-std::vector<std::wstring> Lines(const std::vector<TipBoxRequest>& calls) {
-  std::vector<std::wstring> lines;
-  for (const TipBoxRequest& c : calls) lines.push_back(c.line1 + (c.line2.empty() ? L"" : L"|" + c.line2));
-  return lines;
-}
-
 TEST_F(MainWndTest, NoiseAndScaleTables) {
   const int32_t noise[] = {-1, 0, 1, 2, 3};
   for (int i = 0; i < 5; ++i) {
