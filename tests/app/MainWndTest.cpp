@@ -9,6 +9,8 @@
 #include "soui/SWnd.h"
 #include "soui/controls/SCommonControls.h"
 #include "soui/controls/SListView.h"
+#include "soui/controls/STabCtrl.h"
+#include "foundation/ProgramPaths.h"
 #include "win32/drivers.h"
 #include "win32/windowing.h"
 
@@ -400,6 +402,50 @@ TEST_F(MainWndTest, RemoveButtonsWaitForTheNewestPicture) {
   ASSERT_EQ(Rows().size(), 1u);
   EXPECT_EQ(Rows()[0].name, L"a.bmp");
   EXPECT_EQ(Lines(TakeTipBoxCalls()), std::vector<std::wstring>(2, L"是否从列表中移除该图片？"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MainWndTest, StyleListStyleAndOutputFolderControls) {
+  Click(L"radio_photo");
+  EXPECT_EQ(main->GetConvertSettings().modelFolder, GetPhotoModelDir());
+  Click(L"radio_art");
+  EXPECT_EQ(main->GetConvertSettings().modelFolder, GetArtModelDir());
+
+  auto* tab = main->FindChildByName2<SOUI::STabCtrl>(L"tab_listStyle");
+  ASSERT_NE(tab, nullptr);
+  EXPECT_EQ(tab->GetCurSel(), 1);
+  Click(L"btn_listStyleChange");
+  EXPECT_EQ(tab->GetCurSel(), 0);
+  Click(L"btn_listStyleChange");
+  EXPECT_EQ(tab->GetCurSel(), 1);
+
+  // The box starts with Downloads; a cancelled picker keeps it, a picked folder replaces it.
+  SOUI::SWindow* box = Find(L"edit_output");
+  EXPECT_EQ(box->GetWindowText(), GetDownloadsDir());
+  std::vector<std::wstring> answer;
+  SetGtkChooseFilesHook([&answer](const GtkChooseFilesRequest& r) {
+    EXPECT_TRUE(r.folders);
+    return answer;
+  });
+  Click(L"btn_selectOutpath");
+  EXPECT_EQ(box->GetWindowText(), GetDownloadsDir());
+  const std::wstring picked = (home.root / "picked").wstring();
+  fs::create_directories(home.root / "picked");
+  answer = {picked};
+  Click(L"btn_selectOutpath");
+  EXPECT_EQ(box->GetWindowText(), picked.c_str());
+  EXPECT_EQ(box->GetToolTipText(), picked.c_str());
+
+  // Opening: the folder as written; nothing for an empty box.
+  Click(L"btn_openOutpath");
+  ASSERT_EQ(launcher.launches.size(), 1u);
+  EXPECT_EQ(launcher.launches[0].back(), (home.root / "picked").string());
+  box->SetWindowText(L"");
+  Click(L"btn_openOutpath");
+  EXPECT_EQ(launcher.launches.size(), 1u);
 }
 
 }  // namespace
