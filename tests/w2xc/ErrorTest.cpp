@@ -117,7 +117,8 @@ INSTANTIATE_TEST_SUITE_P(
         ConvertCase{"NoiseNotLoaded", "in.png", "out/a.png", 2, 2.0, "noise level 2 is not loaded"},
         ConvertCase{"NoiseOutOfRange", "in.png", "out/a.png", 7, 2.0, "not one of -1, 0, 1, 2, 3"},
         ConvertCase{"ZeroScale", "in.png", "out/a.png", -1, 0.0, "not a positive number"},
-        ConvertCase{"NoPixelsLeft", "in.png", "out/a.png", -1, 0.05, "leaves no pixels"}),
+        ConvertCase{"NoPixelsLeft", "in.png", "out/a.png", -1, 0.05, "leaves no pixels"},
+        ConvertCase{"TooLarge", "in.png", "out/a.png", -1, 4096.0, "too large"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Every encoder the extension chooses writes a picture of the right size.

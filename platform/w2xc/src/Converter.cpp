@@ -2,6 +2,7 @@
 // error texts. Every failure becomes a non-zero result and a last-error text.
 #include <omp.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cmath>
@@ -35,8 +36,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// The largest output side: beyond it the encoders and the pixel cache give up.
-constexpr double kMaxSide = 65535;
+// The largest side of the result or of any pass: ImageMagick's usual policy
+// refuses more, and checking first spares minutes of work before that refusal.
+constexpr int kMaxSide = 16384;
 
 const char* kModelNames[4] = {"noise0_model.json", "noise1_model.json", "noise2_model.json",
                               "noise3_model.json"};
@@ -140,15 +142,17 @@ void Convert(W2XConv& conv, const std::string& dst, const std::string& src, int 
   const int width = pic.rgb.width, height = pic.rgb.height;
   const double targetW = std::trunc(width * scale), targetH = std::trunc(height * scale);
   if (targetW < 1 || targetH < 1) throw ConvertError("the scale ratio leaves no pixels");
-  if (targetW > kMaxSide || targetH > kMaxSide) throw ConvertError("the output would be too large");
 
   // Each 2x pass doubles the picture until it covers the target size.
   int passes = 0, workW = width, workH = height;
-  while (scale > 1 && (workW < targetW || workH < targetH)) {
+  while (scale > 1 && (workW < targetW || workH < targetH) && workW <= kMaxSide && workH <= kMaxSide) {
     workW *= 2;
     workH *= 2;
     ++passes;
   }
+  if (std::max<double>({targetW, targetH, double(workW), double(workH)}) > kMaxSide)
+    throw ConvertError("the output would be too large (more than " + std::to_string(kMaxSide) +
+                       " pixels a side)");
   if (passes > 0 && !impl.scaleModel) throw ConvertError("the 2x model is not loaded");
 
   struct Stage {
