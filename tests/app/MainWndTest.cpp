@@ -64,6 +64,7 @@ TEST_F(MainWndTest, PickedFilesAreListedAndUnsupportedOnesCounted) {
   // At once: rows that are still being read, the list page, the last row selected.
   std::vector<FileListRow> rows = Rows();
   ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0].name, L"a.bmp");
   EXPECT_EQ(rows[0].dimensions, L"加载中...");
   EXPECT_EQ(rows[0].size, L"加载中...");
   EXPECT_EQ(rows[0].state, L"待处理");

@@ -425,8 +425,9 @@ bool CMainDlg::AddPicture(const SStringW& path) {
   ShowMainPage(1);
   store_.Add(item);
   FileListRow row;
+  // Rows are keyed by the source path, so the name column shows the file name from the start.
   row.path = item.sourcePath;
-  row.name = item.sourcePath;
+  row.name = item.fileName;
   row.dimensions = kLoading;
   row.size = kLoading;
   row.state = kPending;
