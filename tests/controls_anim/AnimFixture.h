@@ -45,6 +45,13 @@ class MemoryResources : public SOUI::TObjRefImpl<SOUI::IResProvider> {
   std::map<std::pair<std::wstring, std::wstring>, std::vector<uint8_t>> items_;
 };
 
+// A host at a chosen scale (percent).
+class ScaledContainer : public SOUI::SwndContainerImpl {
+ public:
+  int GetScale() const override { return scale; }
+  int scale = 100;
+};
+
 class AnimFixture : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -92,7 +99,7 @@ class AnimFixture : public ::testing::Test {
   SOUI::SApplication* app = nullptr;
   MemoryResources* res = nullptr;
   SOUI::SWindow* root = nullptr;
-  SOUI::SwndContainerImpl container;
+  ScaledContainer container;
 };
 
 // 0xAARRGGBB of a premultiplied BGRA picture at (x, y).

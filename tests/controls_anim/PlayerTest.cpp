@@ -155,6 +155,21 @@ TEST_F(PlayerTest, StillPicturesNeverTakeTimelineSteps) {
   EXPECT_EQ(0u, container.GetTimelineHandlerCount());
 }
 
+TEST_F(PlayerTest, AHostAtAnotherScalePlaysTheScaledAnimation) {
+  container.scale = 150;
+  DefineGif(L"three", {4, 4, 4});
+  SGifPlayer* p = CreatePlayer(L"skin=\"three\"");
+  ASSERT_NE(nullptr, p->GetSkin());
+  EXPECT_EQ(150, p->GetSkin()->GetScale());
+  EXPECT_EQ(3, p->GetSkin()->GetStates());
+  const RECT rc = p->GetWindowRect();
+  EXPECT_EQ(12, rc.right - rc.left);
+  EXPECT_EQ(9, rc.bottom - rc.top);
+  ShowHost(TRUE);
+  EXPECT_EQ(1u, container.GetTimelineHandlerCount());
+  EXPECT_EQ((std::vector<int>{40, 80}), Run(p, 8));
+}
+
 TEST_F(PlayerTest, SkinAttributeAndSize) {
   DefineGif(L"three", {4, 4, 4});
   DefineGif(L"two", {7, 7});
