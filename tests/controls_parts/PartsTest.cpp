@@ -2,9 +2,7 @@
 // handler, and what dragging a caption does in each drag mode.
 #include <gtest/gtest.h>
 
-#include <map>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "controls/SCaptionEx.h"
@@ -14,37 +12,11 @@
 #include "soui/SwndContainerImpl.h"
 #include "win32/drivers.h"
 #include "win32/messages.h"
+#include "../support/mem_res_provider.h"
 
 using namespace SOUI;
 
 namespace {
-
-// Resources held in memory; every name asked for is recorded.
-class MemProvider : public TObjRefImpl<IResProvider> {
- public:
-  void Put(const std::wstring& type, const std::wstring& name, const std::string& xml) {
-    items_[Key(type.c_str(), name.c_str())] = xml;
-  }
-  BOOL HasResource(LPCWSTR type, LPCWSTR name) override {
-    asked.emplace_back(type, name);
-    return items_.count(Key(type, name)) > 0;
-  }
-  size_t GetRawBufferSize(LPCWSTR type, LPCWSTR name) override {
-    auto it = items_.find(Key(type, name));
-    return it == items_.end() ? 0 : it->second.size();
-  }
-  BOOL GetRawBuffer(LPCWSTR type, LPCWSTR name, LPVOID buffer, size_t size) override {
-    auto it = items_.find(Key(type, name));
-    if (it == items_.end() || size < it->second.size()) return FALSE;
-    std::copy(it->second.begin(), it->second.end(), static_cast<char*>(buffer));
-    return TRUE;
-  }
-  std::vector<std::pair<std::wstring, std::wstring>> asked;
-
- private:
-  static std::pair<std::wstring, std::wstring> Key(LPCWSTR type, LPCWSTR name) { return {ToLower(type), ToLower(name)}; }
-  std::map<std::pair<std::wstring, std::wstring>, std::string> items_;
-};
 
 class Recorder : public ISCtrlPartHandler {
  public:
@@ -74,7 +46,7 @@ class PartsTest : public ::testing::Test {
     rf->Release();
     app->RegisterWindowClass<SCtrlPart>();
     app->RegisterWindowClass<SCaptionEx>();
-    provider = new MemProvider();
+    provider = new MemResProvider();
     provider->Put(L"layout", L"part_main_caption", "<include><text name=\"a\"/><window name=\"b\"/></include>");
     provider->Put(L"two", L"three:four", "<include><text name=\"c\"/></include>");
     app->AddResProvider(provider, nullptr);
@@ -96,7 +68,7 @@ class PartsTest : public ::testing::Test {
   }
 
   SApplication* app = nullptr;
-  MemProvider* provider = nullptr;
+  MemResProvider* provider = nullptr;
   SWindow* root = nullptr;
   SwndContainerImpl container;
 };
