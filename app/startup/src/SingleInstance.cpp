@@ -64,7 +64,8 @@ HWND CreateNotifyWindow() {
     wc.lpszClassName = kNotifyClass;
     registered = RegisterClassExW(&wc) != 0;
   }
-  return CreateWindowExW(0, kNotifyClass, L"", 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
+  // A message-only window: nothing of it reaches the screen.
+  return CreateWindowExW(0, kNotifyClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
 }
 
 // Accepts requests for the life of the process; each one becomes a posted
