@@ -15,12 +15,6 @@ using namespace apptest;
 
 namespace {
 
-std::vector<std::wstring> Asked(const std::vector<TipBoxRequest>& calls) {
-  std::vector<std::wstring> lines;
-  for (const TipBoxRequest& c : calls) lines.push_back(c.line1 + (c.line2.empty() ? L"" : L"|" + c.line2));
-  return lines;
-}
-
 class CloseClearTest : public MainWndTest {
  protected:
   void SetUp() override {
@@ -127,7 +121,7 @@ TEST_F(CloseClearTest, ClearingWhileIdle) {
 
   SetTipBoxScript({1});
   Click(L"btn_empty");
-  EXPECT_EQ(Asked(TakeTipBoxCalls()), (std::vector<std::wstring>(2, L"是否清空整个列表？")));
+  EXPECT_EQ(Lines(TakeTipBoxCalls()), (std::vector<std::wstring>(2, L"是否清空整个列表？")));
   EXPECT_TRUE(Rows().empty());
   EXPECT_EQ(0, main->GetStore().GetCount());
   EXPECT_EQ(0, Page());
@@ -179,7 +173,7 @@ TEST_F(CloseClearTest, RemovingTheSelectedLastRowSelectsTheNewLastRow) {
 
   SetTipBoxScript({1});
   EXPECT_TRUE(main->OnItemRemove(2));
-  EXPECT_EQ(Asked(TakeTipBoxCalls()), (std::vector<std::wstring>(2, L"是否从列表中移除该图片？")));
+  EXPECT_EQ(Lines(TakeTipBoxCalls()), (std::vector<std::wstring>(2, L"是否从列表中移除该图片？")));
   ASSERT_EQ(2u, Rows().size());
   EXPECT_EQ(2, main->GetStore().GetCount());
   EXPECT_EQ(1, list->GetSel());
@@ -215,7 +209,7 @@ TEST_F(CloseClearTest, StoppingABatch) {
   ASSERT_TRUE(WaitIdle());
   EXPECT_TRUE(refused);
   EXPECT_EQ(3, FakeConverter::calls.load());
-  EXPECT_EQ(Asked(TakeTipBoxCalls()), std::vector<std::wstring>{L"当前有图片正在处理，|是否停止？"});
+  EXPECT_EQ(Lines(TakeTipBoxCalls()), std::vector<std::wstring>{L"当前有图片正在处理，|是否停止？"});
 
   // Confirmed: "正在停止处理..." until the picture being converted is done.
   FakeConverter::calls = 0;
