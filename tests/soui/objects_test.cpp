@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "soui/SAttrParse.h"
 #include "soui/SNamedID.h"
@@ -9,6 +11,7 @@
 #include "soui/SResProviderMgr.h"
 #include "soui/SResProviderPE.h"
 #include "soui/SUiDef.h"
+#include "win32/modules.h"
 
 using namespace SOUI;
 
@@ -121,6 +124,36 @@ TEST_F(Resources, UiDefinitionResolvesReferences) {
   EXPECT_STREQ("imglist", def.GetSkinDefs().name());
 
   EXPECT_FALSE(SUiDef().Load(mgr, L"uidef:missing"));
+}
+
+// A provider for a loaded module serves that module's table, and only it.
+TEST(ModuleResources, ServedFromTheModuleThatExportsThem) {
+  const std::wstring dir = std::filesystem::path(LUMIVEX_BINARY_DIR "/tests").wstring();
+  HMODULE module = ::LoadLibraryW((dir + L"/soui_test_resmodule.so").c_str());
+  ASSERT_NE(nullptr, module);
+  auto* pe = new SResProviderPE();
+  ASSERT_TRUE(pe->Init(reinterpret_cast<HINSTANCE>(module), 0));
+  // The provider keeps the module: start-up frees its own handle right away.
+  ::FreeLibrary(module);
+  EXPECT_TRUE(pe->HasResource(L"layout", L"xml_module"));
+  std::vector<char> xml(pe->GetRawBufferSize(L"LAYOUT", L"XML_MODULE"));
+  ASSERT_GT(xml.size(), 0u);
+  ASSERT_TRUE(pe->GetRawBuffer(L"LAYOUT", L"XML_MODULE", xml.data(), xml.size()));
+  EXPECT_NE(std::string(xml.begin(), xml.end()).find("from a module"), std::string::npos);
+  EXPECT_FALSE(pe->HasResource(L"LAYOUT", L"XML_SAMPLE"));  // the executable's, not the module's
+  pe->Release();
+
+  HMODULE plain = ::LoadLibraryW((dir + L"/soui_test_plainmodule.so").c_str());
+  ASSERT_NE(nullptr, plain);
+  auto* none = new SResProviderPE();
+  EXPECT_FALSE(none->Init(reinterpret_cast<HINSTANCE>(plain), 0));
+  EXPECT_FALSE(none->HasResource(L"LAYOUT", L"XML_SAMPLE"));
+  EXPECT_EQ(0u, none->GetRawBufferSize(L"LAYOUT", L"XML_MODULE"));
+  // Initialised again for the executable, it serves the executable's resources.
+  EXPECT_TRUE(none->Init(nullptr, 0));
+  EXPECT_TRUE(none->HasResource(L"LAYOUT", L"XML_SAMPLE"));
+  none->Release();
+  ::FreeLibrary(plain);
 }
 
 TEST(NamedIds, SortedTableLookups) {
