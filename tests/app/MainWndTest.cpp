@@ -450,3 +450,32 @@ TEST_F(MainWndTest, StyleListStyleAndOutputFolderControls) {
 }
 
 }  // namespace
+
+namespace {
+
+// The list header keeps its columns above the rows' columns, with or without a scroll bar.
+TEST_F(MainWndTest, ListHeaderStopsShortOfTheScrollBar) {
+  std::vector<fs::path> files;
+  for (int i = 0; i < 2; ++i) {
+    files.push_back(pictures / ("p" + std::to_string(i) + ".bmp"));
+    WriteBmp(files.back(), 2, 2);
+  }
+  AddFiles(files);
+  ASSERT_TRUE(WaitIdle());
+  ::UpdateWindow(main->m_hWnd);
+  SOUI::SWindow* header = Find(L"header_lv");
+  SOUI::SWindow* list = Find(L"lv_list");
+  ASSERT_TRUE(header && list);
+  EXPECT_EQ(header->GetWindowRect().right, list->GetWindowRect().right);
+  files.clear();
+  for (int i = 2; i < 24; ++i) {
+    files.push_back(pictures / ("p" + std::to_string(i) + ".bmp"));
+    WriteBmp(files.back(), 2, 2);
+  }
+  AddFiles(files);
+  ASSERT_TRUE(WaitIdle());
+  ::UpdateWindow(main->m_hWnd);
+  EXPECT_EQ(header->GetWindowRect().right, list->GetWindowRect().right - 16);
+}
+
+}  // namespace

@@ -383,6 +383,8 @@ void CMainDlg::RefreshListInfo() {
   }
   SWindow* header = FindChildByName(L"header_lv");
   if (!header || !listView_) return;
+  // A page switched just now is laid out only before the next paint: measure the list as it will be.
+  GetRoot()->UpdateLayout();
   int minPos = 0, maxPos = 0;
   listView_->GetScrollRange(TRUE, &minPos, &maxPos);
   RECT client = listView_->GetClientRect();
