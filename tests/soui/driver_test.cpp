@@ -108,6 +108,9 @@ TEST_F(SouiFixture, GtkWindowUnderXvfbOpensTakesAClickAndCloses) {
     ::KillTimer(host.m_hWnd, 99);
     EXPECT_TRUE(sent) << "xdotool could not click";
     EXPECT_EQ(std::vector<std::wstring>{L"right"}, host.clicked);
+    // The pointer rests over "right": hovered, with the cursor the window names.
+    EXPECT_EQ(host.FindChildByName(L"right")->GetSwnd(), host.GetHover());
+    EXPECT_EQ(::LoadCursorW(nullptr, IDC_HAND), ::GetCursor());
     Win32DriverClose(host.m_hWnd);
     Pump();
     EXPECT_FALSE(host.IsWindow());
