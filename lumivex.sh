@@ -58,8 +58,8 @@ prepare_data() {
       [ -f "$d/models_rgb/$style/$(basename "$m")" ] || cp "$m" "$d/models_rgb/$style/"
     done
   done
-  if [ ! -f "$d/config.ini" ] && [ -f "$here/resources/config.ini" ]; then
-    cp "$here/resources/config.ini" "$d/config.ini"
+  if [ ! -f "$d/config.ini" ]; then
+    cp "$here/platform/vendor/config.ini.default" "$d/config.ini"
   fi
 }
 
@@ -68,10 +68,7 @@ case "${1:-}" in
     install_packages
     build
     prepare_data
-    if [ -x "$build_dir/bin/Lumivex" ]; then
-      exec "$build_dir/bin/Lumivex"
-    fi
-    echo "Built. The program itself does not exist yet; nothing to start."
+    exec "$build_dir/bin/Lumivex"
     ;;
   test)
     install_packages
