@@ -106,6 +106,8 @@ TEST_F(FrameTest, InputIsHitTestedIntoClientOrNonClientMessages) {
     // Non-client messages carry the screen point.
     EXPECT_EQ(g_log[0].lParam, c.want == WM_LBUTTONDOWN ? MAKELPARAM(c.x, c.y) : MAKELPARAM(100 + c.x, 200 + c.y));
     EXPECT_EQ(GetCursor(), c.cursor);
+    const DWORD pos = GetMessagePos();
+    EXPECT_EQ(GET_X_LPARAM(pos), 100 + c.x);
     HeadlessInjectMouse(hwnd, WM_LBUTTONUP, c.x, c.y);
     Pump();
   }

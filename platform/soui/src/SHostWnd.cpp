@@ -251,8 +251,9 @@ LRESULT SHostWnd::OnNcHitTest(POINT screen) {
 }
 
 BOOL SHostWnd::OnSetCursor() {
-  POINT pt;
-  ::GetCursorPos(&pt);
+  // The point of the input that asks, without a round trip to the window system.
+  const DWORD pos = ::GetMessagePos();
+  POINT pt{GET_X_LPARAM(pos), GET_Y_LPARAM(pos)};
   ::ScreenToClient(m_hWnd, &pt);
   if (relayout_) UpdateLayout();
   SWindow* target = capture_ ? SWindow::GetWindowFromSwnd(capture_) : nullptr;

@@ -33,6 +33,7 @@ thread_local QueueHolder t_queue;
 
 // How many sent messages this thread is handling (nested sends count each).
 thread_local int t_inSend = 0;
+thread_local POINT t_messagePos{0, 0};  // GetMessagePos
 
 UINT_PTR g_nextThreadTimer = 0x7FFF;
 
@@ -155,6 +156,7 @@ bool Retrieve(LPMSG out, HWND filter, UINT min, UINT max, UINT flags, bool wait)
       }
     }
     if (found) {
+      t_messagePos = out->pt;
       // Mouse input is hit-tested (outside the lock: it calls the window) by the
       // retrieval that removes it; a peek sees it as it came.
       if (out->lPrivate & kUntestedMouseInput) {
@@ -402,6 +404,8 @@ void PostQuitMessage(int exitCode) {
 }
 
 BOOL InSendMessage() { return t_inSend > 0; }
+
+DWORD GetMessagePos() { return (DWORD)MAKELONG((WORD)t_messagePos.x, (WORD)t_messagePos.y); }
 
 BOOL GetMessageW(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax) {
   if (!msg) {

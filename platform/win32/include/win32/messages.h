@@ -389,6 +389,9 @@ BOOL InSendMessage();
 // 1 for a message, 0 for WM_QUIT, -1 for an invalid window filter.
 BOOL GetMessageW(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax);
 BOOL PeekMessageW(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT removeFlags);
+// Screen point (x low, y high word, signed) of the last posted message this thread
+// retrieved; during its WM_NCHITTEST and WM_SETCURSOR, that of the mouse input itself.
+DWORD GetMessagePos();
 BOOL WaitMessage();
 
 #define QS_KEY 0x0001
