@@ -202,3 +202,35 @@ TEST_F(ListViewTest, ScrollBarThumbDragAndPageClicks) {
 }
 
 }  // namespace
+
+namespace {
+
+// The scroll bar picture: 4 state columns, rows thumb and rail.
+TEST_F(ControlsFixture, ScrollbarSkinDrawsTheCellOfPartAndState) {
+  const uint32_t colors[2][4] = {{0xFF0000FF, 0xFF00FF00, 0xFFFF0000, 0xFF808080},
+                                 {0xFF111111, 0xFF222222, 0xFF333333, 0xFF444444}};
+  uint32_t px[4 * 8];
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 8; ++x) px[y * 8 + x] = colors[y / 2][x / 2];
+  SAutoRefPtr<IBitmap> bmp;
+  bmp.Attach(CreateBitmapObject());
+  bmp->Init(8, 4, px);
+  auto* skin = new SSkinScrollbar();
+  skin->SetImage(bmp);
+  EXPECT_EQ(2, skin->GetSkinSize().cx);
+  EXPECT_EQ(2, skin->GetSkinSize().cy);
+  IRenderTarget* rt = nullptr;
+  ASSERT_TRUE(app->GetRenderFactory()->CreateRenderTarget(&rt, 4, 4));
+  struct { int part, state; uint32_t want; } cases[] = {
+      {SB_PART_THUMB, WndState_PushDown, 0xFFFF0000}, {SB_PART_RAIL, WndState_Normal, 0xFF111111},
+      {SB_PART_THUMB, WndState_Disable, 0xFF808080}, {SB_PART_RAIL, WndState_Hover, 0xFF222222}};
+  for (const auto& c : cases) {
+    skin->Draw(rt, RECT{0, 0, 4, 4}, SSkinScrollbar::MakeSbState(c.part, c.state));
+    const auto* got = static_cast<const uint32_t*>(rt->GetCurrentBitmap()->GetPixelBits());
+    EXPECT_EQ(c.want, got[1 * 4 + 1]) << c.part << "/" << c.state;
+  }
+  rt->Release();
+  skin->Release();
+}
+
+}  // namespace
