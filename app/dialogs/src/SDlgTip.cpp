@@ -1,0 +1,159 @@
+#include "app/SDlgTip.h"
+
+#include <algorithm>
+#include <cwchar>
+#include <deque>
+#include <utility>
+
+#include "foundation/WindowUtil.h"
+#include "win32/windowing.h"
+
+namespace SOUI {
+namespace {
+
+std::deque<int> g_script;
+std::vector<SDlgTip::Record> g_calls;
+TipTextMeasurer g_measurer;
+
+// Room the layout keeps around the text column, and what each line adds.
+constexpr int kTextRoom = 80;
+constexpr int kWidenExtra = 90;
+constexpr int kLineHeight = 24;
+constexpr int kIconHeight = 65;
+constexpr int kButtonExtraW = 36;
+constexpr int kButtonExtraH = 8;
+
+void SetAttr(SWindow* window, LPCWSTR name, LPCWSTR value) {
+  if (window) window->SetAttribute(name, value, FALSE);
+}
+
+}  // namespace
+
+SDlgTip::SDlgTip(const SStringW& title, const SStringW& line1, const SStringW& line2, const SStringW& icon,
+                 const SStringW& okText, const SStringW& noText)
+    : SDlgBase(L"LAYOUT:XML_TIP"), title_(title), icon_(icon), okText_(okText), noText_(noText) {
+  AddText(line1);
+  AddText(line2);
+}
+
+SDlgTip::SDlgTip(const SStringW& title, const SStringW& okText, const SStringW& noText)
+    : SDlgBase(L"LAYOUT:XML_TIP"), title_(title), okText_(okText), noText_(noText) {}
+
+SDlgTip::SDlgTip() : SDlgBase(L"LAYOUT:XML_TIP") {}
+
+SDlgTip& SDlgTip::SetTitle(const SStringW& title) {
+  title_ = title;
+  return *this;
+}
+
+SDlgTip& SDlgTip::SetOkText(const SStringW& text) {
+  okText_ = text;
+  return *this;
+}
+
+SDlgTip& SDlgTip::SetNoText(const SStringW& text) {
+  noText_ = text;
+  return *this;
+}
+
+SDlgTip& SDlgTip::SetIcon(const SStringW& skin) {
+  icon_ = skin;
+  return *this;
+}
+
+SDlgTip& SDlgTip::AddText(const SStringW& text) {
+  if (!text.IsEmpty()) lines_.push_back(text);
+  return *this;
+}
+
+INT_PTR SDlgTip::DoModal(HWND parent) {
+  g_calls.push_back(Record{parent, title_, icon_, okText_, noText_, lines_});
+  if (!g_script.empty()) {
+    const int answer = g_script.front();
+    g_script.pop_front();
+    return answer;
+  }
+  return SDlgBase::DoModal(parent);
+}
+
+int SDlgTip::OnInitDialog() {
+  rcWindow_ = GetWindowRect();
+  wndTip_ = FindChildByName(L"wnd_tip");
+  winTxt_ = FindChildByName(L"win_txt");
+  winPadding_ = FindChildByName(L"win_padding");
+  winBorderLeft_ = FindChildByName(L"win_borderLeft");
+  winBorderRight_ = FindChildByName(L"win_borderRight");
+  titleName_ = FindChildByName(L"title_name");
+  imgTip_ = FindChildByName2<SImageWnd>(L"img_tip");
+  btnOk_ = FindChildByName2<SImageButton>(L"btn_ok");
+  btnNo_ = FindChildByName2<SImageButton>(L"btn_no");
+  btnClose_ = FindChildByName2<SImageButton>(L"btn_close");
+  Relayout();
+  laidOut_ = 1;
+  return 1;
+}
+
+SWindow* SDlgTip::CreateLineWindow(const SStringW& text) {
+  if (!wndTip_ || !wndTip_->CreateChildrenFromXml(L"<edit class=\"_style.tipTxt\"/>")) return nullptr;
+  SWindow* line = wndTip_->GetWindow(GSW_LASTCHILD);
+  if (line) line->SetWindowText(text.c_str());
+  return line;
+}
+
+void SDlgTip::Relayout() {
+  if (titleName_) titleName_->SetWindowText(title_.c_str());
+  SetAttr(winTxt_, L"gravity", lines_.size() >= 2 ? L"left" : L"center");
+  const bool icon = !icon_.IsEmpty();
+  SetAttr(winPadding_, L"size", icon ? L"9,9" : L"0,0");
+  SetAttr(imgTip_, L"size", icon ? L"-1,-1" : L"0,0");
+  if (icon) {
+    SetAttr(imgTip_, L"skin", icon_.c_str());
+    rcWindow_.bottom += kIconHeight;
+  }
+  for (const SStringW& text : lines_) {
+    SWindow* line = CreateLineWindow(text);
+    const int w = MeasureTipText(text, line).cx;
+    const int width = rcWindow_.right - rcWindow_.left;
+    if (w > width - kTextRoom) rcWindow_.right = rcWindow_.left + std::max(width, w) + kWidenExtra;
+    rcWindow_.bottom += kLineHeight;
+  }
+  MoveWindow(rcWindow_.left, rcWindow_.top, rcWindow_.right - rcWindow_.left, rcWindow_.bottom - rcWindow_.top, TRUE);
+  CenterWindow(::GetParent(m_hWnd));
+  SetButtonTextFitted(btnOk_, okText_);
+  SetButtonTextFitted(btnNo_, noText_);
+  // With a second button OK goes to the left end of the row, alone to the right end.
+  const bool second = !noText_.IsEmpty();
+  SetAttr(winBorderLeft_, L"weight", second ? L"0" : L"1");
+  SetAttr(winBorderRight_, L"weight", second ? L"1" : L"0");
+  if (btnClose_) btnClose_->SetVisible(showCloseButton_ != 0, TRUE);
+}
+
+void SDlgTip::SetTestScript(std::vector<int> answers) { g_script.assign(answers.begin(), answers.end()); }
+
+std::vector<SDlgTip::Record> SDlgTip::TakeTestCalls() { return std::exchange(g_calls, {}); }
+
+void SDlgTip::SetTextMeasurer(TipTextMeasurer measurer) { g_measurer = std::move(measurer); }
+
+SIZE SDlgTip::MeasureTipText(const SStringW& text, SWindow* window) {
+  if (g_measurer) return g_measurer(text, window);
+  return MeasureMultiLineText(text.c_str(), false, window);
+}
+
+void SetButtonTextFitted(SWindow* window, const SStringW& text) {
+  if (!window) return;
+  const SIZE sz = SDlgTip::MeasureTipText(text, window);
+  window->SetWindowText(text.c_str());
+  wchar_t size[32] = L"0,0";
+  if (!text.IsEmpty()) std::swprintf(size, 32, L"%d,%d", sz.cx + kButtonExtraW, sz.cy + kButtonExtraH);
+  window->SetAttribute(L"size", size, FALSE);
+  window->SetToolTipText(text.c_str());
+}
+
+void SetTextAutoSize(SWindow* window, const SStringW& text) {
+  if (!window) return;
+  window->SetWindowText(text.c_str());
+  window->SetToolTipText(text.c_str());
+  window->SetAttribute(L"size", text.IsEmpty() ? L"0,0" : L"-1,-1", FALSE);
+}
+
+}  // namespace SOUI
