@@ -65,6 +65,7 @@ INSTANTIATE_TEST_SUITE_P(
         ModelCase{"NotJson", "<html>", "malformed model file"},
         ModelCase{"TrailingText", TinyModel() + "]", "text after the layer array"},
         ModelCase{"Empty", "[]", "has no layers"},
+        ModelCase{"NotANumber", Replace(TinyModel(), "\"bias\":[0", "\"bias\":[nan"), "finite number"},
         ModelCase{"WeightShape", Replace(TinyModel(), "\"nInputPlane\":3", "\"nInputPlane\":4"), "weight of shape"},
         ModelCase{"NotRgb", ModelJson({MakeLayer(3, 4, [](int, int, int, int) { return 0.f; }, {0, 0, 0, 0})}),
                   "does not give 3 output planes"},

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <charconv>
+#include <cmath>
 #include <fstream>
 #include <map>
 #include <mutex>
@@ -69,6 +70,8 @@ class JsonCursor {
     auto [next, ec] = std::from_chars(p_, end_, value);
     if (ec == std::errc::result_out_of_range) Fail("number out of range");
     if (ec != std::errc() || next == start) Fail("expected a number");
+    // from_chars also reads "nan" and "inf", which are not JSON.
+    if (!std::isfinite(value)) Fail("expected a finite number");
     p_ = next;
     return value;
   }
