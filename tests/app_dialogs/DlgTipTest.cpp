@@ -240,6 +240,10 @@ TEST_F(DlgTipTest, ScriptAnswersAndRecordsEveryBox) {
   EXPECT_EQ(calls[1].lines, (std::vector<SStringW>{L"当前有图片正在处理，", L"是否停止？"}));
   EXPECT_EQ(calls[1].title, L"提示");
   EXPECT_TRUE(SDlgTip::TakeTestCalls().empty());
+  // Once the answers run out the box shows, and is still recorded.
+  SDlgTip c(L"提示", L"shown", L"", L"", L"确定", L"");
+  EXPECT_EQ(RunAndAct(c, nullptr, [](SDlgTip& d) { d.FindChildByName(L"btn_ok")->FireCommand(); }), 1);
+  EXPECT_EQ(SDlgTip::TakeTestCalls().size(), 1u);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@ namespace {
 
 std::deque<int> g_script;
 std::vector<SDlgTip::Record> g_calls;
+bool g_recording = false;  // from the first script on, so a running program keeps no records
 TipTextMeasurer g_measurer;
 
 // Room the layout keeps around the text column, and what each line adds.
@@ -67,7 +68,7 @@ SDlgTip& SDlgTip::AddText(const SStringW& text) {
 }
 
 INT_PTR SDlgTip::DoModal(HWND parent) {
-  g_calls.push_back(Record{parent, title_, icon_, okText_, noText_, lines_});
+  if (g_recording) g_calls.push_back(Record{parent, title_, icon_, okText_, noText_, lines_});
   if (!g_script.empty()) {
     const int answer = g_script.front();
     g_script.pop_front();
@@ -128,7 +129,10 @@ void SDlgTip::Relayout() {
   if (btnClose_) btnClose_->SetVisible(showCloseButton_ != 0, TRUE);
 }
 
-void SDlgTip::SetTestScript(std::vector<int> answers) { g_script.assign(answers.begin(), answers.end()); }
+void SDlgTip::SetTestScript(std::vector<int> answers) {
+  g_recording = true;
+  g_script.assign(answers.begin(), answers.end());
+}
 
 std::vector<SDlgTip::Record> SDlgTip::TakeTestCalls() { return std::exchange(g_calls, {}); }
 

@@ -63,7 +63,7 @@ class SDlgTip : public SDlgBase {
     std::vector<SStringW> lines;
   };
   // While answers remain, each run takes the next one without showing
-  // anything; every run is recorded either way.
+  // anything; from the first script on every run is recorded either way.
   static void SetTestScript(std::vector<int> answers);
   static std::vector<Record> TakeTestCalls();
   // Replaces the text measuring of every box (null: measure as drawn).
