@@ -234,3 +234,42 @@ TEST_F(ControlsFixture, ScrollbarSkinDrawsTheCellOfPartAndState) {
 }
 
 }  // namespace
+
+namespace {
+
+// A tile whose overlay shows while the pointer is over it: texts and pictures
+// let the mouse through, so the tile's own window sees the hover.
+class TileAdapter : public SAdapterBase {
+ public:
+  int getCount() override { return 4; }
+  void getView(int position, SWindow* pItem, pugi::xml_node xmlTemplate) override {
+    if (pItem->GetChildrenCount() == 0) pItem->InitFromXml(xmlTemplate);
+    pItem->FindChildByName(L"win_name")->subscribeEvent(EVT_MOUSE_HOVER, Subscriber(&TileAdapter::OnHover, this));
+  }
+  bool OnHover(EventArgs* e) {
+    static_cast<SWindow*>(e->sender)->FindChildByName(L"win_over")->SetVisible(TRUE, TRUE);
+    return true;
+  }
+};
+
+TEST_F(ControlsFixture, TileOverlayShowsOnHoverOverItsText) {
+  ASSERT_TRUE(root->CreateChildrenFromXml(
+      L"<tileview name='tv' pos='0,0,-0,-0'>"
+      L"  <template itemWidth='130' itemHeight='120'>"
+      L"    <window name='win_name' pos='0,0,-0,-0'>"
+      L"      <img name='img' pos='8,8,-8,90'/><text name='txt' pos='8,94,-8,112' text='a.png'/>"
+      L"      <window name='win_over' pos='1,1,-1,-1' visible='0'/>"
+      L"    </window>"
+      L"  </template>"
+      L"</tileview>"));
+  root->Move(RECT{0, 0, 600, 300});
+  auto* tv = Find<STileView>(L"tv");
+  auto* adapter = new TileAdapter;
+  tv->SetAdapter(adapter);
+  adapter->Release();
+  container.DoFrameEvent(WM_MOUSEMOVE, 0, Pt(30, 100));  // over the text of tile 0
+  EXPECT_TRUE(tv->GetItemPanel(0)->FindChildByName(L"win_over")->IsVisible());
+  EXPECT_FALSE(tv->GetItemPanel(1)->FindChildByName(L"win_over")->IsVisible());
+}
+
+}  // namespace

@@ -54,6 +54,7 @@ void SStatic::OnPaint(IRenderTarget* rt) {
 // ---------------------------------------------------------------- SLink
 
 SLink::SLink() {
+  msgTransparent_ = FALSE;  // a link takes its clicks
   cursor_ = L"hand";
   colorText_[0] = RGBA(0x1E, 0x6F, 0xD9, 255);
 }

@@ -10,6 +10,8 @@ namespace SOUI {
 class SStatic : public SWindow {
   SOUI_CLASS_NAME_EX(SStatic, SWindow, L"text", Window)
  public:
+  // Texts let the mouse through to the window beneath ("msgTransparent" to change).
+  SStatic() { msgTransparent_ = TRUE; }
   HRESULT SetAttribute(LPCWSTR name, LPCWSTR value, BOOL loading) override;
   void OnInitFinished(pugi::xml_node node) override;
   SIZE GetDesiredSize(int widthHint, int heightHint) override;
@@ -41,6 +43,8 @@ class SLink : public SStatic {
 class SImageWnd : public SWindow {
   SOUI_CLASS_NAME_EX(SImageWnd, SWindow, L"img", Window)
  public:
+  // Pictures let the mouse through like texts.
+  SImageWnd() { msgTransparent_ = TRUE; }
   ~SImageWnd() override;
   HRESULT SetAttribute(LPCWSTR name, LPCWSTR value, BOOL loading) override;
   SIZE GetDesiredSize(int widthHint, int heightHint) override;
