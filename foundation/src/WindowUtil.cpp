@@ -15,6 +15,14 @@ constexpr DWORD kLookIntervalMs = 100;
 
 LPCWSTR OrAny(const std::wstring& text) { return text.empty() ? nullptr : text.c_str(); }
 
+// A window's text or class name through a fixed buffer.
+std::wstring ReadWindowString(HWND hwnd, int (*read)(HWND, LPWSTR, int)) {
+  if (!hwnd) return std::wstring();
+  wchar_t buffer[kTextBuffer] = {0};
+  read(hwnd, buffer, kTextBuffer);
+  return buffer;
+}
+
 }  // namespace
 
 HWND FindWindowByText(const std::wstring& className, const std::wstring& title) {
@@ -56,21 +64,11 @@ void MinimizeAndHide(HWND hwnd) {
   ::ShowWindow(hwnd, SW_HIDE);
 }
 
-std::wstring GetWindowTextString(HWND hwnd) {
-  if (!hwnd) return std::wstring();
-  wchar_t buffer[kTextBuffer] = {0};
-  ::GetWindowTextW(hwnd, buffer, kTextBuffer);
-  return buffer;
-}
+std::wstring GetWindowTextString(HWND hwnd) { return ReadWindowString(hwnd, &::GetWindowTextW); }
 
 std::string GetWindowTextStringA(HWND hwnd) { return WideByte2Acsi(GetWindowTextString(hwnd)); }
 
-std::wstring GetWindowClassString(HWND hwnd) {
-  if (!hwnd) return std::wstring();
-  wchar_t buffer[kTextBuffer] = {0};
-  ::GetClassNameW(hwnd, buffer, kTextBuffer);
-  return buffer;
-}
+std::wstring GetWindowClassString(HWND hwnd) { return ReadWindowString(hwnd, &::GetClassNameW); }
 
 std::string GetWindowClassStringA(HWND hwnd) { return WideByte2Acsi(GetWindowClassString(hwnd)); }
 

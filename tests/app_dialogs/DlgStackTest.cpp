@@ -5,11 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "../support/mem_res_provider.h"
+#include "../support/soui_test_app.h"
 #include "app/ModalDlgStack.h"
 #include "app/SDlgBase.h"
 #include "controls/SCtrlPart.h"
@@ -63,18 +63,14 @@ class DlgStackTest : public ::testing::Test {
   static void SetUpTestSuite() { Win32StartHeadlessDriver(); }
   static void TearDownTestSuite() { Win32UseDriver(nullptr); }
   void SetUp() override {
-    IRenderFactory* rf = nullptr;
-    CreateRenderFactory(&rf);
-    app = new SApplication(rf, nullptr);
-    rf->Release();
-    app->RegisterWindowClass<SCtrlPart>();
-    provider = new MemResProvider();
+    app = std::make_unique<TestSouiApp>();
+    (*app)->RegisterWindowClass<SCtrlPart>();
+    MemResProvider* provider = app->Mem();
     provider->Put(L"LAYOUT", L"dlg", "<SOUI width=\"200\" height=\"100\"><root/></SOUI>");
     provider->Put(L"LAYOUT", L"owner", "<SOUI width=\"300\" height=\"200\"><root/></SOUI>");
     provider->Put(L"LAYOUT", L"parts",
                   "<SOUI width=\"300\" height=\"200\"><root><part name=\"cap\" size=\"-2,40\"/>"
                   "<part name=\"bottom\" size=\"-2,40\"/></root></SOUI>");
-    app->AddResProvider(provider, nullptr);
     for (SHostWnd*& owner : owners) {
       owner = new SHostWnd(L"LAYOUT:owner");
       owner->Create();
@@ -89,8 +85,7 @@ class DlgStackTest : public ::testing::Test {
       stack->RemoveOwner(owner->m_hWnd);
       delete owner;
     }
-    delete app;
-    provider->Release();
+    app.reset();
   }
   void RegisterOwners() {
     for (SHostWnd* owner : owners) CModalDlgStack::Instance()->AddOwner(owner->m_hWnd);
@@ -101,8 +96,7 @@ class DlgStackTest : public ::testing::Test {
     return true;
   }
 
-  SApplication* app = nullptr;
-  MemResProvider* provider = nullptr;
+  std::unique_ptr<TestSouiApp> app;
   SHostWnd* owners[2] = {nullptr, nullptr};
 };
 

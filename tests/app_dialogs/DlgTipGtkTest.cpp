@@ -5,11 +5,11 @@
 
 #include <string>
 
+#include "../support/soui_test_app.h"
 #include "../support/test_support.h"
 #include "../support/xvfb.h"
 #include "app/SDlgTip.h"
 #include "soui/SApp.h"
-#include "soui/SResProviderPE.h"
 #include "win32/drivers.h"
 #include "win32/windowing.h"
 
@@ -44,14 +44,7 @@ TEST(DlgTipGtkTest, ButtonsEndTheBoxOnAGtkDisplay) {
   ScopedEnv display("DISPLAY", xvfb.Display().c_str());
   ScopedEnv wayland("WAYLAND_DISPLAY", nullptr);
   ASSERT_TRUE(Win32StartGtkDriver()) << "GTK did not open the Xvfb display";
-  IRenderFactory* rf = nullptr;
-  CreateRenderFactory(&rf);
-  auto* app = new SApplication(rf, nullptr);
-  rf->Release();
-  auto* pe = new SResProviderPE();
-  pe->Init(nullptr, 0);
-  app->AddResProvider(pe, L"uidef:xml_init");
-  pe->Release();
+  auto* app = new TestSouiApp(true);
   const std::pair<const wchar_t*, INT_PTR> cases[] = {{L"btn_ok", 1}, {L"btn_no", 2}, {L"btn_close", 8}};
   for (const auto& [button, code] : cases) {
     SDlgTip box(L"提示", L"是否清空整个列表？", L"", L"", L"确定", L"取消");

@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "../support/soui_test_app.h"
 #include "app/ModalDlgStack.h"
 #include "app/SDlgTip.h"
 #include "foundation/WindowUtil.h"
 #include "soui/SApp.h"
 #include "soui/SAttrParse.h"
-#include "soui/SResProviderPE.h"
 #include "win32/drivers.h"
 #include "win32/windowing.h"
 
@@ -31,14 +31,7 @@ class DlgTipTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     Win32StartHeadlessDriver();
-    IRenderFactory* rf = nullptr;
-    CreateRenderFactory(&rf);
-    app = new SApplication(rf, nullptr);
-    rf->Release();
-    auto* pe = new SResProviderPE();
-    pe->Init(nullptr, 0);
-    app->AddResProvider(pe, L"uidef:xml_init");
-    pe->Release();
+    app = new TestSouiApp(true);
   }
   static void TearDownTestSuite() {
     delete app;
@@ -66,9 +59,9 @@ class DlgTipTest : public ::testing::Test {
   static SIZE Size(const RECT& rc) { return SIZE{rc.right - rc.left, rc.bottom - rc.top}; }
   static SIZE LayoutSize(SWindow* w) { return SIZE{w->GetLayoutParam().width, w->GetLayoutParam().height}; }
 
-  static SApplication* app;
+  static TestSouiApp* app;
 };
-SApplication* DlgTipTest::app = nullptr;
+TestSouiApp* DlgTipTest::app = nullptr;
 
 struct GeometryCase {
   const char* what;

@@ -2,6 +2,7 @@
 // handler, and what dragging a caption does in each drag mode.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,7 +13,7 @@
 #include "soui/SwndContainerImpl.h"
 #include "win32/drivers.h"
 #include "win32/messages.h"
-#include "../support/mem_res_provider.h"
+#include "../support/soui_test_app.h"
 
 using namespace SOUI;
 
@@ -40,16 +41,12 @@ class Recorder : public ISCtrlPartHandler {
 class PartsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    IRenderFactory* rf = nullptr;
-    CreateRenderFactory(&rf);
-    app = new SApplication(rf, nullptr);
-    rf->Release();
-    app->RegisterWindowClass<SCtrlPart>();
-    app->RegisterWindowClass<SCaptionEx>();
-    provider = new MemResProvider();
+    app = std::make_unique<TestSouiApp>();
+    provider = app->Mem();
+    (*app)->RegisterWindowClass<SCtrlPart>();
+    (*app)->RegisterWindowClass<SCaptionEx>();
     provider->Put(L"layout", L"part_main_caption", "<include><text name=\"a\"/><window name=\"b\"/></include>");
     provider->Put(L"two", L"three:four", "<include><text name=\"c\"/></include>");
-    app->AddResProvider(provider, nullptr);
     root = new SWindow();
     container.SetRoot(root);
     root->Release();
@@ -57,8 +54,7 @@ class PartsTest : public ::testing::Test {
   }
   void TearDown() override {
     container.SetRoot(nullptr);
-    delete app;
-    provider->Release();
+    app.reset();
   }
   SCtrlPart* MakePart(const std::wstring& src) {
     std::wstring xml = L"<part name=\"p\" pos=\"20,20\" size=\"100,40\" src=\"" + src + L"\"/>";
@@ -67,7 +63,7 @@ class PartsTest : public ::testing::Test {
     return root->FindChildByName2<SCtrlPart>(L"p");
   }
 
-  SApplication* app = nullptr;
+  std::unique_ptr<TestSouiApp> app;
   MemResProvider* provider = nullptr;
   SWindow* root = nullptr;
   SwndContainerImpl container;

@@ -2,9 +2,10 @@
 // moving a rectangle inside another, and measuring text as a window draws it.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
-#include "../support/mem_res_provider.h"
+#include "../support/soui_test_app.h"
 #include "foundation/WindowUtil.h"
 #include "soui/SApp.h"
 #include "soui/SHostWnd.h"
@@ -20,30 +21,24 @@ class WindowUtilTest : public ::testing::Test {
   static void SetUpTestSuite() { Win32StartHeadlessDriver(); }
   static void TearDownTestSuite() { Win32UseDriver(nullptr); }
   void SetUp() override {
-    IRenderFactory* rf = nullptr;
-    CreateRenderFactory(&rf);
-    app = new SApplication(rf, nullptr);
-    rf->Release();
-    provider = new MemResProvider();
-    provider->Put(L"LAYOUT", L"wnd",
+    app = std::make_unique<TestSouiApp>();
+    app->Mem()->Put(L"LAYOUT", L"wnd",
                   "<SOUI title=\"utility window\" width=\"300\" height=\"200\"><root>"
                   "<text name=\"big\" font=\"size:24\"/><text name=\"plain\"/></root></SOUI>");
-    app->AddResProvider(provider, nullptr);
     host = new SHostWnd(L"LAYOUT:wnd");
     ASSERT_NE(host->Create(), nullptr);
   }
   void TearDown() override {
     delete host;
-    delete app;
-    provider->Release();
+    app.reset();
   }
   // A line measured straight through a render target with the window's font.
   SIZE Line(SWindow* w, const std::wstring& text) {
     IRenderTarget* rt = nullptr;
-    app->GetRenderFactory()->CreateRenderTarget(&rt, 1, 1);
+    (*app)->GetRenderFactory()->CreateRenderTarget(&rt, 1, 1);
     IFont* font = w->GetFont();
     if (font) font->AddRef();
-    else font = app->CreateFontFromText(L"");
+    else font = (*app)->CreateFontFromText(L"");
     if (IFont* old = rt->SelectFont(font)) old->Release();
     font->Release();
     SIZE sz = rt->MeasureText(text.c_str(), static_cast<int>(text.size()));
@@ -51,8 +46,7 @@ class WindowUtilTest : public ::testing::Test {
     return sz;
   }
 
-  SApplication* app = nullptr;
-  MemResProvider* provider = nullptr;
+  std::unique_ptr<TestSouiApp> app;
   SHostWnd* host = nullptr;
 };
 

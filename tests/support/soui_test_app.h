@@ -1,4 +1,5 @@
-// Toolkit resources held in memory for tests; every lookup is recorded.
+// Toolkit applications for tests: over resources held in memory (every
+// lookup recorded) or over the UI package compiled into the test.
 #pragma once
 
 #include <algorithm>
@@ -8,7 +9,9 @@
 #include <vector>
 
 #include "soui/IResProvider.h"
+#include "soui/SApp.h"
 #include "soui/SAttrParse.h"
+#include "soui/SResProviderPE.h"
 
 class MemResProvider : public SOUI::TObjRefImpl<SOUI::IResProvider> {
  public:
@@ -37,4 +40,39 @@ class MemResProvider : public SOUI::TObjRefImpl<SOUI::IResProvider> {
     return {SOUI::ToLower(type), SOUI::ToLower(name)};
   }
   std::map<std::pair<std::wstring, std::wstring>, std::string> items_;
+};
+
+// The application object with the cairo render factory and one provider:
+// memory resources (Mem()) or, with package = true, the compiled-in package
+// with its UI definition.
+class TestSouiApp {
+ public:
+  explicit TestSouiApp(bool package = false) {
+    SOUI::IRenderFactory* rf = nullptr;
+    SOUI::CreateRenderFactory(&rf);
+    app_ = new SOUI::SApplication(rf, nullptr);
+    rf->Release();
+    if (package) {
+      auto* pe = new SOUI::SResProviderPE();
+      pe->Init(nullptr, 0);
+      app_->AddResProvider(pe, L"uidef:xml_init");
+      pe->Release();
+    } else {
+      mem_ = new MemResProvider();
+      app_->AddResProvider(mem_, nullptr);
+    }
+  }
+  ~TestSouiApp() {
+    delete app_;
+    if (mem_) mem_->Release();
+  }
+  TestSouiApp(const TestSouiApp&) = delete;
+  TestSouiApp& operator=(const TestSouiApp&) = delete;
+  SOUI::SApplication* operator->() const { return app_; }
+  SOUI::SApplication* Get() const { return app_; }
+  MemResProvider* Mem() const { return mem_; }
+
+ private:
+  SOUI::SApplication* app_ = nullptr;
+  MemResProvider* mem_ = nullptr;
 };
