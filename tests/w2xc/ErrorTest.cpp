@@ -39,6 +39,9 @@ struct ModelCase {
   const char* expect;
 };
 
+// Test names show the case, not its bytes.
+void PrintTo(const ModelCase& c, std::ostream* os) { *os << c.name; }
+
 class BrokenModel : public ::testing::TestWithParam<ModelCase> {};
 
 TEST_P(BrokenModel, LoadFailsWithItsText) {
@@ -84,6 +87,9 @@ struct ConvertCase {
   double scale;
   const char* expect;
 };
+
+// Test names show the case, not its bytes.
+void PrintTo(const ConvertCase& c, std::ostream* os) { *os << c.name; }
 
 class FailedConversion : public ::testing::TestWithParam<ConvertCase> {};
 

@@ -31,6 +31,9 @@ struct TapCase {
   int tta;
 };
 
+// Test names show the case, not its bytes.
+void PrintTo(const TapCase& c, std::ostream* os) { *os << c.name; }
+
 class TapModelTest : public ::testing::TestWithParam<TapCase> {};
 
 TEST_P(TapModelTest, OutputIsTheShiftedEdgeReplicatedInput) {
