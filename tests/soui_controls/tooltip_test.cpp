@@ -3,6 +3,7 @@
 #include <thread>
 
 #include "controls_fixture.h"
+#include "soui/controls/SListView.h"
 #include "soui/controls/SToolTip.h"
 
 using namespace SOUI;
@@ -52,6 +53,40 @@ TEST_F(ControlsFixture, TooltipShowsAfterHoverAndHidesOnPress) {
   container.DoFrameEvent(WM_MOUSEMOVE, 0, Pt(120, 130));
   tip.RelayMessage(container, nullptr, WM_MOUSEMOVE, Pt(120, 130));
   EXPECT_FALSE(PumpUntil([&] { return tip.IsTipShown(); }, 10));
+  tip.DestroyWindow();
+}
+
+class TipRows : public SAdapterBase {
+ public:
+  int getCount() override { return 3; }
+  void getView(int position, SWindow* pItem, pugi::xml_node xmlTemplate) override {
+    if (pItem->GetChildrenCount() == 0) pItem->InitFromXml(xmlTemplate);
+    pItem->SetToolTipText((L"row " + std::to_wstring(position)).c_str());
+  }
+};
+
+TEST_F(ControlsFixture, TooltipsOfWindowsInsideListRows) {
+  ASSERT_TRUE(root->CreateChildrenFromXml(
+      L"<listview name='lv' pos='0,0,-0,-0'><template itemHeight='40'>"
+      L"  <text pos='0,0,100,-0' text='name'/><imgbtn name='btn_remove' pos='-30,10,-10,-10' tip='移除文件'/>"
+      L"</template></listview>"));
+  root->Move(RECT{0, 0, 300, 200});
+  auto* adapter = new TipRows;
+  Find<SListView>(L"lv")->SetAdapter(adapter);
+  adapter->Release();
+  SToolTipCtrl tip;
+  ASSERT_TRUE(tip.CreateTip(nullptr));
+  tip.SetDelays(1, 0);
+  auto moveTo = [&](int x, int y) {
+    container.DoFrameEvent(WM_MOUSEMOVE, 0, Pt(x, y));
+    tip.RelayMessage(container, nullptr, WM_MOUSEMOVE, Pt(x, y));
+  };
+  moveTo(280, 60);  // the remove button of row 1
+  ASSERT_TRUE(PumpUntil([&] { return tip.IsTipShown(); }));
+  EXPECT_EQ(L"移除文件", tip.GetTipText());
+  moveTo(20, 60);  // the text of row 1: the row's own tip
+  ASSERT_TRUE(PumpUntil([&] { return tip.IsTipShown(); }));
+  EXPECT_EQ(L"row 1", tip.GetTipText());
   tip.DestroyWindow();
 }
 

@@ -123,6 +123,8 @@ LRESULT SItemPanel::DoFrameEvent(UINT msg, WPARAM wParam, LPARAM lParam) {
 
 SWND SItemPanel::GetItemCapture() const { return host_->GetCapture(); }
 
+SWND SItemPanel::GetItemHover() const { return host_->GetHover(); }
+
 void SItemPanel::UpdateLayoutNow() { host_->UpdateLayout(); }
 
 void SItemPanel::Draw(IRenderTarget* rt, const RECT& clip) {
@@ -314,6 +316,13 @@ int SItemViewBase::HitTest(POINT pt) const {
   for (const Visible& v : visible_)
     if (PtIn(v.panel->GetWindowRect(), pt)) return v.index;
   return -1;
+}
+
+SWindow* SItemViewBase::GetHoverItemWindow() const {
+  SItemPanel* panel = GetItemPanel(hover_);
+  if (!panel) return nullptr;
+  SWindow* inner = SWindow::GetWindowFromSwnd(panel->GetItemHover());
+  return inner ? inner : panel;
 }
 
 void SItemViewBase::SetSel(int iItem, BOOL bNotify) {

@@ -4,6 +4,7 @@
 
 #include "ControlUtil.h"
 #include "soui/controls/SCommonControls.h"
+#include "soui/controls/SListView.h"
 
 namespace SOUI {
 using namespace ctl;
@@ -37,12 +38,16 @@ BOOL SToolTipCtrl::CreateTip(HWND owner) {
 
 void SToolTipCtrl::RelayMessage(SwndContainerImpl& host, HWND hostHwnd, UINT msg, LPARAM lParam) {
   if (msg == WM_MOUSEMOVE) {
-    const SWND hover = host.GetHover();
+    SWindow* wnd = SWindow::GetWindowFromSwnd(host.GetHover());
+    // Items of list and tile views live in their own trees: look inside.
+    if (auto* view = dynamic_cast<SItemViewBase*>(wnd))
+      if (SWindow* inner = view->GetHoverItemWindow()) wnd = inner;
+    const SWND hover = wnd ? wnd->GetSwnd() : 0;
     if (hover == lastHover_) return;
     lastHover_ = hover;
     POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
     if (hostHwnd) ::ClientToScreen(hostHwnd, &pt);
-    RelayHover(SWindow::GetWindowFromSwnd(hover), pt);
+    RelayHover(wnd, pt);
   } else if (msg == WM_MOUSELEAVE || (msg >= WM_LBUTTONDOWN && msg <= WM_MBUTTONDBLCLK) || msg == WM_MOUSEWHEEL ||
              (msg >= WM_KEYFIRST && msg <= WM_KEYLAST)) {
     lastHover_ = msg == WM_MOUSELEAVE ? 0 : lastHover_;

@@ -49,6 +49,8 @@ class SItemPanel : public SWindow {
   // A mouse or key message from the view (host coordinates).
   LRESULT DoFrameEvent(UINT msg, WPARAM wParam, LPARAM lParam);
   SWND GetItemCapture() const;
+  // The window under the pointer inside the panel (0: none).
+  SWND GetItemHover() const;
   void Draw(IRenderTarget* rt, const RECT& clip);
   // Lays out what is pending inside the panel.
   void UpdateLayoutNow();
@@ -90,6 +92,9 @@ class SItemViewBase : public SPanel, public IItemContainer {
   size_t GetVisibleItemCount() const { return visible_.size(); }
   // The item at a point (host coordinates), -1 for none.
   int HitTest(POINT pt) const;
+  // The window under the pointer inside the hovered item (its panel when
+  // nothing deeper), or null; tooltips look here.
+  SWindow* GetHoverItemWindow() const;
   // The item's rectangle in host coordinates.
   virtual RECT GetItemRect(int iItem) const = 0;
   // Where items show: the client rectangle, below the header of a multi-column list.
