@@ -231,12 +231,17 @@ TEST_F(DlgStackTest, RemovingWhatTheStackDoesNotHoldChangesNothing) {
   EXPECT_EQ(stack->RemoveDialog(&stranger), 100);
   EXPECT_EQ(stack->CloseAll(), 100);
   EXPECT_EQ(stack->GetTopWindow(), nullptr);
+  EXPECT_EQ(stack->PushDialog(nullptr), 101);
+  EXPECT_TRUE(stack->IsEmpty());
+  RegisterOwners();
   a.step = [&] {
     EXPECT_EQ(stack->RemoveDialog(&stranger), 100);
+    EXPECT_EQ(stack->PushDialog(nullptr), 101);  // nothing pushed, the owners' states kept
     EXPECT_EQ(stack->GetCount(), 1);
     a.EndDialog(2);
   };
   EXPECT_EQ(a.DoModal(), 2);
+  EXPECT_TRUE(OwnersEnabled(true));
 }
 
 // Records what reaches a part's code-behind object.

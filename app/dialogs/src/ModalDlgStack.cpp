@@ -26,8 +26,8 @@ void CModalDlgStack::RemoveOwner(HWND owner) {
   owners_.erase(std::next(it).base());
 }
 
-void CModalDlgStack::DisableOwners() {
-  if (dialogs_.size() == 1)
+void CModalDlgStack::DisableOwners(bool first) {
+  if (first)
     for (Owner& o : owners_) o.wasEnabled = ::IsWindowEnabled(o.hwnd) != FALSE;
   for (const Owner& o : owners_) ::EnableWindow(o.hwnd, FALSE);
 }
@@ -40,10 +40,9 @@ void CModalDlgStack::RestoreOwners() {
 }
 
 int CModalDlgStack::PushDialog(IDlgRecall* dialog) {
-  if (dialog) {
-    dialogs_.push_back(dialog);
-    DisableOwners();
-  }
+  const bool first = dialogs_.empty() && dialog;
+  if (dialog) dialogs_.push_back(dialog);
+  if (!dialogs_.empty()) DisableOwners(first);
   return 101;
 }
 

@@ -28,7 +28,7 @@ class CModalDlgStack {
   // Forgets an owner and gives it back the enabled state it had before the
   // open dialogs were pushed.
   void RemoveOwner(HWND owner);
-  // Appends a dialog and disables the owners; 101.
+  // Appends a non-null dialog; while any is open disables the owners; 101.
   int PushDialog(IDlgRecall* dialog);
   // Takes the dialog and every later one off the stack and ends the later
   // ones, newest first; the owners come back when the stack is empty. 100.
@@ -46,8 +46,8 @@ class CModalDlgStack {
 
  private:
   CModalDlgStack() = default;
-  // Records the owners' states when the first dialog arrives, then disables them all.
-  void DisableOwners();
+  // Disables every owner; with the first dialog its state is recorded first.
+  void DisableOwners(bool first);
   // Enables exactly the owners that were enabled before the first dialog.
   void RestoreOwners();
 
