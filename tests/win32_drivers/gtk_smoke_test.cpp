@@ -65,6 +65,26 @@ LRESULT CALLBACK ResizableProc(HWND h, UINT m, WPARAM w, LPARAM l) {
   return DefWindowProcW(h, m, w, l);
 }
 
+// Paints its left half and leaves the right half fully transparent.
+LRESULT CALLBACK HalfProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  if (m == WM_PAINT) {
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(h, &ps);
+    if (cairo_t* cr = GetWindowCairo(dc)) {
+      cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+      cairo_set_source_rgba(cr, 0, 0, 0, 0);
+      cairo_paint(cr);
+      cairo_set_source_rgba(cr, 0, 0.5, 0, 0.25);  // faint, yet part of the window
+      cairo_rectangle(cr, 0, 0, 100, 100);
+      cairo_fill(cr);
+    }
+    EndPaint(h, &ps);
+    return 0;
+  }
+  if (m == WM_LBUTTONDOWN) g_clicks.push_back(MSG{h, m, w, l, 0, {0, 0}, 0});
+  return DefWindowProcW(h, m, w, l);
+}
+
 // Serves the loop until `done` or about ten seconds have passed (a safety net only).
 template <class F>
 bool PumpUntil(F done) {
@@ -104,6 +124,9 @@ class GtkDriverTest : public ::testing::Test {
     wc.cbSize = sizeof wc;
     wc.lpfnWndProc = Proc;
     wc.lpszClassName = L"GtkSmoke";
+    RegisterClassExW(&wc);
+    wc.lpfnWndProc = HalfProc;
+    wc.lpszClassName = L"GtkHalf";
     RegisterClassExW(&wc);
     wc.lpfnWndProc = ResizableProc;
     wc.lpszClassName = L"GtkResizable";
@@ -259,12 +282,38 @@ TEST_F(GtkDriverTest, FilesDraggedFromAnotherWindowArriveAsWmDropFiles) {
   DestroyWindow(target);
 }
 
-}  // namespace
 
-namespace {
+// As layered windows on Windows: fully transparent pixels let clicks through to
+// the window below, any other alpha takes them.
+TEST_F(GtkDriverTest, LayeredWindowsTakeNoClicksWhereTheyAreFullyTransparent) {
+  HWND below = Make(L"below", 300, 300, 200, 100);
+  ASSERT_TRUE(below);
+  auto* belowWidget = static_cast<GtkWidget*>(GtkNativeWindow(below));
+  ASSERT_TRUE(PumpUntil([&] { return gtk_widget_get_mapped(belowWidget); }));
+  HWND layered = CreateWindowExW(WS_EX_LAYERED, L"GtkHalf", L"layered", WS_POPUP | WS_VISIBLE, 300, 300, 200, 100,
+                                 nullptr, nullptr, nullptr, nullptr);
+  ASSERT_TRUE(layered);
+  auto* widget = static_cast<GtkWidget*>(GtkNativeWindow(layered));
+  ASSERT_TRUE(PumpUntil([&] { return gtk_widget_get_mapped(widget); }));
+  UpdateWindow(layered);
+  for (auto [x, want] : {std::pair{350, layered}, std::pair{450, below}}) {
+    g_clicks.clear();
+    ASSERT_EQ(RunAndWait({test_x11::kXdotool, "mousemove", "--sync", std::to_string(x), "350", "click", "1"}), 0);
+    ASSERT_TRUE(PumpUntil([&] {
+      for (auto& c : g_clicks)
+        if (c.message == WM_LBUTTONDOWN) return true;
+      return false;
+    })) << x;
+    EXPECT_EQ(g_clicks[0].hwnd, want) << x;
+  }
+  DestroyWindow(layered);
+  DestroyWindow(below);
+}
+
 
 // A press on a resize edge hands the resize to the window system (GDK emulates it
-// without a window manager); the new size comes back as the window's own.
+// without a window manager); the new size comes back as the window's own. Last in
+// this file: the emulated resize may keep the pointer grabbed after the release.
 TEST_F(GtkDriverTest, EdgesResizeAndIconsShow) {
   HWND hwnd = CreateWindowExW(0, L"GtkResizable", L"resize", WS_POPUP | WS_THICKFRAME | WS_VISIBLE, 100, 100, 200,
                               150, nullptr, nullptr, nullptr, nullptr);

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cmath>
 #include <unordered_map>
+#include <vector>
 
 #include "gtk_internal.h"
 #include "surface_driver.h"
@@ -35,6 +36,8 @@ struct Native {
   int pressRootX = 0, pressRootY = 0;
   guint32 pressTime = 0;
   GdkPixbuf* icons[2] = {nullptr, nullptr};  // ICON_SMALL, ICON_BIG
+  // Layered windows take input only where they are not fully transparent, as on Windows.
+  cairo_region_t* inputShape = nullptr;
 };
 
 // A GDK pixbuf (straight RGBA) from premultiplied ARGB32 pixels.
@@ -150,6 +153,7 @@ class GtkDriver : public SurfaceDriver {
     gtk_widget_destroy(n->widget);
     for (GdkPixbuf* pb : n->icons)
       if (pb) g_object_unref(pb);
+    if (n->inputShape) cairo_region_destroy(n->inputShape);
     delete n;
   }
 
@@ -325,7 +329,9 @@ class GtkDriver : public SurfaceDriver {
  protected:
   void Present(HWND hwnd, const RECT& clip) override {
     Native* n = Here() ? Find(hwnd) : nullptr;
-    if (n) gtk_widget_queue_draw_area(n->widget, clip.left, clip.top, clip.right - clip.left, clip.bottom - clip.top);
+    if (!n) return;
+    gtk_widget_queue_draw_area(n->widget, clip.left, clip.top, clip.right - clip.left, clip.bottom - clip.top);
+    if (n->exStyle & WS_EX_LAYERED) UpdateInputShape(n, clip);
   }
 
  private:
@@ -349,7 +355,48 @@ class GtkDriver : public SurfaceDriver {
     return "default";
   }
 
+  // The painted part of the input shape follows the alpha just painted there.
+  void UpdateInputShape(Native* n, const RECT& clip) {
+    cairo_surface_t* surface = Surface(n->hwnd);
+    if (!surface) return;
+    const int width = cairo_image_surface_get_width(surface), height = cairo_image_surface_get_height(surface);
+    const cairo_rectangle_int_t area{clip.left, clip.top, clip.right - clip.left, clip.bottom - clip.top};
+    // Runs of pixels with any alpha, row by row: only alpha 0 lets input through.
+    std::vector<cairo_rectangle_int_t> runs;
+    cairo_surface_flush(surface);
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    for (int y = std::max(0, area.y); y < std::min(height, area.y + area.height); ++y) {
+      const auto* row = reinterpret_cast<const uint32_t*>(data + (size_t)y * stride);
+      const int end = std::min(width, area.x + area.width);
+      for (int x = std::max(0, area.x); x < end;) {
+        if (!(row[x] >> 24)) {
+          ++x;
+          continue;
+        }
+        const int start = x;
+        while (x < end && (row[x] >> 24)) ++x;
+        runs.push_back(cairo_rectangle_int_t{start, y, x - start, 1});
+      }
+    }
+    cairo_region_t* opaque = cairo_region_create_rectangles(runs.data(), (int)runs.size());
+    if (!n->inputShape) {  // the whole window until painted
+      const cairo_rectangle_int_t all{0, 0, width, height};
+      n->inputShape = cairo_region_create_rectangle(&all);
+    }
+    cairo_region_subtract_rectangle(n->inputShape, &area);
+    cairo_region_union(n->inputShape, opaque);
+    cairo_region_destroy(opaque);
+    cairo_surface_destroy(surface);
+    gtk_widget_input_shape_combine_region(n->widget, n->inputShape);
+  }
+
   static void ApplyStyle(Native* n, DWORD, DWORD exStyle) {
+    if (!(exStyle & WS_EX_LAYERED) && n->inputShape) {
+      cairo_region_destroy(n->inputShape);
+      n->inputShape = nullptr;
+      gtk_widget_input_shape_combine_region(n->widget, nullptr);
+    }
     GtkWindow* win = GTK_WINDOW(n->widget);
     bool tool = exStyle & WS_EX_TOOLWINDOW;
     gtk_window_set_skip_taskbar_hint(win, tool);
