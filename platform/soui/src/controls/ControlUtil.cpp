@@ -10,6 +10,17 @@ RECT Deflate(const RECT& rc, const RECT& by) {
   return RECT{rc.left + by.left, rc.top + by.top, rc.right - by.right, rc.bottom - by.bottom};
 }
 
+void DrawTextIn(IRenderTarget* rt, IFont* font, COLORREF color, LPCWSTR text, int len, RECT rc, UINT format) {
+  IFont* prev = font ? rt->SelectFont(font) : nullptr;
+  const COLORREF old = rt->SetTextColor(color);
+  rt->DrawText(text, len, &rc, format);
+  rt->SetTextColor(old);
+  if (font) {
+    if (IFont* mine = rt->SelectFont(prev)) mine->Release();
+    if (prev) prev->Release();
+  }
+}
+
 void DrawBorder(IRenderTarget* rt, const RECT& rc, COLORREF cr) {
   rt->FillRectangle(RECT{rc.left, rc.top, rc.right, rc.top + 1}, cr);
   rt->FillRectangle(RECT{rc.left, rc.bottom - 1, rc.right, rc.bottom}, cr);

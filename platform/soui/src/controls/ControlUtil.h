@@ -16,6 +16,8 @@ inline int Width(const RECT& rc) { return rc.right - rc.left; }
 inline int Height(const RECT& rc) { return rc.bottom - rc.top; }
 inline bool PtIn(const RECT& rc, POINT pt) { return pt.x >= rc.left && pt.x < rc.right && pt.y >= rc.top && pt.y < rc.bottom; }
 RECT Deflate(const RECT& rc, const RECT& by);
+// Text in a font (null: the target's) and colour; the target's font and colour are restored.
+void DrawTextIn(IRenderTarget* rt, IFont* font, COLORREF color, LPCWSTR text, int len, RECT rc, UINT format);
 // A one-pixel frame inside rc.
 void DrawBorder(IRenderTarget* rt, const RECT& rc, COLORREF cr);
 

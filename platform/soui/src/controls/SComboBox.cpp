@@ -76,17 +76,9 @@ class SComboListWnd : public SWindow {
       else if (sel) rt->FillRectangle(item, st.selBk);
       RECT text = item;
       text.left += 8;
-      COLORREF old = rt->SetTextColor(sel ? st.selText : st.text);
-      IFont* font = owner_->GetFont();
-      IFont* prev = nullptr;
-      if (font) prev = rt->SelectFont(font);
-      SStringW t = owner_->GetLBText(i);
-      rt->DrawText(t.c_str(), t.GetLength(), &text, DT_SINGLELINE | DT_VCENTER | DT_LEFT | DT_NOPREFIX | DT_END_ELLIPSIS);
-      if (font) {
-        if (IFont* mine = rt->SelectFont(prev)) mine->Release();
-        if (prev) prev->Release();
-      }
-      rt->SetTextColor(old);
+      const SStringW t = owner_->GetLBText(i);
+      DrawTextIn(rt, owner_->GetFont(), sel ? st.selText : st.text, t.c_str(), t.GetLength(), text,
+                 DT_SINGLELINE | DT_VCENTER | DT_LEFT | DT_NOPREFIX | DT_END_ELLIPSIS);
     }
   }
   void OnMouseMove(UINT, POINT pt) override {

@@ -129,16 +129,9 @@ class SMenuListWnd : public SWindow {
         rt->FillRectangle(RECT{x + 2, cy - 3, x + 8, cy + 3}, sel ? a.colorTextSel : a.colorText);
       }
       x += iconW + a.textMargin * scale_ / 100;
-      RECT text{x, rc.top, rc.right - a.textMargin * scale_ / 100, rc.bottom};
-      IFont* prev = font_ ? rt->SelectFont(font_) : nullptr;
-      const COLORREF old = rt->SetTextColor(it.disabled ? a.colorTextDisable : sel ? a.colorTextSel : a.colorText);
-      rt->DrawText(it.text.c_str(), static_cast<int>(it.text.size()), &text,
-                   DT_SINGLELINE | DT_VCENTER | DT_LEFT | DT_NOPREFIX | DT_END_ELLIPSIS);
-      rt->SetTextColor(old);
-      if (font_) {
-        if (IFont* mine = rt->SelectFont(prev)) mine->Release();
-        if (prev) prev->Release();
-      }
+      const RECT text{x, rc.top, rc.right - a.textMargin * scale_ / 100, rc.bottom};
+      DrawTextIn(rt, font_, it.disabled ? a.colorTextDisable : sel ? a.colorTextSel : a.colorText, it.text.c_str(), -1, text,
+                 DT_SINGLELINE | DT_VCENTER | DT_LEFT | DT_NOPREFIX | DT_END_ELLIPSIS);
     }
   }
   void OnMouseMove(UINT, POINT pt) override {
