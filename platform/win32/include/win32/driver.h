@@ -107,7 +107,9 @@ IWin32Driver* Win32CurrentDriver();
 
 // Mouse message (WM_MOUSEMOVE, WM_xBUTTONDOWN/UP/DBLCLK, WM_MOUSEWHEEL) at a point
 // in `hwnd`'s client coordinates; capture, double-click class styles, disabled
-// windows and leave tracking are applied here. `wheelDelta` only for wheels.
+// windows and leave and hover tracking are applied here. `wheelDelta` only for
+// wheels. Without capture the window hit-tests the input when it retrieves it
+// (WM_NCHITTEST, then WM_SETCURSOR); outside HTCLIENT it arrives as WM_NC*.
 void Win32DriverMouse(HWND hwnd, UINT msg, POINT clientPt, WPARAM keys, int wheelDelta);
 // The pointer left the native window.
 void Win32DriverMouseLeave(HWND hwnd);
