@@ -84,6 +84,21 @@ TEST_F(InstallCheckTest, OnlyWebAddressesFromSettingsAreOpened) {
   EXPECT_EQ(launcher.launches[0].back(), "HTTP://example.org/p");
 }
 
+// Without a display nobody can answer the box: it is never taken as "下载软件",
+// and it is not a system message box.
+TEST_F(InstallCheckTest, WithoutADisplayTheBoxEndsAsClosed) {
+  SetTipBoxUsesToolkit(false);
+  SetMessageBoxScript({IDOK});  // a system box would take this answer
+  EXPECT_FALSE(CheckInstallation());
+  EXPECT_EQ(TakeTipBoxCalls().size(), 1u);
+  EXPECT_TRUE(TakeMessageBoxCalls().empty());
+  SetMessageBoxScript({});
+  EXPECT_TRUE(launcher.launches.empty());
+  TipBoxRequest box;
+  box.line1 = L"x";
+  EXPECT_EQ(RunTipBox(box), 8);
+}
+
 TEST(CleanWorkingFoldersTest, PlainFilesAndTheOldLogGoSubfoldersStay) {
   TempDataHome home;
   WriteFile(home.dataDir / "temp" / "a.png", "x");

@@ -2,9 +2,10 @@
 // lines, an OK caption and a second button. Ends with 1 (OK), 2 (second
 // button), 8 (closed) or 100 (ended by the modal-dialog stack).
 //
-// The box is a dialog of the toolkit on "LAYOUT:XML_TIP" once the program
-// has said so (a window system is there to show it); otherwise the system
-// message box with OK and Cancel. Tests answer by script.
+// The box is the program's own SOUI::SDlgTip once the program has said so (a
+// window system is there to show it). Without one nobody could answer it:
+// its texts go to standard error and it ends as closed (8). Tests answer by
+// script.
 #pragma once
 
 #include <string>
