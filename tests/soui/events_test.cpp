@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "soui/SApp.h"
+#include "soui/controls/SPanel.h"
 #include "soui_fixture.h"
 
 using namespace SOUI;
@@ -115,6 +116,69 @@ TEST_F(SouiFixture, HoverLeaveCaptureAndFocus) {
   EXPECT_EQ(nullptr, root->FindChildByName(L"a"));
   container.DoFrameEvent(WM_MOUSELEAVE, 0, 0);
   EXPECT_EQ(0u, container.GetHover());
+}
+
+// The events of named windows only.
+std::vector<std::wstring> Named(const std::vector<std::wstring>& events) {
+  std::vector<std::wstring> out;
+  for (const auto& e : events)
+    if (e.back() != L':') out.push_back(e);
+  return out;
+}
+
+TEST_F(SouiFixture, TrackMouseEventKeepsHoverOverChildren) {
+  // An overlay with a button on it, as on a picture tile; only "trackMouseEvent" differs.
+  struct Case {
+    const wchar_t* track;
+    std::vector<std::wstring> events;
+  } cases[] = {
+      {L"0", {L"9000:ov", L"9001:ov", L"9000:btn", L"9001:btn", L"9000:ov", L"9001:ov"}},
+      {L"1", {L"9000:ov", L"9000:btn", L"9001:btn", L"9001:ov"}},
+  };
+  for (const Case& c : cases) {
+    root->DestroyAllChildren();
+    container.events.clear();
+    ASSERT_TRUE(root->CreateChildrenFromXml((std::wstring(L"<window name='ov' pos='0,0,100,100' trackMouseEvent='") +
+                                             c.track + L"'><window pos='10,10,70,70'><window name='btn' pos='20,20,60,60'/></window>"
+                                                       L"</window>")
+                                                .c_str()));
+    root->Move(RECT{0, 0, 200, 200});
+    SWindow* ov = root->FindChildByName(L"ov");
+    SWindow* btn = root->FindChildByName(L"btn");
+    for (POINT pt : {POINT{5, 5}, POINT{30, 30}, POINT{31, 31}}) container.DoFrameEvent(WM_MOUSEMOVE, 0, Pt(pt.x, pt.y));
+    EXPECT_EQ(btn->GetSwnd(), container.GetHover());
+    EXPECT_EQ(c.track[0] == L'1', (ov->GetState() & WndState_Hover) != 0) << c.track;
+    container.DoFrameEvent(WM_MOUSEMOVE, 0, Pt(90, 90));
+    EXPECT_TRUE(ov->GetState() & WndState_Hover);
+    container.DoFrameEvent(WM_MOUSEMOVE, 0, Pt(150, 150));
+    EXPECT_FALSE(ov->GetState() & WndState_Hover);
+    EXPECT_EQ(c.events, Named(container.events)) << c.track;
+  }
+  // Leaving the host from the child ends the hover of both.
+  container.DoFrameEvent(WM_MOUSEMOVE, 0, Pt(30, 30));
+  container.events.clear();
+  container.DoFrameEvent(WM_MOUSELEAVE, 0, 0);
+  EXPECT_EQ((std::vector<std::wstring>{L"9001:btn", L"9001:ov"}), Named(container.events));
+}
+
+TEST_F(SouiFixture, WheelGoesUpToTheNearestPanelThatScrolls) {
+  ASSERT_TRUE(root->CreateChildrenFromXml(
+      L"<div name='outer' pos='0,0,200,200'><div name='inner' pos='10,10,150,150'>"
+      L"<window name='leaf' pos='20,20,60,60'/></div></div>"));
+  root->Move(RECT{0, 0, 200, 200});
+  auto* outer = root->FindChildByName2<SPanel>(L"outer");
+  auto* inner = root->FindChildByName2<SPanel>(L"inner");
+  outer->SetScrollRange(TRUE, 0, 1000);
+  const WPARAM down = MAKEWPARAM(0, static_cast<WORD>(-WHEEL_DELTA));
+  // The inner panel has nothing to scroll: the outer one takes the wheel.
+  container.DoFrameEvent(WM_MOUSEWHEEL, down, Pt(40, 40));
+  EXPECT_GT(outer->GetScrollPos(TRUE), 0);
+  const int outerPos = outer->GetScrollPos(TRUE);
+  // Once it has, the inner panel keeps the wheel to itself.
+  inner->SetScrollRange(TRUE, 0, 1000);
+  container.DoFrameEvent(WM_MOUSEWHEEL, down, Pt(40, 40));
+  EXPECT_GT(inner->GetScrollPos(TRUE), 0);
+  EXPECT_EQ(outerPos, outer->GetScrollPos(TRUE));
 }
 
 TEST_F(SouiFixture, MessageMapsTimersAndTimeline) {

@@ -58,6 +58,9 @@ HRESULT SWindow::SetAttribute(LPCWSTR name, LPCWSTR value, BOOL loading) {
   } else if (key == L"focusable") {
     focusable_ = ParseBool(v);
     kind = AttrKind::Other;
+  } else if (key == L"trackmouseevent") {
+    trackMouseEvent_ = ParseBool(v);
+    kind = AttrKind::Other;
   } else if (key == L"msgtransparent") {
     msgTransparent_ = ParseBool(v);
     kind = AttrKind::Other;

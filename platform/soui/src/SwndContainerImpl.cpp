@@ -11,6 +11,19 @@ bool IsMouseButton(UINT msg) { return msg >= WM_LBUTTONDOWN && msg <= WM_MOUSEHW
 
 SWindow* Live(SWND swnd) { return swnd ? SWindow::GetWindowFromSwnd(swnd) : nullptr; }
 
+// The windows hovered with the pointer over hit, innermost first: hit and the
+// ancestors that judge hover by their whole rectangle ("trackMouseEvent").
+std::vector<SWND> HoverChain(SWindow* hit) {
+  std::vector<SWND> chain;
+  if (!hit) return chain;
+  chain.push_back(hit->GetSwnd());
+  for (SWindow* p = hit->GetParent(); p; p = p->GetParent())
+    if (p->IsTrackMouseEvent()) chain.push_back(p->GetSwnd());
+  return chain;
+}
+
+bool IsWheel(UINT msg) { return msg == WM_MOUSEWHEEL || msg == WM_MOUSEHWHEEL; }
+
 }  // namespace
 
 SwndContainerImpl::~SwndContainerImpl() {
@@ -30,12 +43,18 @@ void SwndContainerImpl::SetRoot(SWindow* root) {
   if (root_) root_->SetContainer(this);
 }
 
-void SwndContainerImpl::SetHover(SWND swnd, LPARAM lParam) {
-  if (swnd == hover_) return;
-  SWND old = hover_;
+void SwndContainerImpl::SetHover(SWND swnd, std::vector<SWND> chain, LPARAM lParam) {
+  if (swnd == hover_ && chain == hovered_) return;
   hover_ = swnd;
-  if (SWindow* w = Live(old)) w->SSendMessage(WM_MOUSELEAVE);
-  if (SWindow* w = Live(swnd); w && !w->IsDisabled(TRUE)) w->SSendMessage(WM_MOUSEHOVER, 0, lParam);
+  std::vector<SWND> old = std::move(hovered_);
+  hovered_ = chain;
+  auto in = [](const std::vector<SWND>& set, SWND w) { return std::find(set.begin(), set.end(), w) != set.end(); };
+  for (SWND w : old)
+    if (!in(chain, w))
+      if (SWindow* wnd = Live(w)) wnd->SSendMessage(WM_MOUSELEAVE);
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+    if (!in(old, *it))
+      if (SWindow* wnd = Live(*it); wnd && !wnd->IsDisabled(TRUE)) wnd->SSendMessage(WM_MOUSEHOVER, 0, lParam);
 }
 
 LRESULT SwndContainerImpl::DoFrameEvent(UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -48,24 +67,34 @@ LRESULT SwndContainerImpl::DoFrameEvent(UINT msg, WPARAM wParam, LPARAM lParam) 
     SWindow* hit = root->SwndFromPoint(pt);
     SWindow* cap = Live(capture_);
     SWindow* target = cap ? cap : hit;
+    std::vector<SWND> chain = HoverChain(hit);
+    SWND hover = hit ? hit->GetSwnd() : 0;
     // While a window holds the mouse it is hovered only when the pointer is over it.
-    SWND hover = cap ? (hit == cap ? capture_ : 0) : (hit ? hit->GetSwnd() : 0);
-    SetHover(hover, lParam);
+    if (cap) {
+      const bool over = std::find(chain.begin(), chain.end(), capture_) != chain.end();
+      hover = over ? capture_ : 0;
+      chain.assign(over ? 1 : 0, capture_);
+    }
+    SetHover(hover, std::move(chain), lParam);
     if (target && !target->IsDisabled(TRUE)) {
       target->SSendMessage(WM_SETCURSOR, 0, lParam);
       result = target->SSendMessage(WM_MOUSEMOVE, wParam, lParam);
     }
   } else if (msg == WM_MOUSELEAVE) {
-    SetHover(0, lParam);
+    SetHover(0, {}, lParam);
   } else if (IsMouseButton(msg)) {
-    SWindow* target = Live(capture_);
-    if (!target) target = root->SwndFromPoint(pt);
+    SWindow* cap = Live(capture_);
+    SWindow* target = cap ? cap : root->SwndFromPoint(pt);
     if (target && !target->IsDisabled(TRUE)) {
       target->AddRef();
       BOOL handled = FALSE;
       result = target->SSendMessage(msg, wParam, lParam, &handled);
       // A window without double-click handling sees a second press.
       if (!handled && msg == WM_LBUTTONDBLCLK) result = target->SSendMessage(WM_LBUTTONDOWN, wParam, lParam);
+      // A wheel the window does not take scrolls the nearest parent that does.
+      if (!handled && IsWheel(msg) && !cap)
+        for (SWindow* p = target->GetParent(); p && !handled; p = p->GetParent())
+          result = p->SSendMessage(msg, wParam, lParam, &handled);
       target->Release();
     }
   } else if ((msg >= WM_KEYFIRST && msg <= WM_KEYLAST) || msg == WM_IME_CHAR) {

@@ -73,6 +73,8 @@ class SWindow : public SObject {
   void SetCheck(BOOL check);
   BOOL IsFocusable() const { return focusable_; }
   BOOL IsMsgTransparent() const { return msgTransparent_; }
+  // "trackMouseEvent": hover and leave follow the whole rectangle, children included.
+  BOOL IsTrackMouseEvent() const { return trackMouseEvent_; }
 
   // ---- tree
   SWindow* GetParent() const { return parent_; }
@@ -214,6 +216,7 @@ class SWindow : public SObject {
   DWORD state_ = 0;
   BOOL focusable_ = FALSE;
   BOOL msgTransparent_ = FALSE;
+  BOOL trackMouseEvent_ = FALSE;
   BOOL msgHandled_ = FALSE;
 
   RECT rcWindow_{0, 0, 0, 0};

@@ -55,10 +55,12 @@ class SwndContainerImpl : public ISwndContainer {
   // Native side hooks: the host asks for a paint, takes or drops the mouse.
   virtual void OnDirty(const RECT& rc) {}
   virtual void OnCaptureChanged(bool captured) {}
-  void SetHover(SWND swnd, LPARAM lParam);
+  // swnd: the window under the pointer; chain: every window hovered now.
+  void SetHover(SWND swnd, std::vector<SWND> chain, LPARAM lParam);
 
   SWindow* root_ = nullptr;
   SWND focus_ = 0, capture_ = 0, hover_ = 0;
+  std::vector<SWND> hovered_;  // hover_ and its tracking ancestors, innermost first
   std::vector<ITimelineHandler*> timeline_;
   RECT dirty_{0, 0, 0, 0};
   bool relayout_ = false;

@@ -239,6 +239,9 @@ BOOL SPanel::ProcessSwndMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT&
     return TRUE;
   }
   if (msg == WM_MOUSEWHEEL) {
+    // Nothing to scroll: the wheel goes on to the parents.
+    const ScrollBarInfo& b = Bar(vbar_.shown || !hbar_.shown);
+    if (b.nMax - b.nMin <= b.nPage) return FALSE;
     OnMouseWheelScroll(wParam);
     result = 0;
     return TRUE;
