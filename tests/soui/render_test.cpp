@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "soui/IRender.h"
 #include "soui/SApp.h"
@@ -232,4 +233,38 @@ TEST_F(SkinFixture, ColourSkinAndBaseAttributes) {
   EXPECT_STREQ(L"样例图片放大器", made->GetName());
   made->Release();
   EXPECT_EQ(nullptr, app->CreateSkinByName(L"skinani"));
+}
+
+TEST_F(RenderFixture, TextFitsTheRectangleOfItsMeasuredSize) {
+  // Measured on a target of no size (as layouts measure), drawn wrapped with an
+  // ellipsis in exactly that rectangle: the same pixels as drawn on one line.
+  const wchar_t* texts[] = {L"文件已存在，是否覆盖输出目录中的同名文件？ Overwrite it now", L"iiijjjlll,,,...", L"W"};
+  for (int size : {12, 13, 14, 15}) {
+    IFont* font = nullptr;
+    FontDesc desc;
+    desc.size = size;
+    factory->CreateFont(&font, desc);
+    for (const wchar_t* text : texts) {
+      IRenderTarget* measure = nullptr;
+      factory->CreateRenderTarget(&measure, 0, 0);
+      if (IFont* old = measure->SelectFont(font)) old->Release();
+      const SIZE sz = measure->MeasureText(text, -1);
+      measure->Release();
+      Target(sz.cx + 20, sz.cy * 3);
+      if (IFont* old = rt->SelectFont(font)) old->Release();
+      rt->SetTextColor(RGBA(0, 0, 0, 255));
+      auto pixels = [&](UINT format) {
+        rt->FillSolidRect(RECT{0, 0, sz.cx + 20, sz.cy * 3}, RGBA(0, 0, 0, 0));
+        RECT rc{5, 5, 5 + sz.cx, 5 + sz.cy};
+        rt->DrawText(text, -1, &rc, format);
+        std::vector<Px> out;
+        for (int y = 0; y < sz.cy * 3; ++y)
+          for (int x = 0; x < sz.cx + 20; ++x) out.push_back(At(x, y));
+        return out;
+      };
+      EXPECT_TRUE(pixels(DT_WORDBREAK | DT_END_ELLIPSIS) == pixels(DT_SINGLELINE))
+          << "size " << size << ", width " << sz.cx;
+    }
+    font->Release();
+  }
 }

@@ -211,3 +211,47 @@ TEST_F(ControlsFixture, EditSelectsWithTheMouseAndCopies) {
 }
 
 }  // namespace
+
+namespace {
+
+// Whether the premultiplied pixels of a rectangle hold anything but white.
+bool HasInk(IRenderTarget* rt, RECT rc) {
+  IBitmap* bmp = rt->GetCurrentBitmap();
+  cairo_surface_flush(cairo_get_target(rt->GetCairo()));
+  const auto* px = static_cast<const uint32_t*>(bmp->GetPixelBits());
+  for (int y = rc.top; y < rc.bottom; ++y)
+    for (int x = rc.left; x < rc.right; ++x)
+      if (px[y * bmp->Width() + x] != 0xFFFFFFFF) return true;
+  return false;
+}
+
+}  // namespace
+
+TEST_F(ControlsFixture, EditSizedToItsTextShowsAllOfIt) {
+  // The message box's lines: read-only multi-line boxes that take their text's size.
+  const wchar_t* kBox = L" padding='2,2,2,2' multiLines='1' readOnly='1' dotted='1' font='size:14' colorText='#000000'/>";
+  const std::wstring texts[] = {L"文件已存在，是否覆盖输出目录中的同名文件？", L"Wj", L"一行\n第二行更长一些的文字"};
+  for (const std::wstring& text : texts) {
+    root->DestroyAllChildren();
+    ASSERT_TRUE(root->CreateChildrenFromXml((L"<edit name='fit' pos='0,0' size='-1,-1'" + std::wstring(kBox) +
+                                             L"<edit name='wide' pos='0,100' size='790,90'" + kBox)
+                                                .c_str()));
+    root->Move(RECT{0, 0, 800, 200});
+    for (const wchar_t* name : {L"fit", L"wide"}) Find(name)->SetWindowText(text.c_str());
+    container.UpdateLayout();
+    IRenderTarget* rt = nullptr;
+    ASSERT_TRUE(app->GetRenderFactory()->CreateRenderTarget(&rt, 800, 200));
+    rt->FillSolidRect(RECT{0, 0, 800, 200}, RGBA(255, 255, 255, 255));
+    container.RedrawRegion(rt, RECT{0, 0, 800, 200});
+    // The far edges of the text's ink in the wide box.
+    int right = 799, bottom = 199;
+    while (right > 0 && !HasInk(rt, RECT{right, 100, right + 1, 200})) --right;
+    while (bottom > 100 && !HasInk(rt, RECT{0, bottom, 800, bottom + 1})) --bottom;
+    const RECT fit = Find(L"fit")->GetWindowRect();
+    ASSERT_LT(right, fit.right) << text.size();
+    ASSERT_LT(bottom - 100, fit.bottom) << text.size();
+    EXPECT_TRUE(HasInk(rt, RECT{right, 0, right + 1, fit.bottom})) << "last column cut, " << text.size();
+    EXPECT_TRUE(HasInk(rt, RECT{0, bottom - 100, fit.right, bottom - 99})) << "last row cut, " << text.size();
+    rt->Release();
+  }
+}

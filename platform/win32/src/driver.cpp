@@ -86,6 +86,13 @@ IWin32Driver* Win32UseDriver(IWin32Driver* driver) {
 
 IWin32Driver* Win32CurrentDriver() { return Driver(); }
 
+bool Win32SetClipboardText(const std::wstring& text) {
+  IWin32Driver* driver = Driver();
+  if (!driver || g_driverThread.load() != GetCurrentThreadId()) return false;
+  driver->SetClipboardText(text);
+  return true;
+}
+
 void Win32DriverMouse(HWND hwnd, UINT msg, POINT pt, WPARAM keys, int wheelDelta) {
   std::shared_ptr<Queue> q;
   {

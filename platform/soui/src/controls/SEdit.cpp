@@ -4,6 +4,7 @@
 
 #include "ControlUtil.h"
 #include "soui/SAttrParse.h"
+#include "win32/driver.h"
 
 namespace SOUI {
 using namespace ctl;
@@ -22,7 +23,11 @@ Clipboard& TheClipboard() {
 void SetClipboardWriter(ClipboardWriter writer) { TheClipboard().writer = std::move(writer); }
 void SetClipboardText(const std::wstring& text) {
   TheClipboard().last = text;
-  if (TheClipboard().writer) TheClipboard().writer(text);
+  // Without a writer of its own the text goes to the window system's clipboard.
+  if (TheClipboard().writer)
+    TheClipboard().writer(text);
+  else
+    ::Win32SetClipboardText(text);
 }
 std::wstring GetLastClipboardText() { return TheClipboard().last; }
 
@@ -101,6 +106,23 @@ std::vector<SEdit::Line> SEdit::SplitLines() const {
     }
   }
   return lines;
+}
+
+SIZE SEdit::GetDesiredSize(int widthHint, int heightHint) {
+  // The text as OnPaint lays it out: split at line feeds, never wrapped, inside the inset.
+  const std::vector<Line> lines = SplitLines();
+  int width = 0;
+  for (const Line& line : lines) width = std::max(width, TextWidth(line.start, line.len));
+  const int rows = multiLines_ ? static_cast<int>(lines.size()) : 1;
+  SIZE sz{width + inset_.left + inset_.right + padding_.left + padding_.right + margin_.left + margin_.right,
+          rows * LineHeight() + inset_.top + inset_.bottom + padding_.top + padding_.bottom + margin_.top +
+              margin_.bottom};
+  if (bgSkin_) {
+    const SIZE skin = bgSkin_->GetSkinSize();
+    sz.cx = std::max(sz.cx, skin.cx);
+    sz.cy = std::max(sz.cy, skin.cy);
+  }
+  return sz;
 }
 
 int SEdit::LineHeight() { return std::max(1, MeasureWndText(font_, L"Ag", 2, DT_SINGLELINE, -1).cy); }

@@ -282,6 +282,11 @@ class GtkDriver : public SurfaceDriver {
     return true;
   }
 
+  void SetClipboardText(const std::wstring& text) override {
+    if (!Here()) return;
+    gtk_clipboard_set_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD), WideToUtf8(text).c_str(), -1);
+  }
+
   std::vector<Win32Monitor> GetMonitors() override {
     std::vector<Win32Monitor> list;
     if (!Here()) return list;

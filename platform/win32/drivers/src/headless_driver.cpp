@@ -38,6 +38,15 @@ class HeadlessDriver : public SurfaceDriver {
     Update(hwnd, [&](HeadlessNativeState& s) { s.resizeEdge = edge; });
   }
 
+  void SetClipboardText(const std::wstring& text) override {
+    std::lock_guard<std::mutex> lock(mutex_);
+    clipboard_ = text;
+  }
+  std::wstring ClipboardText() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return clipboard_;
+  }
+
   HeadlessNativeState State(HWND hwnd) {
     std::lock_guard<std::mutex> lock(mutex_);
     auto it = state_.find(hwnd);
@@ -53,6 +62,7 @@ class HeadlessDriver : public SurfaceDriver {
 
   std::mutex mutex_;
   std::unordered_map<HWND, HeadlessNativeState> state_;
+  std::wstring clipboard_;
 };
 
 HeadlessDriver& Headless() {
@@ -131,3 +141,5 @@ HeadlessNativeState HeadlessGetNativeState(HWND hwnd) {
   auto* driver = dynamic_cast<HeadlessDriver*>(Win32CurrentDriver());
   return driver ? driver->State(GetAncestor(hwnd, GA_ROOT)) : HeadlessNativeState{};
 }
+
+std::wstring HeadlessGetClipboardText() { return Headless().ClipboardText(); }

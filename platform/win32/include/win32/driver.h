@@ -92,6 +92,8 @@ class IWin32Driver {
   virtual bool GetCursorPos(POINT* pt) { return false; }
   // Empty: the layer uses one 1920x1080 monitor.
   virtual std::vector<Win32Monitor> GetMonitors() { return {}; }
+  // Puts text on the desktop's clipboard (called on the driver's thread).
+  virtual void SetClipboardText(const std::wstring& text) {}
 
   // Called on the driver's thread when its queue is empty: returns when `fd` is
   // readable, when `timeoutMs` (-1: none) has passed, or after other events.
@@ -102,6 +104,10 @@ class IWin32Driver {
 // thread becomes the driver's thread. Null removes it. Returns the previous one.
 IWin32Driver* Win32UseDriver(IWin32Driver* driver);
 IWin32Driver* Win32CurrentDriver();
+
+// Text for the desktop's clipboard, handed to the driver; false without one or
+// off the driver's thread.
+bool Win32SetClipboardText(const std::wstring& text);
 
 // ---- Driver -> layer ----------------------------------------------------------
 

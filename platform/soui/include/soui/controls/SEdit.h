@@ -16,6 +16,7 @@ class SEdit : public SWindow {
   HRESULT SetAttribute(LPCWSTR name, LPCWSTR value, BOOL loading) override;
   void OnInitFinished(pugi::xml_node node) override;
   void SetWindowText(LPCWSTR text) override;
+  SIZE GetDesiredSize(int widthHint, int heightHint) override;
 
   // Character positions; start == end is no selection.
   void SetSel(int start, int end);
@@ -51,8 +52,8 @@ class SEdit : public SWindow {
   COLORREF colorSel_ = 0;
 };
 
-// The clipboard the stock controls copy to. The host installs a writer that
-// reaches the desktop's clipboard; the last text copied is kept either way.
+// The clipboard the stock controls copy to: the window system's (through its
+// driver) unless a writer is installed; the last text copied is kept either way.
 using ClipboardWriter = std::function<void(const std::wstring&)>;
 void SetClipboardWriter(ClipboardWriter writer);
 void SetClipboardText(const std::wstring& text);

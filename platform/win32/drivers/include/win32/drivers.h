@@ -48,6 +48,8 @@ struct HeadlessNativeState {
 };
 // Empty for windows it knows nothing of, or when the headless driver is not in use.
 HeadlessNativeState HeadlessGetNativeState(HWND hwnd);
+// The text last put on the headless clipboard.
+std::wstring HeadlessGetClipboardText();
 // A copy of the window's pixels (premultiplied ARGB32); null when it has no surface.
 // The caller destroys it.
 cairo_surface_t* HeadlessCopyWindowSurface(HWND hwnd);
