@@ -1,5 +1,6 @@
 // Host windows on the native drivers: headless memory surfaces, and a real
 // GTK window under Xvfb when Xvfb is installed.
+#include <gtk/gtk.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -8,6 +9,9 @@
 #include "../support/test_support.h"
 #include "../support/xvfb.h"
 #include "soui/SHostDialog.h"
+#include "soui/controls/SEdit.h"
+#include "soui/controls/SPanel.h"
+#include "soui/controls/SToolTip.h"
 #include "soui_fixture.h"
 #include "win32/drivers.h"
 
@@ -76,6 +80,51 @@ TEST_F(SouiFixture, HeadlessHostPaintsTheSampleAndTakesClicks) {
   Win32UseDriver(nullptr);
 }
 
+TEST_F(SouiFixture, HeadlessHostShowsTipsScrollsByWheelAndCopies) {
+  Win32StartHeadlessDriver();
+  SampleHost host;
+  ASSERT_NE(nullptr, host.Create(nullptr, 300, 200));
+  host.ShowWindow(SW_SHOW);
+  host.FindChildByName(L"left")->SetToolTipText(L"左边");
+  ASSERT_TRUE(host.FindChildByName(L"right")->CreateChildrenFromXml(L"<div name='panel' pos='0,0,-0,-0'/>"));
+  Pump();
+  EXPECT_EQ(nullptr, host.GetToolTip());  // made on the first move only
+
+  // A rest over a window with tip text shows the tip below the pointer.
+  HeadlessInjectMouse(host.m_hWnd, WM_MOUSEMOVE, 150, 60);
+  Pump();
+  ASSERT_NE(nullptr, host.GetToolTip());
+  host.GetToolTip()->SetDelays(1, 0);
+  HeadlessInjectMouse(host.m_hWnd, WM_MOUSEMOVE, 30, 60);
+  for (int i = 0; i < 400 && !host.GetToolTip()->IsTipShown(); ++i) {
+    Pump();
+    usleep(5000);
+  }
+  ASSERT_TRUE(host.GetToolTip()->IsTipShown());
+  EXPECT_EQ(L"左边", host.GetToolTip()->GetTipText());
+  EXPECT_TRUE(::IsWindowVisible(host.GetToolTip()->m_hWnd));
+  RECT tip;
+  ::GetWindowRect(host.GetToolTip()->m_hWnd, &tip);
+  EXPECT_EQ(300 + 30, tip.left);
+  EXPECT_GT(tip.top, 200 + 60);
+
+  // The wheel's screen point finds the panel under it; the tip goes away.
+  auto* panel = host.FindChildByName2<SPanel>(L"panel");
+  panel->SetScrollRange(TRUE, 0, 1000);
+  HeadlessInjectMouse(host.m_hWnd, WM_MOUSEMOVE, 150, 60);
+  HeadlessInjectMouse(host.m_hWnd, WM_MOUSEWHEEL, 150, 60, 0, -WHEEL_DELTA);
+  Pump();
+  EXPECT_GT(panel->GetScrollPos(TRUE), 0);
+  EXPECT_FALSE(host.GetToolTip()->IsTipShown());
+
+  // Copies without a writer of their own reach the window system's clipboard.
+  SetClipboardText(L"复制 copy");
+  EXPECT_EQ(L"复制 copy", HeadlessGetClipboardText());
+  host.DestroyWindow();
+  EXPECT_EQ(nullptr, host.GetToolTip());
+  Win32UseDriver(nullptr);
+}
+
 TEST_F(SouiFixture, GtkWindowUnderXvfbOpensTakesAClickAndCloses) {
   if (!test_x11::Installed(test_x11::kXvfb) || !test_x11::Installed(test_x11::kXdotool))
     GTEST_SKIP() << "Xvfb or xdotool is not installed";
@@ -111,6 +160,29 @@ TEST_F(SouiFixture, GtkWindowUnderXvfbOpensTakesAClickAndCloses) {
     // The pointer rests over "right": hovered, with the cursor the window names.
     EXPECT_EQ(host.FindChildByName(L"right")->GetSwnd(), host.GetHover());
     EXPECT_EQ(::LoadCursorW(nullptr, IDC_HAND), ::GetCursor());
+
+    // Resting over "left" shows its tip in a native window of its own.
+    host.FindChildByName(L"left")->SetToolTipText(L"左边");
+    ASSERT_NE(nullptr, host.GetToolTip());
+    host.GetToolTip()->SetDelays(1, 0);
+    EXPECT_EQ(0, test_x11::RunAndWait({test_x11::kXdotool, "mousemove", "--sync", "130", "160"}));
+    ::SetTimer(host.m_hWnd, 99, 20, nullptr);
+    for (int ticks = 0; !host.GetToolTip()->IsTipShown() && ticks < 250 && ::GetMessageW(&msg, nullptr, 0, 0) > 0;) {
+      ticks += msg.message == WM_TIMER && msg.wParam == 99;
+      ::TranslateMessage(&msg);
+      ::DispatchMessageW(&msg);
+    }
+    ::KillTimer(host.m_hWnd, 99);
+    EXPECT_EQ(L"左边", host.GetToolTip()->GetTipText());
+    auto* tipWidget = static_cast<GtkWidget*>(GtkNativeWindow(host.GetToolTip()->m_hWnd));
+    ASSERT_NE(nullptr, tipWidget);
+    EXPECT_TRUE(gtk_widget_get_visible(tipWidget));
+
+    // A copy lands on the desktop's clipboard.
+    SetClipboardText(L"复制 copy");
+    gchar* copied = gtk_clipboard_wait_for_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD));
+    EXPECT_STREQ("复制 copy", copied);
+    g_free(copied);
     Win32DriverClose(host.m_hWnd);
     Pump();
     EXPECT_FALSE(host.IsWindow());

@@ -6,6 +6,7 @@
 #include "soui/SApp.h"
 #include "soui/SAttrParse.h"
 #include "soui/controls/SCommonControls.h"
+#include "soui/controls/SToolTip.h"
 #include "win32/cairo_dc.h"
 
 namespace SOUI {
@@ -72,6 +73,7 @@ SHostWnd::SHostWnd(LPCWSTR layout) : layout_(layout ? layout : L"") {
 }
 
 SHostWnd::~SHostWnd() {
+  tooltip_.reset();
   if (m_hWnd && ::IsWindow(m_hWnd)) {
     ::SetWindowLongPtrW(m_hWnd, GWLP_USERDATA, 0);
     ::DestroyWindow(m_hWnd);
@@ -224,6 +226,7 @@ void SHostWnd::OnPaint() {
 void SHostWnd::OnSize(int cx, int cy) { GetRoot()->Move(RECT{0, 0, cx, cy}); }
 
 void SHostWnd::OnDestroy() {
+  tooltip_.reset();
   GetRoot()->SSendMessage(WM_DESTROY);
   if (attr_.appMainWnd) ::PostQuitMessage(1);
 }
@@ -272,7 +275,19 @@ LRESULT SHostWnd::OnMouseEvent(UINT msg, WPARAM wParam, LPARAM lParam) {
     trackingLeave_ = false;
   }
   if (relayout_) UpdateLayout();
-  return DoFrameEvent(msg, wParam, lParam);
+  if (msg == WM_MOUSEWHEEL || msg == WM_MOUSEHWHEEL) {
+    // Wheels come with a screen point; the tree is hit-tested in client points.
+    POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+    ::ScreenToClient(m_hWnd, &pt);
+    lParam = MAKELPARAM(pt.x, pt.y);
+  }
+  const LRESULT result = DoFrameEvent(msg, wParam, lParam);
+  if (!tooltip_ && msg == WM_MOUSEMOVE && !attr_.toolWindow && m_hWnd) {
+    auto tip = std::make_unique<SToolTipCtrl>();
+    if (tip->CreateTip(m_hWnd)) tooltip_ = std::move(tip);
+  }
+  if (tooltip_) tooltip_->RelayMessage(*this, m_hWnd, msg, lParam);
+  return result;
 }
 
 bool SHostWnd::TranslateAccelerator(UINT msg, WPARAM vk) {

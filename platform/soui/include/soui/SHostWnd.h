@@ -9,12 +9,15 @@
 //   </SOUI>
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "soui/SHostMsgMap.h"
 #include "soui/SwndContainerImpl.h"
 
 namespace SOUI {
+
+class SToolTipCtrl;
 
 struct SHostWndAttr {
   std::wstring title;
@@ -64,6 +67,9 @@ class SHostWnd : public SwndContainerImpl {
     return GetRoot()->FindChildByName2<T>(name, depth);
   }
   const SHostWndAttr& GetHostAttr() const { return attr_; }
+  // The tip window, made when the pointer first moves over the host; popups
+  // and tool windows have none.
+  SToolTipCtrl* GetToolTip() const { return tooltip_.get(); }
   LPCWSTR GetLayoutName() const { return layout_.c_str(); }
 
   // The message map of the native window; other windows may call it too.
@@ -113,6 +119,7 @@ class SHostWnd : public SwndContainerImpl {
   HICON icons_[2] = {nullptr, nullptr};  // ICON_SMALL, ICON_BIG; ours until the window is gone
   BOOL msgHandled_ = FALSE;
   bool trackingLeave_ = false;
+  std::unique_ptr<SToolTipCtrl> tooltip_;
   UINT modifiers_ = 0;  // MK_CONTROL, MK_SHIFT, ALT_MODIFIER held now
 };
 
