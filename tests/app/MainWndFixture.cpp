@@ -2,13 +2,11 @@
 
 #include <deque>
 
-#include "app/NamedIds.h"
-#include "app/PartStandIn.h"
+#include "app/ProgramToolkit.h"
 #include "app/StartupSteps.h"
 #include "app/TipBox.h"
 #include "app/SDlgProgress.h"
 #include "engine/BatchConverter.h"
-#include "soui/SResProviderPE.h"
 #include "soui/SWnd.h"
 #include "win32/drivers.h"
 #include "win32/windowing.h"
@@ -17,7 +15,7 @@ namespace apptest {
 
 namespace {
 
-SOUI::SApplication* g_app = nullptr;
+ProgramToolkit* g_toolkit = nullptr;
 std::deque<DialogAnswer> g_answers;
 std::vector<DialogSeen> g_seen;
 UINT_PTR g_timer = 0;
@@ -113,21 +111,14 @@ void FakeConverter::Remove() { SetConverterMainFunction(nullptr); }
 
 void MainWndTest::SetUpTestSuite() {
   Win32StartHeadlessDriver();
-  SOUI::IRenderFactory* rf = nullptr;
-  SOUI::CreateRenderFactory(&rf);
-  g_app = new SOUI::SApplication(rf, nullptr);
-  rf->Release();
-  RegisterPartStandIn();
-  g_app->InitXmlNamedID(app::kNamedIds, app::kNamedIdCount, TRUE);
-  auto* pe = new SOUI::SResProviderPE;
-  pe->Init(nullptr, 0);
-  g_app->AddResProvider(pe, L"uidef:xml_init");
-  pe->Release();
+  // The toolkit exactly as the program starts it.
+  g_toolkit = new ProgramToolkit();
+  ASSERT_TRUE(g_toolkit->Start(nullptr));
 }
 
 void MainWndTest::TearDownTestSuite() {
-  delete g_app;
-  g_app = nullptr;
+  delete g_toolkit;
+  g_toolkit = nullptr;
   Win32UseDriver(nullptr);
 }
 

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "MainWndFixture.h"
+#include "app/SDlgLoading.h"
 #include "app/SDlgProgress.h"
+#include "controls/SGifPlayer.h"
 #include "app/TipBox.h"
 #include "foundation/TextConvert.h"
 #include "soui/SWnd.h"
@@ -38,6 +40,16 @@ TEST_F(MainWndTest, NoiseAndScaleTables) {
   EXPECT_DOUBLE_EQ(main->GetConvertSettings().scaleRatio, 4.0);
   main->OnEnlargeChanged(-3);
   EXPECT_DOUBLE_EQ(main->GetConvertSettings().scaleRatio, 1.0);
+}
+
+// Started as the program starts it, the wait overlay's animation has its frames.
+TEST_F(MainWndTest, WaitOverlayAnimationHasItsFrames) {
+  ASSERT_NE(main->GetWaitOverlay(), nullptr);
+  auto* player = main->GetWaitOverlay()->FindChildByName2<SOUI::SGifPlayer>(L"gif_loading");
+  ASSERT_NE(player, nullptr);
+  ASSERT_NE(player->GetSkin(), nullptr);
+  EXPECT_EQ(player->GetSkin()->GetStates(), 24);
+  EXPECT_GE(player->GetSkin()->GetCurrentFrameDelay(), 0);
 }
 
 TEST_F(MainWndTest, MaximiseAndRestoreSwapTheirButtons) {

@@ -5,16 +5,12 @@
 #include <string>
 
 #include "app/MainDlg.h"
-#include "app/NamedIds.h"
-#include "app/PartStandIn.h"
+#include "app/ProgramToolkit.h"
 #include "app/SingleInstance.h"
 #include "app/StartupSteps.h"
 #include "app/TipBox.h"
-#include "controls/WkeLoader.h"
 #include "foundation/ProgramPaths.h"
-#include "soui/IRender.h"
 #include "soui/SApp.h"
-#include "soui/SResProviderPE.h"
 #include "vendor/AccountModule.h"
 #include "win32/drivers.h"
 #include "win32/files.h"
@@ -43,35 +39,15 @@ int main(int, char**) {
   SetCurrentDirectoryW(NativePathToWide(ProgramFolder().c_str()).c_str());
   // The program's own message box needs a display; without one boxes are lines on standard error.
   SetTipBoxUsesToolkit(Win32StartDriver() == Win32DriverKind::Gtk);
-  SOUI::IRenderFactory* renderFactory = nullptr;
-  SOUI::IImgDecoderFactory* decoderFactory = nullptr;
-  if (!SOUI::CreateRenderFactory(&renderFactory) || !renderFactory) return 2;
-  if (SOUI::CreateImgDecoderFactory(&decoderFactory) && decoderFactory) {
-    renderFactory->SetImgDecoderFactory(decoderFactory);
-  }
 
-  // 5. The application and the program's own classes, the web engine among them.
-  auto* app = new SOUI::SApplication(renderFactory, nullptr, MAIN_WND_CLASS);
-  RegisterPartStandIn();
-  bool webEngine = LoadWebEngine();
-
-  // 7. The UI package compiled into the executable.
-  auto* resources = new SOUI::SResProviderPE();
-  resources->Init(nullptr, 0);
-  app->InitXmlNamedID(app::kNamedIds, app::kNamedIdCount, TRUE);
-  app->AddResProvider(resources, L"uidef:xml_init");
-
-  auto shutdown = [&](int code) {
-    delete app;
-    resources->Release();
-    if (webEngine) ShutdownWebEngine();
-    renderFactory->Release();
-    if (decoderFactory) decoderFactory->Release();
-    return code;
-  };
+  // 4 to 7. Components, the application with the program's own classes, the
+  // toolkit's system resources and the UI package. Released in order on
+  // every way out (12).
+  ProgramToolkit toolkit;
+  if (!toolkit.Start(nullptr)) return 2;  // no render factory: no window can be drawn
 
   // 8. Installation check.
-  if (!CheckInstallation()) return shutdown(0);
+  if (!CheckInstallation()) return 0;
 
   // 9. Working folders and the old error log.
   CleanWorkingFolders();
@@ -82,10 +58,7 @@ int main(int, char**) {
 
   // 11. The main window and the loop; a second start may now raise it.
   CMainDlg* main = CMainDlg::GetInstance();
-  if (!main->IsWindow()) return shutdown(1);  // no window, nothing to run
+  if (!main->IsWindow()) return 1;  // no window, nothing to run
   instance->Listen();
-  int code = app->Run(main->m_hWnd);
-
-  // 12. Release in order.
-  return shutdown(code);
+  return toolkit.App()->Run(main->m_hWnd);
 }
