@@ -5,6 +5,7 @@
 #include "MainWndFixture.h"
 #include "app/SDlgLoading.h"
 #include "app/SDlgProgress.h"
+#include "controls/SCtrlPart.h"
 #include "controls/SGifPlayer.h"
 #include "app/TipBox.h"
 #include "foundation/TextConvert.h"
@@ -50,6 +51,45 @@ TEST_F(MainWndTest, WaitOverlayAnimationHasItsFrames) {
   ASSERT_NE(player->GetSkin(), nullptr);
   EXPECT_EQ(player->GetSkin()->GetStates(), 24);
   EXPECT_GE(player->GetSkin()->GetCurrentFrameDelay(), 0);
+}
+
+// Records what reaches a part's code-behind object.
+class PartRecorder : public SOUI::ISCtrlPartHandler {
+ public:
+  PartRecorder(SOUI::SHostWnd* host, SOUI::SCtrlPart* part, const wchar_t* name, std::vector<std::wstring>& log)
+      : ISCtrlPartHandler(host, part), name_(name), log_(log) {}
+  void OnInit() override {}
+  void OnCommand(UINT, UINT id, LPARAM) override { log_.push_back(name_ + L" command " + std::to_wstring(id)); }
+  LRESULT OnUserMessage(UINT msg, WPARAM, LPARAM) override {
+    log_.push_back(name_ + L" message " + std::to_wstring(msg - WM_USER));
+    return 0;
+  }
+  void OnCopyData(WPARAM, LPARAM) override {}
+
+ private:
+  std::wstring name_;
+  std::vector<std::wstring>& log_;
+};
+
+// What the main window's own map leaves reaches the caption part, then the bottom part.
+TEST_F(MainWndTest, CommandsAndUserMessagesFanOutToTheParts) {
+  auto* caption = main->FindChildByName2<SOUI::SCtrlPart>(L"part_caption");
+  auto* bottom = main->FindChildByName2<SOUI::SCtrlPart>(L"part_bottom");
+  ASSERT_TRUE(caption && bottom);
+  EXPECT_EQ(main->GetPartCount(), 2u);
+  std::vector<std::wstring> log;
+  PartRecorder captionHandler(main, caption, L"caption", log);
+  PartRecorder bottomHandler(main, bottom, L"bottom", log);
+  caption->SetPartHandler(&captionHandler);
+  bottom->SetPartHandler(&bottomHandler);
+  main->SendMessage(WM_USER + 300, 0, 0);
+  main->SendMessage(WM_COMMAND, 1234, 0);
+  main->SendMessage(WM_COMMAND, 42, 0);  // the main window's own: shows or hides it
+  main->SendMessage(WM_COMMAND, 42, 0);
+  caption->SetPartHandler(nullptr);
+  bottom->SetPartHandler(nullptr);
+  EXPECT_EQ(log, (std::vector<std::wstring>{L"caption message 300", L"bottom message 300", L"caption command 1234",
+                                            L"bottom command 1234"}));
 }
 
 TEST_F(MainWndTest, MaximiseAndRestoreSwapTheirButtons) {

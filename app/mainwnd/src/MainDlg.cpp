@@ -67,7 +67,7 @@ bool IsLinkToFolder(const SStringW& path, const WIN32_FIND_DATAW& data) {
 // ---- Construction ------------------------------------------------------------
 
 CMainDlg::CMainDlg()
-    : SOUI::SHostDialog(L"LAYOUT:XML_MAINWND"), fileList_(new CAdapterFileList()), thumbGrid_(new CAdapterThumGrid()) {}
+    : SOUI::SDlgBase(L"LAYOUT:XML_MAINWND"), fileList_(new CAdapterFileList()), thumbGrid_(new CAdapterThumGrid()) {}
 
 CMainDlg::~CMainDlg() {
   if (previewBitmap_) previewBitmap_->Release();
@@ -98,8 +98,10 @@ void CMainDlg::DeleteInstance() {
 }
 
 LRESULT CMainDlg::OnInitDialog() {
-  captionPart_ = FindChildByName(L"part_caption");
-  bottomPart_ = FindChildByName(L"part_bottom");
+  captionPart_ = FindChildByName2<SOUI::SCtrlPart>(L"part_caption");
+  bottomPart_ = FindChildByName2<SOUI::SCtrlPart>(L"part_bottom");
+  if (captionPart_) AddPart(captionPart_);
+  if (bottomPart_) AddPart(bottomPart_);
   InitControls();
   InitModel();
   RegisterDropTargets();
@@ -233,7 +235,7 @@ BOOL CMainDlg::ProcessWindowMessage(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM 
     default:
       break;
   }
-  return SOUI::SHostDialog::ProcessWindowMessage(hWnd, uMsg, wParam, lParam, lResult, dwMsgMapID);
+  return SDlgBase::HandleMessage(hWnd, uMsg, wParam, lParam, lResult);
 }
 
 BOOL CMainDlg::_HandleEvent(SOUI::EventArgs* evt) {
@@ -279,7 +281,7 @@ BOOL CMainDlg::_HandleEvent(SOUI::EventArgs* evt) {
     OnEnlargeChanged(static_cast<SOUI::EventCBSelChange*>(evt)->nCurSel);
     return TRUE;
   }
-  return SOUI::SHostDialog::_HandleEvent(evt);
+  return SDlgBase::_HandleEvent(evt);
 }
 
 void CMainDlg::OnSize(UINT kind) {
@@ -297,7 +299,7 @@ void CMainDlg::OnSize(UINT kind) {
   RECT rc{};
   ::GetClientRect(m_hWnd, &rc);
   LRESULT ignored = 0;
-  SOUI::SHostDialog::ProcessWindowMessage(m_hWnd, WM_SIZE, kind, MAKELPARAM(rc.right, rc.bottom), ignored, 0);
+  SDlgBase::HandleMessage(m_hWnd, WM_SIZE, kind, MAKELPARAM(rc.right, rc.bottom), ignored);
   RefreshListInfo();
 }
 

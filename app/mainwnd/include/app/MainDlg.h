@@ -13,7 +13,8 @@
 #include "engine/EngineHost.h"
 #include "engine/ImgEvtManager.h"
 #include "engine/ThumbnailStore.h"
-#include "soui/SHostDialog.h"
+#include "app/SDlgBase.h"
+#include "controls/SCtrlPart.h"
 
 namespace SOUI {
 class SImageWnd;
@@ -25,10 +26,10 @@ class IBitmap;
 class SDlgProgress;
 class SDlgLoading;
 
-// Note: the program's dialog base (modal-dialog stack, part fan-out) is not
-// part of the build yet; the main window stands on the toolkit's host
-// dialog, which it never runs modally.
-class CMainDlg : public SOUI::SHostDialog,
+// On the program's dialog base for its part fan-out: what its own map leaves
+// of WM_COMMAND, WM_COPYDATA and WM_USER and above reaches the caption part,
+// then the bottom part. It is never run modally, so never on the dialog stack.
+class CMainDlg : public SOUI::SDlgBase,
                  public IListItemClickListener,
                  public IFileDropHandler,
                  public IEngineHost {
@@ -114,8 +115,8 @@ class CMainDlg : public SOUI::SHostDialog,
   void SetOutputBox(const SOUI::SStringW& text);
 
   int initialised_ = 0;
-  SOUI::SWindow* captionPart_ = nullptr;
-  SOUI::SWindow* bottomPart_ = nullptr;
+  SOUI::SCtrlPart* captionPart_ = nullptr;
+  SOUI::SCtrlPart* bottomPart_ = nullptr;
   int refused_ = 0;
   SOUI::SImageWnd* previewImage_ = nullptr;
   SOUI::SWindow* previewFrame_ = nullptr;
