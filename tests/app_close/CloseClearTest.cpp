@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "MainWndFixture.h"
+#include "foundation/MainWnd.h"
 #include "app/SDlgLoading.h"
 #include "app/TipBox.h"
 #include "engine/WorkerMessages.h"
@@ -69,6 +70,9 @@ TEST_F(CloseClearTest, ClosingWithNothingQueuedGoesAtOnce) {
   EXPECT_FALSE(fs::exists(home.dataDir / "qvError.log"));
   EXPECT_EQ(0, main->GetStore().GetCount());
   EXPECT_TRUE(TakeTipBoxCalls().empty());
+  // A late worker finds no main window: nothing is sent, so it keeps what it would have handed over.
+  EXPECT_EQ(GetMainWndHandle(), nullptr);
+  EXPECT_FALSE(SendMainWndMessage(WM_USER + 300, 0, 0));
 }
 
 TEST_F(CloseClearTest, ClosingDuringALoadWaitsForTheRunningRead) {
