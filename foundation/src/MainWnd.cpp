@@ -3,6 +3,7 @@
 #include <atomic>
 
 #include "win32/messages.h"
+#include "win32/threads.h"
 
 namespace {
 std::atomic<HWND> g_mainWnd{nullptr};
@@ -15,6 +16,8 @@ HWND GetMainWndHandle() { return g_mainWnd.load(); }
 bool SendMainWndMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
   HWND hwnd = g_mainWnd.load();
   if (!hwnd) return false;
-  SendMessageW(hwnd, msg, wParam, lParam);
-  return true;
+  // A window destroyed between the lookup and the send never handles the
+  // message; say so, so that the sender keeps ownership of what it passed.
+  DWORD_PTR result = 0;
+  return SendMessageTimeoutW(hwnd, msg, wParam, lParam, SMTO_BLOCK, INFINITE, &result) != FALSE;
 }

@@ -89,4 +89,19 @@ TEST(MainWnd, SendsOnlyOnceRegisteredAndFromWorkersThroughTheUiThread) {
   DestroyWindow(hwnd);
 }
 
+// A worker that looked the handle up just before the window went must learn
+// that nothing was delivered, so that it frees what it meant to hand over.
+TEST(MainWnd, AWindowDestroyedAfterRegistrationIsNotReportedAsReached) {
+  HWND hwnd = MakeWindow();
+  ASSERT_NE(nullptr, hwnd);
+  SetMainWndHandle(hwnd);
+  DestroyWindow(hwnd);
+  bool sent = true;
+  std::thread worker([&] { sent = SendMainWndMessage(kTestMessage, 1, 0); });
+  worker.join();
+  EXPECT_FALSE(sent);
+  EXPECT_FALSE(SendMainWndMessage(kTestMessage, 1, 0));
+  SetMainWndHandle(nullptr);
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 // life of the main window, and release in a fixed order. Exit code 0 when
 // start-up ends early (second instance, incomplete installation), else the
 // loop's code (1 once the main window has been destroyed).
+#include <clocale>
 #include <string>
 
 #include "app/MainDlg.h"
@@ -15,8 +16,15 @@
 #include "win32/drivers.h"
 #include "win32/files.h"
 #include "win32/modules.h"
+#include "win32/ole.h"
 
 namespace {
+
+// OLE for the life of the program, ended after everything else is released.
+struct OleScope {
+  OleScope() { OleInitialize(nullptr); }
+  ~OleScope() { OleUninitialize(); }
+};
 
 // Pages the account module opens go the way every page from settings goes.
 bool OpenAccountPage(const wchar_t* url) { return OpenWebAddress(nullptr, url ? url : L""); }
@@ -24,6 +32,11 @@ bool OpenAccountPage(const wchar_t* url) { return OpenWebAddress(nullptr, url ? 
 }  // namespace
 
 int main(int, char**) {
+  // The user's code set is the ANSI code page; numbers are read and written
+  // with a dot everywhere.
+  setlocale(LC_ALL, "");
+  setlocale(LC_NUMERIC, "C");
+
   // 1. Crash reports: the observer arrives with the online services.
   LoadCrashModule(nullptr);
 
@@ -34,6 +47,9 @@ int main(int, char**) {
     instance->SignalRunningInstance();
     return 0;
   }
+
+  // 3. OLE.
+  OleScope ole;
 
   // 4. The program folder is the current one, so modules are found there.
   SetCurrentDirectoryW(NativePathToWide(ProgramFolder().c_str()).c_str());

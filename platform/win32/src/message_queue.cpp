@@ -7,6 +7,7 @@
 #include <atomic>
 #include <climits>
 
+#include "win32/threads.h"
 #include "window_internal.h"
 
 namespace win32_internal {
@@ -367,7 +368,8 @@ LRESULT SendMessageW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 LRESULT SendMessageTimeoutW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT flags, UINT timeoutMs,
                             DWORD_PTR* result) {
   LRESULT r = 0;
-  int timeout = timeoutMs > (UINT)INT_MAX ? INT_MAX : (int)timeoutMs;
+  // INFINITE waits as long as a plain send does.
+  int timeout = timeoutMs == INFINITE ? -1 : timeoutMs > (UINT)INT_MAX ? INT_MAX : (int)timeoutMs;
   bool ok = SendInternal(hwnd, msg, wParam, lParam, timeout, &r);
   if (result) *result = ok ? (DWORD_PTR)r : 0;
   return ok ? TRUE : FALSE;

@@ -684,6 +684,8 @@ bool Win32StartGtkDriver() {
     Win32UseDriver(d);
     return true;
   }
+  // The program sets its own locale (numbers stay "C"); GTK must not replace it.
+  gtk_disable_setlocale();
   if (!gtk_init_check(nullptr, nullptr)) return false;
   g_gtk = new GtkDriver;  // lives as long as the process: windows may outlive any owner
   Win32UseDriver(g_gtk.load());

@@ -35,6 +35,9 @@
 #if __has_include("win32/msgbox.h")
 #include "win32/msgbox.h"
 #endif
+#if __has_include("win32/ole.h")
+#include "win32/ole.h"
+#endif
 #if __has_include("win32/messages.h")
 #include "win32/messages.h"
 #endif

@@ -1,0 +1,5 @@
+#include "win32/ole.h"
+
+HRESULT OleInitialize(LPVOID) { return S_OK; }
+
+void OleUninitialize() {}
