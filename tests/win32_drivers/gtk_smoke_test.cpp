@@ -5,6 +5,8 @@
 
 #include <sys/wait.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <thread>
@@ -85,6 +87,28 @@ LRESULT CALLBACK HalfProc(HWND h, UINT m, WPARAM w, LPARAM l) {
   return DefWindowProcW(h, m, w, l);
 }
 
+// A wait overlay in small: a 20-pixel fully transparent border round a
+// half-transparent blue middle.
+LRESULT CALLBACK VeilProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  if (m == WM_PAINT) {
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(h, &ps);
+    if (cairo_t* cr = GetWindowCairo(dc)) {
+      RECT rc;
+      GetClientRect(h, &rc);
+      cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+      cairo_set_source_rgba(cr, 0, 0, 0, 0);
+      cairo_paint(cr);
+      cairo_set_source_rgba(cr, 0, 0, 1, 0.5);
+      cairo_rectangle(cr, 20, 20, rc.right - 40, rc.bottom - 40);
+      cairo_fill(cr);
+    }
+    EndPaint(h, &ps);
+    return 0;
+  }
+  return DefWindowProcW(h, m, w, l);
+}
+
 // Serves the loop until `done` or about ten seconds have passed (a safety net only).
 template <class F>
 bool PumpUntil(F done) {
@@ -127,6 +151,9 @@ class GtkDriverTest : public ::testing::Test {
     RegisterClassExW(&wc);
     wc.lpfnWndProc = HalfProc;
     wc.lpszClassName = L"GtkHalf";
+    RegisterClassExW(&wc);
+    wc.lpfnWndProc = VeilProc;
+    wc.lpszClassName = L"GtkVeil";
     RegisterClassExW(&wc);
     wc.lpfnWndProc = ResizableProc;
     wc.lpszClassName = L"GtkResizable";
@@ -310,6 +337,104 @@ TEST_F(GtkDriverTest, LayeredWindowsTakeNoClicksWhereTheyAreFullyTransparent) {
   DestroyWindow(below);
 }
 
+// Serves the loop for a tenth of a second: GTK and the X server draw meanwhile.
+void Settle() {
+  UINT_PTR timer = SetTimer(nullptr, 0, 100, nullptr);
+  MSG msg;
+  while (GetMessageW(&msg, nullptr, 0, 0) > 0 && !(msg.message == WM_TIMER && msg.wParam == timer)) {
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+  }
+  KillTimer(nullptr, timer);
+}
+
+// A screen point and the colour it should show (0xRRGGBB).
+struct Probe {
+  int x, y;
+  uint32_t rgb;
+};
+
+// What the X server shows at each probe, from a screenshot of the root window.
+std::vector<uint32_t> ScreenAt(const std::vector<Probe>& probes) {
+  std::vector<uint32_t> seen;
+  char dir[] = "/tmp/lumivex-shot-XXXXXX";
+  if (!mkdtemp(dir)) return seen;
+  const std::string png = std::string(dir) + "/root.png";
+  if (RunAndWait({"/usr/bin/import", "-window", "root", png}) == 0) {
+    cairo_surface_t* shot = cairo_image_surface_create_from_png(png.c_str());
+    if (cairo_surface_status(shot) == CAIRO_STATUS_SUCCESS) {
+      const auto* data = cairo_image_surface_get_data(shot);
+      const int stride = cairo_image_surface_get_stride(shot);
+      for (const Probe& p : probes)
+        seen.push_back(reinterpret_cast<const uint32_t*>(data + (size_t)p.y * stride)[p.x] & 0xFFFFFFu);
+    }
+    cairo_surface_destroy(shot);
+  }
+  unlink(png.c_str());
+  rmdir(dir);
+  return seen;
+}
+
+bool Near(uint32_t a, uint32_t b) {
+  for (int shift : {0, 8, 16})
+    if (std::abs((int)((a >> shift) & 0xFF) - (int)((b >> shift) & 0xFF)) > 4) return false;
+  return true;
+}
+
+// Serves the loop until the screen shows every probe's colour (or a safety net of
+// about ten seconds passes); describes the mismatches otherwise.
+std::string ScreenShows(const std::vector<Probe>& probes) {
+  std::string report;
+  for (int attempt = 0; attempt < 12; ++attempt) {
+    Settle();
+    std::vector<uint32_t> seen = ScreenAt(probes);
+    if (seen.size() != probes.size()) return "no screenshot";
+    report.clear();
+    for (size_t i = 0; i < probes.size(); ++i) {
+      if (Near(seen[i], probes[i].rgb)) continue;
+      char line[96];
+      snprintf(line, sizeof line, "(%d,%d) shows %06X, want %06X; ", probes[i].x, probes[i].y, seen[i],
+               probes[i].rgb);
+      report += line;
+    }
+    if (report.empty()) return report;
+  }
+  return report;
+}
+
+// Xvfb has no compositor: a layered window is cut to its painted pixels and its
+// translucent ones are blended with its owner beneath (or white), never with black.
+TEST_F(GtkDriverTest, LayeredWindowsBlendWithoutACompositor) {
+  if (!test_x11::Installed("/usr/bin/import")) GTEST_SKIP() << "ImageMagick's import is not installed";
+  ASSERT_FALSE(gdk_screen_is_composited(gdk_screen_get_default()));
+  HWND owner = Make(L"owner", 100, 100, 500, 300);  // green (0, 128, 0)
+  ASSERT_TRUE(owner);
+  const uint32_t green = 0x008000;
+  // Half blue over green, and over the white backdrop.
+  const uint32_t overOwner = 0x004080, overWhite = 0x7F7FFF;
+  struct Case {
+    const char* name;
+    HWND owner;
+    uint32_t middle;
+  };
+  for (const Case& c : {Case{"owned", owner, overOwner}, Case{"unowned", nullptr, overWhite}}) {
+    SCOPED_TRACE(c.name);
+    HWND veil = CreateWindowExW(WS_EX_LAYERED, L"GtkVeil", L"veil", WS_POPUP | WS_VISIBLE, 100, 100, 300, 200,
+                                c.owner, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(veil);
+    UpdateWindow(veil);
+    // The border lets the owner show through; the middle blends.
+    EXPECT_EQ(ScreenShows({{105, 105, green}, {395, 295, green}, {110, 200, green}, {250, 200, c.middle},
+                           {450, 300, green}}),
+              "");
+    // Grown, the window is cut again along its new border.
+    SetWindowPos(veil, nullptr, 0, 0, 400, 250, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    UpdateWindow(veil);
+    EXPECT_EQ(ScreenShows({{495, 150, green}, {450, 300, c.middle}, {250, 345, green}, {250, 200, c.middle}}), "");
+    DestroyWindow(veil);
+  }
+  DestroyWindow(owner);
+}
 
 // A press on a resize edge hands the resize to the window system (GDK emulates it
 // without a window manager); the new size comes back as the window's own. Last in

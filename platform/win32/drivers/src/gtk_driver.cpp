@@ -38,7 +38,18 @@ struct Native {
   GdkPixbuf* icons[2] = {nullptr, nullptr};  // ICON_SMALL, ICON_BIG
   // Layered windows take input only where they are not fully transparent, as on Windows.
   cairo_region_t* inputShape = nullptr;
+  // An RGBA visual: the compositor blends the window with what lies beneath.
+  bool rgba = false;
 };
+
+// Without an RGBA visual the X server shows a layered window's alpha as black, so
+// the driver stands in for the compositor: the window is cut to its painted pixels
+// and its translucent pixels are blended over a backdrop of its own.
+bool Emulated(const Native* n) { return (n->exStyle & WS_EX_LAYERED) && !n->rgba; }
+
+// What a translucent window shows through where nothing of ours lies beneath:
+// the white body of the program's windows, never black.
+constexpr double kBackdropGray = 1.0;
 
 // A GDK pixbuf (straight RGBA) from premultiplied ARGB32 pixels.
 GdkPixbuf* PixbufOf(const Win32IconImage& image) {
@@ -103,7 +114,10 @@ class GtkDriver : public SurfaceDriver {
     gtk_widget_set_can_focus(w, TRUE);
     GdkScreen* screen = gtk_widget_get_screen(w);
     if ((info.exStyle & WS_EX_LAYERED) && gdk_screen_is_composited(screen))
-      if (GdkVisual* rgba = gdk_screen_get_rgba_visual(screen)) gtk_widget_set_visual(w, rgba);
+      if (GdkVisual* rgba = gdk_screen_get_rgba_visual(screen)) {
+        gtk_widget_set_visual(w, rgba);
+        n->rgba = true;
+      }
     gtk_window_set_title(win, WideToUtf8(info.title).c_str());
     gtk_window_move(win, info.rect.left, info.rect.top);
     gtk_window_set_default_size(win, std::max<LONG>(1, info.rect.right - info.rect.left),
@@ -176,11 +190,14 @@ class GtkDriver : public SurfaceDriver {
     if (!n) return;
     const RECT& c = n->configured;
     if (c.left == rect.left && c.top == rect.top && c.right == rect.right && c.bottom == rect.bottom) return;
+    const bool resized = SizeChanged(c, rect);
     n->configured = rect;
     GtkWindow* win = GTK_WINDOW(n->widget);
     gtk_window_move(win, rect.left, rect.top);
     gtk_window_resize(win, std::max<LONG>(1, rect.right - rect.left), std::max<LONG>(1, rect.bottom - rect.top));
     gtk_widget_queue_draw(n->widget);
+    if (resized && (n->exStyle & WS_EX_LAYERED)) ReshapeAll(n);
+    RedrawBlendedOver(hwnd);
   }
 
   void SetWindowState(HWND hwnd, int state) override {
@@ -337,6 +354,7 @@ class GtkDriver : public SurfaceDriver {
     if (!n) return;
     gtk_widget_queue_draw_area(n->widget, clip.left, clip.top, clip.right - clip.left, clip.bottom - clip.top);
     if (n->exStyle & WS_EX_LAYERED) UpdateInputShape(n, clip);
+    RedrawBlendedOver(hwnd);
   }
 
  private:
@@ -394,6 +412,51 @@ class GtkDriver : public SurfaceDriver {
     cairo_region_destroy(opaque);
     cairo_surface_destroy(surface);
     gtk_widget_input_shape_combine_region(n->widget, n->inputShape);
+    // Fully transparent pixels are no part of the window: what lies beneath shows there.
+    if (Emulated(n)) gtk_widget_shape_combine_region(n->widget, n->inputShape);
+  }
+
+  static bool SizeChanged(const RECT& a, const RECT& b) {
+    return a.right - a.left != b.right - b.left || a.bottom - a.top != b.bottom - b.top;
+  }
+
+  // Translucent windows blended with this one's pixels show them again.
+  void RedrawBlendedOver(HWND owner) {
+    for (auto& [h, m] : natives_)
+      if (Emulated(m) && h != owner && gtk_widget_get_visible(m->widget) && GetWindow(h, GW_OWNER) == owner)
+        gtk_widget_queue_draw(m->widget);
+  }
+
+  // After a resize the surface's new size decides the whole shape.
+  void ReshapeAll(Native* n) {
+    cairo_surface_t* surface = Surface(n->hwnd);
+    if (!surface) return;
+    const RECT all{0, 0, cairo_image_surface_get_width(surface), cairo_image_surface_get_height(surface)};
+    cairo_surface_destroy(surface);
+    if (n->inputShape) {
+      cairo_region_destroy(n->inputShape);
+      n->inputShape = nullptr;
+    }
+    UpdateInputShape(n, all);
+  }
+
+  // Paints what a translucent window blends with when no compositor does it: its
+  // owner's pixels where the owner lies beneath, the plain backdrop elsewhere.
+  void PaintBackdrop(Native* n, cairo_t* cr) {
+    cairo_save(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_rgb(cr, kBackdropGray, kBackdropGray, kBackdropGray);
+    cairo_paint(cr);
+    Native* owner = Find(GetWindow(n->hwnd, GW_OWNER));
+    cairo_surface_t* below = owner && gtk_widget_get_visible(owner->widget) ? Surface(owner->hwnd) : nullptr;
+    if (below) {
+      cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+      cairo_set_source_surface(cr, below, owner->configured.left - n->configured.left,
+                               owner->configured.top - n->configured.top);
+      cairo_paint(cr);
+      cairo_surface_destroy(below);
+    }
+    cairo_restore(cr);
   }
 
   static void ApplyStyle(Native* n, DWORD, DWORD exStyle) {
@@ -401,6 +464,7 @@ class GtkDriver : public SurfaceDriver {
       cairo_region_destroy(n->inputShape);
       n->inputShape = nullptr;
       gtk_widget_input_shape_combine_region(n->widget, nullptr);
+      if (!n->rgba) gtk_widget_shape_combine_region(n->widget, nullptr);
     }
     GtkWindow* win = GTK_WINDOW(n->widget);
     bool tool = exStyle & WS_EX_TOOLWINDOW;
@@ -420,8 +484,11 @@ class GtkDriver : public SurfaceDriver {
 
   static gboolean OnDraw(GtkWidget*, cairo_t* cr, Native* n) {
     Win32DriverPaint(n->hwnd);
-    if (cairo_surface_t* s = g_gtk.load()->Surface(n->hwnd)) {
-      cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    GtkDriver* self = g_gtk.load();
+    if (cairo_surface_t* s = self->Surface(n->hwnd)) {
+      const bool blend = Emulated(n);
+      if (blend) self->PaintBackdrop(n, cr);
+      cairo_set_operator(cr, blend ? CAIRO_OPERATOR_OVER : CAIRO_OPERATOR_SOURCE);
       cairo_set_source_surface(cr, s, 0, 0);
       cairo_paint(cr);
       cairo_surface_destroy(s);
@@ -556,8 +623,17 @@ class GtkDriver : public SurfaceDriver {
 
   static gboolean OnConfigure(GtkWidget*, GdkEventConfigure* e, Native* n) {
     RECT r{e->x, e->y, e->x + e->width, e->y + e->height};
+    const bool moved = r.left != n->configured.left || r.top != n->configured.top;
+    const bool resized = SizeChanged(n->configured, r);
     n->configured = r;
-    g_gtk.load()->SurfaceDriver::SetWindowPos(n->hwnd, r);
+    GtkDriver* self = g_gtk.load();
+    self->SurfaceDriver::SetWindowPos(n->hwnd, r);
+    if (resized && (n->exStyle & WS_EX_LAYERED)) self->ReshapeAll(n);
+    // A blended window's backdrop depends on where it and its owner are.
+    if (moved || resized) {
+      if (Emulated(n)) gtk_widget_queue_draw(n->widget);
+      self->RedrawBlendedOver(n->hwnd);
+    }
     Win32DriverMoved(n->hwnd, r);
     return FALSE;
   }
