@@ -23,6 +23,7 @@ using test_x11::RunAndWait;
 using test_x11::Spawn;
 
 std::vector<MSG> g_clicks;
+double g_red = 0, g_green = 0.5;  // what windows of the smoke class paint
 bool g_painted = false;
 std::function<void(HWND)> g_onApp;  // WM_APP, sent by a worker while a dialog runs
 
@@ -32,7 +33,7 @@ LRESULT CALLBACK Proc(HWND h, UINT m, WPARAM w, LPARAM l) {
       PAINTSTRUCT ps;
       HDC dc = BeginPaint(h, &ps);
       if (cairo_t* cr = GetWindowCairo(dc)) {
-        cairo_set_source_rgb(cr, 0, 0.5, 0);
+        cairo_set_source_rgb(cr, g_red, g_green, 0);
         cairo_paint(cr);
         g_painted = true;
       }
@@ -431,6 +432,18 @@ TEST_F(GtkDriverTest, LayeredWindowsBlendWithoutACompositor) {
     SetWindowPos(veil, nullptr, 0, 0, 400, 250, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     UpdateWindow(veil);
     EXPECT_EQ(ScreenShows({{495, 150, green}, {450, 300, c.middle}, {250, 345, green}, {250, 200, c.middle}}), "");
+    if (c.owner) {
+      // The owner repaints beneath: the blend follows it.
+      g_red = 1;
+      g_green = 0;
+      InvalidateRect(owner, nullptr, FALSE);
+      UpdateWindow(owner);
+      EXPECT_EQ(ScreenShows({{495, 150, 0xFF0000}, {250, 200, 0x7F0080}}), "");
+      g_red = 0;
+      g_green = 0.5;
+      InvalidateRect(owner, nullptr, FALSE);
+      UpdateWindow(owner);
+    }
     DestroyWindow(veil);
   }
   DestroyWindow(owner);
