@@ -115,7 +115,7 @@ TEST_F(PartsTest, MessagesReachTheHandler) {
   SCtrlPart* part = MakePart(L"");
   Recorder handler(part);
   handler.answer = 0x55;
-  part->SetPartHandler(&handler);
+  part->SetPartHandler(&handler);  // initialises the handler at once
   COPYDATASTRUCT cds{7, 0, nullptr};
   BOOL handled = FALSE;
   EXPECT_EQ(part->SSendMessage(WM_COMMAND, MAKEWPARAM(5, 2), 99, &handled), 0);
@@ -126,7 +126,7 @@ TEST_F(PartsTest, MessagesReachTheHandler) {
   EXPECT_TRUE(handled);
   EXPECT_EQ(part->SSendMessage(0xC123, 4, 5), 0x55);
   EXPECT_EQ(part->SSendMessage(WM_USER - 1, 0, 0), 0);  // below WM_USER: not the handler's
-  EXPECT_EQ(handler.calls, (std::vector<std::wstring>{L"command 2 5 99", L"init", L"copydata 3 7", L"user 1024 1 2",
+  EXPECT_EQ(handler.calls, (std::vector<std::wstring>{L"init", L"command 2 5 99", L"init", L"copydata 3 7", L"user 1024 1 2",
                                                       L"user 49443 4 5"}));
 }
 

@@ -24,6 +24,11 @@ HRESULT SCtrlPart::SetAttribute(LPCWSTR name, LPCWSTR value, BOOL loading) {
   return SCaptionEx::SetAttribute(name, value, loading);
 }
 
+void SCtrlPart::SetPartHandler(ISCtrlPartHandler* handler) {
+  handler_ = handler;
+  SSendMessage(WM_INITDIALOG, 0, 0);
+}
+
 BOOL SCtrlPart::ProcessSwndMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) {
   switch (msg) {
     case WM_COPYDATA:

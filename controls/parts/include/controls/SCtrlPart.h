@@ -50,7 +50,9 @@ class SCtrlPart : public SCaptionEx {
  public:
   SCtrlPart() = default;
 
-  void SetPartHandler(ISCtrlPartHandler* handler) { handler_ = handler; }
+  // Stores the handler, then sends the part WM_INITDIALOG so that the new
+  // handler initialises.
+  void SetPartHandler(ISCtrlPartHandler* handler);
   ISCtrlPartHandler* GetPartHandler() const { return handler_; }
   const std::wstring& GetSrc() const { return src_; }
 
