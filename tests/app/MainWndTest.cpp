@@ -108,6 +108,23 @@ TEST_F(MainWndTest, MaximiseAndRestoreSwapTheirButtons) {
   EXPECT_FALSE(restoreButton->IsVisible());
 }
 
+// The tray's show command hides a visible window and brings back a hidden
+// one, restored when it had been minimised before it was hidden.
+TEST_F(MainWndTest, TrayShowCommandHidesAndBringsBackTheWindow) {
+  main->SendMessage(WM_COMMAND, 42, 0);
+  EXPECT_FALSE(IsWindowVisible(main->m_hWnd));
+  main->SendMessage(WM_COMMAND, 42, 0);
+  EXPECT_TRUE(IsWindowVisible(main->m_hWnd));
+
+  ShowWindow(main->m_hWnd, SW_MINIMIZE);
+  main->SendMessage(WM_COMMAND, 42, 0);  // a minimised window is still visible: hidden
+  ASSERT_FALSE(IsWindowVisible(main->m_hWnd));
+  ASSERT_TRUE(IsIconic(main->m_hWnd));
+  main->SendMessage(WM_COMMAND, 42, 0);
+  EXPECT_TRUE(IsWindowVisible(main->m_hWnd));
+  EXPECT_FALSE(IsIconic(main->m_hWnd));
+}
+
 TEST_F(MainWndTest, PickedFilesAreListedAndUnsupportedOnesCounted) {
   WriteBmp(pictures / "a.bmp", 4, 3);
   WriteBmp(pictures / "b.bmp", 5, 2);

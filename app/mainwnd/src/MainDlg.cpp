@@ -14,6 +14,7 @@
 #include "foundation/MainWnd.h"
 #include "foundation/ProgramPaths.h"
 #include "foundation/TextConvert.h"
+#include "foundation/WindowUtil.h"
 #include "soui/IBitmap.h"
 #include "soui/SEvents.h"
 #include "soui/SWnd.h"
@@ -187,9 +188,8 @@ BOOL CMainDlg::ProcessWindowMessage(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM 
         if (IsWindowVisible()) {
           ShowWindow(SW_HIDE);
         } else {
-          SetForegroundWindow(m_hWnd);
-          ShowWindow(SW_SHOW);
-          SetWindowPos(HWND_TOP, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE);
+          // Shown, restored when minimised, brought to the front and the top.
+          RaiseWindowToTop(m_hWnd);
         }
         lResult = 0;
         return TRUE;
