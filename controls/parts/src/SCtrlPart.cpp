@@ -15,6 +15,10 @@ SWindow* ISCtrlPartHandler::FindChildByID(int id, int depth) const {
   return partWindow_ ? partWindow_->FindChildByID(id, depth) : nullptr;
 }
 
+void ISCtrlPartHandler::InvalidatePart() const {
+  if (partWindow_) partWindow_->InvalidateRect(partWindow_->GetWindowRect());
+}
+
 HRESULT SCtrlPart::SetAttribute(LPCWSTR name, LPCWSTR value, BOOL loading) {
   if (name && EqualNoCase(name, L"src")) {
     SApplication* app = SApplication::getSingletonPtr();

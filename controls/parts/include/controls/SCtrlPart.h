@@ -36,6 +36,8 @@ class ISCtrlPartHandler {
     SWindow* wnd = FindChildByName(name, depth);
     return wnd && wnd->IsClass(T::GetClassName()) ? static_cast<T*>(wnd) : nullptr;
   }
+  // Repaints the whole part window.
+  void InvalidatePart() const;
 
  protected:
   // Never deleted through the interface: the dialog keeps the concrete object.
