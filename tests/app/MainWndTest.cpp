@@ -4,6 +4,7 @@
 
 #include "MainWndFixture.h"
 #include "app/SDlgLoading.h"
+#include "app/SDlgOutPut.h"
 #include "app/SDlgProgress.h"
 #include "controls/SCtrlPart.h"
 #include "controls/SGifPlayer.h"
@@ -545,6 +546,55 @@ TEST_F(MainWndTest, ListHeaderStopsShortOfTheScrollBar) {
   ASSERT_TRUE(WaitIdle());
   ::UpdateWindow(main->m_hWnd);
   EXPECT_EQ(header->GetWindowRect().right, list->GetWindowRect().right - 16);
+}
+
+}  // namespace
+
+namespace {
+
+// The result dialog's three forms: size, buttons, icon, and the end code of
+// each button.
+TEST_F(MainWndTest, ResultDialogFormsAndEndCodes) {
+  struct Case {
+    int compact, success;
+    int width, height;
+    bool cancelShown;
+    const wchar_t* okText;
+    int okWidth;
+    const wchar_t* icon;
+    const wchar_t* press;
+    INT_PTR code;
+  } cases[] = {
+      {1, 1, 330, 260, false, L"前往导出文件位置", 120, L"_skin.icon.success", L"btn_close", IDCLOSE},
+      {1, 1, 330, 260, false, L"前往导出文件位置", 120, L"_skin.icon.success", L"btn_dir_ok", IDOK},
+      {0, 0, 360, 237, true, L"联系客服", 80, L"_skin.icon.fail", L"btn_dir_ok", IDOK},
+      {0, 0, 360, 237, true, L"联系客服", 80, L"_skin.icon.fail", L"btn_dir_cancel", IDCANCEL},
+      {0, 1, 360, 237, false, L"前往导出文件位置", 120, L"_skin.icon.success", L"btn_dir_ok", IDOK},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.compact << "," << c.success << " " << c.press);
+    ScriptDialogs({OnResult([&c](SOUI::SHostWnd* d) {
+      d->GetRoot()->UpdateLayout();
+      RECT rc{};
+      ::GetWindowRect(d->m_hWnd, &rc);
+      EXPECT_EQ(rc.right - rc.left, c.width);
+      EXPECT_EQ(rc.bottom - rc.top, c.height);
+      EXPECT_EQ(d->FindChildByName(L"btn_dir_cancel")->IsVisible(), c.cancelShown);
+      SOUI::SWindow* ok = d->FindChildByName(L"btn_dir_ok");
+      EXPECT_EQ(ok->GetWindowText(), c.okText);
+      RECT okRect = ok->GetWindowRect();
+      EXPECT_EQ(okRect.right - okRect.left, c.okWidth);
+      auto* icon = d->FindChildByName2<SOUI::SImageWnd>(L"img_skin");
+      ASSERT_TRUE(icon && icon->GetSkin());
+      EXPECT_EQ(std::wstring(icon->GetSkin()->GetName()), c.icon);
+      EXPECT_EQ(d->FindChildByName(L"flush_str1")->GetWindowText(), L"导出成功");
+      EXPECT_EQ(d->FindChildByName(L"flush_str2")->GetWindowText(), L"成功1个，失败0个");
+      FireButton(d, c.press);
+    })});
+    SDlgOutPut result(L"导出成功", L"成功1个，失败0个", c.compact, c.success);
+    EXPECT_EQ(result.DoModal(main->m_hWnd), c.code);
+    EXPECT_EQ(TakeDialogsSeen().size(), 1u);
+  }
 }
 
 }  // namespace
