@@ -1,5 +1,7 @@
 #include "soui/SHostDialog.h"
 
+#include "ModalLoop.h"
+
 namespace SOUI {
 
 INT_PTR SHostDialog::DoModal(HWND parent) {
@@ -23,17 +25,7 @@ INT_PTR SHostDialog::DoModal(HWND parent) {
     CenterWindow(parent);
     ShowWindow(SW_SHOWNORMAL);
   }
-  MSG msg;
-  while (!ended_ && m_hWnd) {
-    const BOOL got = ::GetMessageW(&msg, nullptr, 0, 0);
-    if (got <= 0) {
-      // Quit belongs to the outer loop: hand it on and leave.
-      if (got == 0) ::PostQuitMessage(static_cast<int>(msg.wParam));
-      break;
-    }
-    ::TranslateMessage(&msg);
-    ::DispatchMessageW(&msg);
-  }
+  RunModalLoop([this] { return ended_ || !m_hWnd; });
   running_ = false;
   // The parent comes back before the dialog goes, so that it gets activated.
   if (disabledParent) ::EnableWindow(parent, TRUE);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "../ModalLoop.h"
 #include "ControlUtil.h"
 #include "soui/SAttrParse.h"
 
@@ -311,17 +312,7 @@ UINT SMenuBase::TrackPopupMenu(UINT uFlags, int x, int y, HWND hWnd, const RECT*
   list->Release();
   if (opened) {
     list->SetFocus();
-    MSG msg;
-    while (!ended_) {
-      const BOOL got = ::GetMessageW(&msg, nullptr, 0, 0);
-      if (got <= 0) {
-        // Quitting ends the menu; the loop above us sees the quit again.
-        if (got == 0) ::PostQuitMessage(static_cast<int>(msg.wParam));
-        break;
-      }
-      ::TranslateMessage(&msg);
-      ::DispatchMessageW(&msg);
-    }
+    RunModalLoop([this] { return ended_; });
   }
   list_ = nullptr;
   if (wnd_) wnd_->Close();
