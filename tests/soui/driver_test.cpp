@@ -20,14 +20,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-void Pump() {
-  MSG msg;
-  while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    ::TranslateMessage(&msg);
-    ::DispatchMessageW(&msg);
-  }
-}
-
 class SampleHost : public SHostWnd {
  public:
   SampleHost() : SHostWnd(L"LAYOUT:XML_SAMPLE") {}

@@ -13,15 +13,6 @@ namespace {
 constexpr UINT kScript = WM_USER + 100;
 constexpr UINT kWorker = WM_USER + 200;
 
-// Serves posted and sent messages until nothing is left.
-void Pump() {
-  MSG msg;
-  while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    ::TranslateMessage(&msg);
-    ::DispatchMessageW(&msg);
-  }
-}
-
 void Click(HWND hwnd, int x, int y) {
   Win32DriverMouse(hwnd, WM_LBUTTONDOWN, POINT{x, y}, MK_LBUTTON, 0);
   Win32DriverMouse(hwnd, WM_LBUTTONUP, POINT{x, y}, 0, 0);

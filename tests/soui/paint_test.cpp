@@ -10,25 +10,6 @@
 using namespace SOUI;
 namespace fs = std::filesystem;
 
-namespace {
-
-// Mean absolute difference per channel over a region of two pictures of the same size.
-double RegionDiff(IBitmap* a, IBitmap* b, RECT r) {
-  const auto* pa = static_cast<const uint8_t*>(a->GetPixelBits());
-  const auto* pb = static_cast<const uint8_t*>(b->GetPixelBits());
-  double sum = 0;
-  int n = 0;
-  for (int y = r.top; y < r.bottom; ++y)
-    for (int x = r.left; x < r.right; ++x)
-      for (int c = 0; c < 4; ++c, ++n) {
-        size_t i = static_cast<size_t>(y) * a->Stride() + x * 4 + c;
-        sum += std::abs(int(pa[i]) - int(pb[i]));
-      }
-  return n ? sum / n : 0;
-}
-
-}  // namespace
-
 TEST_F(SouiFixture, SampleLayoutRendersHeadlessLikeTheStoredPicture) {
   pugi::xml_document doc;
   ASSERT_TRUE(app->LoadXmlDocument(doc, L"XML_SAMPLE", L"layout"));

@@ -4,12 +4,39 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "soui/SApp.h"
-#include "soui/SResProviderPE.h"
+#include "../support/soui_test_app.h"
+#include "soui/IBitmap.h"
 #include "soui/SwndContainerImpl.h"
+
+// Serves posted and sent messages (and due timers) until nothing is left.
+inline void Pump() {
+  MSG msg;
+  while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    ::TranslateMessage(&msg);
+    ::DispatchMessageW(&msg);
+  }
+}
+
+// Mean absolute difference per channel over a region of two pictures of the same size.
+inline double RegionDiff(SOUI::IBitmap* a, SOUI::IBitmap* b, RECT r) {
+  const auto* pa = static_cast<const uint8_t*>(a->GetPixelBits());
+  const auto* pb = static_cast<const uint8_t*>(b->GetPixelBits());
+  double sum = 0;
+  int n = 0;
+  for (int y = r.top; y < r.bottom; ++y)
+    for (int x = r.left; x < r.right; ++x)
+      for (int c = 0; c < 4; ++c, ++n) {
+        const size_t i = static_cast<size_t>(y) * a->Stride() + x * 4 + c;
+        sum += std::abs(int(pa[i]) - int(pb[i]));
+      }
+  return n ? sum / n : 0;
+}
 
 class TestContainer : public SOUI::SwndContainerImpl {
  public:
@@ -23,21 +50,14 @@ class TestContainer : public SOUI::SwndContainerImpl {
 class SouiFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    SOUI::IRenderFactory* rf = nullptr;
-    SOUI::CreateRenderFactory(&rf);
-    app = new SOUI::SApplication(rf, nullptr);
-    rf->Release();
-    auto* pe = new SOUI::SResProviderPE();
-    pe->Init(nullptr, 0);
-    app->AddResProvider(pe, L"uidef:xml_init");
-    pe->Release();
+    app = testApp_.emplace(true).Get();
     root = new SOUI::SWindow();
     container.SetRoot(root);
     root->Release();
   }
   void TearDown() override {
     container.SetRoot(nullptr);
-    delete app;
+    testApp_.reset();
   }
   // Loads layout children into the root and lays out the root at rc.
   void Load(const wchar_t* layout, RECT rc) {
@@ -56,6 +76,9 @@ class SouiFixture : public ::testing::Test {
   SOUI::SApplication* app = nullptr;
   SOUI::SWindow* root = nullptr;
   TestContainer container;
+
+ private:
+  std::optional<TestSouiApp> testApp_;
 };
 
 inline bool operator==(const RECT& a, const RECT& b) {

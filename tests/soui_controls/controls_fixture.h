@@ -6,15 +6,6 @@
 
 #include "../soui/soui_fixture.h"
 
-// Serves posted and sent messages (and due timers) until nothing is left.
-inline void Pump() {
-  MSG msg;
-  while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    ::TranslateMessage(&msg);
-    ::DispatchMessageW(&msg);
-  }
-}
-
 class ControlsFixture : public SouiFixture {
  protected:
   // Loads layout children into the root, lays them out at rc.

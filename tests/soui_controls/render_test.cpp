@@ -24,20 +24,6 @@ class NameAdapter : public SAdapterBase {
   }
 };
 
-double RegionDiff(IBitmap* a, IBitmap* b, RECT r) {
-  const auto* pa = static_cast<const uint8_t*>(a->GetPixelBits());
-  const auto* pb = static_cast<const uint8_t*>(b->GetPixelBits());
-  double sum = 0;
-  int n = 0;
-  for (int y = r.top; y < r.bottom; ++y)
-    for (int x = r.left; x < r.right; ++x)
-      for (int c = 0; c < 4; ++c, ++n) {
-        const size_t i = static_cast<size_t>(y) * a->Stride() + x * 4 + c;
-        sum += std::abs(int(pa[i]) - int(pb[i]));
-      }
-  return n ? sum / n : 0;
-}
-
 // Paints one window's subtree into a picture of its size.
 SAutoRefPtr<IBitmap> Render(SApplication* app, SWindow* wnd) {
   const RECT rc = wnd->GetWindowRect();
