@@ -12,9 +12,8 @@
 #include <filesystem>
 #include <string>
 
+#include "app/ControlRegistration.h"
 #include "app/NamedIds.h"
-#include "controls/SGifPlayer.h"
-#include "controls/SSkinGif.h"
 #include "gdiplus/gdiplus.h"
 #include "soui/SApp.h"
 #include "soui/SHostWnd.h"
@@ -119,9 +118,9 @@ class PackageRender : public ::testing::Test {
     // empty there; here it is started to see the animation in its place.
     Gdiplus::GdiplusStartupInput input;
     Gdiplus::GdiplusStartup(&gdiplus_, &input, nullptr);
-    // The program's own classes that exist so far; skins before the package loads them.
-    app_->RegisterSkinClass<SOUI::SSkinGif>();
-    app_->RegisterWindowClass<SOUI::SGifPlayer>();
+    // The program's own classes, as start-up registers them (without the web
+    // engine), before the package loads its skins.
+    app::RegisterOwnClasses(app_->GetFactoryMgr(), nullptr);
     auto* pe = new SOUI::SResProviderPE;
     pe->Init(nullptr, 0);
     app_->AddResProvider(pe, L"uidef:xml_init");
@@ -216,12 +215,14 @@ SOUI::SApplication* PackageRender::app_ = nullptr;
 ULONG_PTR PackageRender::gdiplus_ = 0;
 
 // Text regions are compared loosely: glyphs differ between font versions.
-// Regions avoid controls whose classes join the toolkit later (the parts of
-// the main window, the caption's head image), so that their arrival does not
-// move what is compared.
+// Regions avoid controls whose classes join the toolkit later (the caption's
+// head image, the bottom bar's web view), so that their arrival does not move
+// what is compared.
 TEST_F(PackageRender, MainWindowAndHomePage) {
   Check(RenderHost(L"LAYOUT:XML_MAINWND"), "main.png",
-        {{"shadow border, top", {0, 0, 1020, 10}, 1.0}, {"shadow border, left", {0, 0, 10, 670}, 1.0}});
+        {{"shadow border, top", {0, 0, 1020, 10}, 1.0}, {"shadow border, left", {0, 0, 10, 670}, 1.0},
+         {"caption part's window buttons", {850, 19, 1010, 51}, 2.0},
+         {"bottom part's links", {30, 630, 310, 650}, 12.0}});
   Check(RenderInclude(L"DLG_HOMEPAGE", 1000, 494), "home.png",
         {{"drop area frame", {260, 87, 740, 120}, 2.0},
          {"drop area icon", {440, 170, 560, 240}, 2.0},
