@@ -37,6 +37,12 @@ int main(int, char**) {
   setlocale(LC_ALL, "");
   setlocale(LC_NUMERIC, "C");
 
+  // The window system is there before anything else, as it is for a Windows
+  // program: the crash module's notices below are boxes a person sees. The
+  // program's own message box needs a display; without one boxes are lines
+  // on standard error.
+  SetTipBoxUsesToolkit(Win32StartDriver() == Win32DriverKind::Gtk);
+
   // 1. Crash reports: the observer arrives with the online services.
   LoadCrashModule(nullptr);
 
@@ -53,8 +59,6 @@ int main(int, char**) {
 
   // 4. The program folder is the current one, so modules are found there.
   SetCurrentDirectoryW(NativePathToWide(ProgramFolder().c_str()).c_str());
-  // The program's own message box needs a display; without one boxes are lines on standard error.
-  SetTipBoxUsesToolkit(Win32StartDriver() == Win32DriverKind::Gtk);
 
   // 4 to 7. Components, the application with the program's own classes, the
   // toolkit's system resources and the UI package. Released in order on
