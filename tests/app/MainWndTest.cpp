@@ -598,3 +598,32 @@ TEST_F(MainWndTest, ResultDialogFormsAndEndCodes) {
 }
 
 }  // namespace
+
+namespace {
+
+// What each picker asks the file chooser for: several pictures with the four
+// file types, several folders, or one output folder.
+TEST_F(MainWndTest, PickersAskForWhatEachButtonNeeds) {
+  std::vector<GtkChooseFilesRequest> requests;
+  SetGtkChooseFilesHook([&requests](const GtkChooseFilesRequest& r) {
+    requests.push_back(r);
+    return std::vector<std::wstring>();  // cancelled: nothing happens
+  });
+  for (const wchar_t* button : {L"btn_addFile", L"btn_addFolder", L"btn_selectOutpath"}) Click(button);
+  ASSERT_EQ(requests.size(), 3u);
+  std::vector<std::wstring> filters;
+  for (const GtkFileFilterSpec& f : requests[0].filters) filters.push_back(f.name + L" " + f.patterns);
+  EXPECT_EQ(filters, (std::vector<std::wstring>{L"ALL *.*", L"JPG *.jpg;*.jpeg", L"PNG *.png", L"BMP *.bmp"}));
+  EXPECT_TRUE(requests[0].multiple);
+  EXPECT_FALSE(requests[0].folders);
+  EXPECT_TRUE(requests[1].multiple);
+  EXPECT_TRUE(requests[1].folders);
+  EXPECT_TRUE(requests[1].filters.empty());
+  EXPECT_FALSE(requests[2].multiple);
+  EXPECT_TRUE(requests[2].folders);
+  for (const GtkChooseFilesRequest& r : requests) EXPECT_EQ(r.parent, main->m_hWnd);
+  EXPECT_TRUE(TakeTipBoxCalls().empty());
+  EXPECT_TRUE(Rows().empty());
+}
+
+}  // namespace
