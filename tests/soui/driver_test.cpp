@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "../support/test_support.h"
 #include "../support/xvfb.h"
 #include "soui/SHostDialog.h"
 #include "soui/controls/SEdit.h"
@@ -118,12 +117,9 @@ TEST_F(SouiFixture, HeadlessHostShowsTipsScrollsByWheelAndCopies) {
 }
 
 TEST_F(SouiFixture, GtkWindowUnderXvfbOpensTakesAClickAndCloses) {
-  if (!test_x11::Installed(test_x11::kXvfb) || !test_x11::Installed(test_x11::kXdotool))
-    GTEST_SKIP() << "Xvfb or xdotool is not installed";
-  test_x11::PrivateXvfb xvfb;
+  if (!test_x11::ToolsInstalled()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+  test_x11::XvfbDisplay xvfb;
   ASSERT_TRUE(xvfb.Start("1024x768x24")) << "Xvfb did not start";
-  ScopedEnv display("DISPLAY", xvfb.Display().c_str());
-  ScopedEnv wayland("WAYLAND_DISPLAY", nullptr);
   const bool started = Win32StartGtkDriver();
   if (started) {
     SampleHost host;

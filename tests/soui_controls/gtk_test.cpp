@@ -3,7 +3,6 @@
 #include <string>
 #include <vector>
 
-#include "../support/test_support.h"
 #include "../support/xvfb.h"
 #include "controls_fixture.h"
 #include "soui/SHostWnd.h"
@@ -57,12 +56,9 @@ BOOL MenuOwner::ProcessWindowMessage(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM
 }
 
 TEST_F(ControlsFixture, ComboListAndMenuOnAGtkDisplay) {
-  if (!test_x11::Installed(test_x11::kXvfb) || !test_x11::Installed(test_x11::kXdotool))
-    GTEST_SKIP() << "Xvfb or xdotool is not installed";
-  test_x11::PrivateXvfb xvfb;
+  if (!test_x11::ToolsInstalled()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+  test_x11::XvfbDisplay xvfb;
   ASSERT_TRUE(xvfb.Start("1024x768x24")) << "Xvfb did not start";
-  ScopedEnv display("DISPLAY", xvfb.Display().c_str());
-  ScopedEnv wayland("WAYLAND_DISPLAY", nullptr);
   ASSERT_TRUE(Win32StartGtkDriver()) << "GTK did not open the Xvfb display";
   {
     ComboHost host;

@@ -17,7 +17,10 @@ class TempDir {
     std::string templ = (std::filesystem::temp_directory_path() / "lumivex-XXXXXX").string();
     path_ = mkdtemp(templ.data());
   }
-  ~TempDir() { std::filesystem::remove_all(path_); }
+  ~TempDir() {
+    std::error_code ec;  // a destructor must not throw over a folder that will not go
+    std::filesystem::remove_all(path_, ec);
+  }
   const std::string& path() const { return path_; }
   std::wstring wpath() const { return std::filesystem::path(path_).wstring(); }
   std::string Write(const std::string& name, const std::string& content = "x") const {

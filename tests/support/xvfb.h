@@ -8,8 +8,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "test_support.h"
 
 extern char** environ;
 
@@ -38,6 +41,9 @@ inline int RunAndWait(const std::vector<std::string>& args) {
 
 inline const char kXvfb[] = "/usr/bin/Xvfb";
 inline const char kXdotool[] = "/usr/bin/xdotool";
+
+// What the tests that click through the X server need.
+inline bool ToolsInstalled() { return Installed(kXvfb) && Installed(kXdotool); }
 
 // Xvfb picks a free display itself and tells it through -displayfd, so tests
 // running in parallel never share (or fight over) one, and the developer's own
@@ -82,6 +88,23 @@ class PrivateXvfb {
  private:
   pid_t pid_ = -1;
   std::string display_;
+};
+
+// A private server for one scope with DISPLAY naming it and WAYLAND_DISPLAY
+// unset, so that GTK opens it whatever session the tests run in.
+class XvfbDisplay {
+ public:
+  bool Start(const std::string& screen = "1280x1024x24") {
+    if (!server_.Start(screen)) return false;
+    display_.emplace("DISPLAY", server_.Display().c_str());
+    wayland_.emplace("WAYLAND_DISPLAY", nullptr);
+    return true;
+  }
+
+ private:
+  PrivateXvfb server_;  // stops after the environment is restored
+  std::optional<ScopedEnv> display_;
+  std::optional<ScopedEnv> wayland_;
 };
 
 }  // namespace test_x11

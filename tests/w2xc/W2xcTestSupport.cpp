@@ -1,8 +1,6 @@
 #include "W2xcTestSupport.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
-
 
 #include <Magick++.h>
 #include <fstream>
@@ -15,16 +13,6 @@ static const bool kMagickReady = [] {
   Magick::InitializeMagick(nullptr);
   return true;
 }();
-
-TempDir::TempDir() {
-  std::string templ = (fs::temp_directory_path() / "w2xc-test-XXXXXX").string();
-  path_ = mkdtemp(templ.data());
-}
-
-TempDir::~TempDir() {
-  std::error_code ec;
-  fs::remove_all(path_, ec);
-}
 
 Pixels8 PatternPicture(int width, int height, unsigned seed, int channels) {
   Pixels8 p{width, height, channels, {}};

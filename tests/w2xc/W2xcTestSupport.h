@@ -8,22 +8,23 @@
 #include <string>
 #include <vector>
 
+#include "../support/test_support.h"
 #include "w2xc/w2xconv.h"
 
 namespace w2xc_test {
 
 namespace fs = std::filesystem;
 
-// A folder removed with everything in it when the object goes.
+// The suites' temporary folder (removed with everything in it when the
+// object goes), seen as a path.
 class TempDir {
  public:
-  TempDir();
-  ~TempDir();
   const fs::path& path() const { return path_; }
   fs::path operator/(const std::string& name) const { return path_ / name; }
 
  private:
-  fs::path path_;
+  ::TempDir dir_;
+  fs::path path_{dir_.path()};
 };
 
 // 8-bit interleaved pixels, `channels` per pixel (3 or 4).
