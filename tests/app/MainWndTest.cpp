@@ -258,6 +258,7 @@ TEST_F(BatchTest, ProgressFollowsEveryPictureInWholeNumbers) {
   std::vector<DialogSeen> seen = TakeDialogsSeen();
   ASSERT_EQ(seen.size(), 2u);
   EXPECT_EQ(seen[0].layout, L"LAYOUT:XML_PROGRESS");
+  EXPECT_EQ(seen[0].pos, L"1");  // "1/3" before the first picture is done
   EXPECT_EQ(seen[0].all, L"3");
   EXPECT_EQ(seen[0].slider, 0);
   EXPECT_EQ(seen[1].layout, L"LAYOUT:XML_OUTPUT");
