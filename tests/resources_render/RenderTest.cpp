@@ -14,6 +14,7 @@
 
 #include "app/ControlRegistration.h"
 #include "app/NamedIds.h"
+#include "app/SDlgTip.h"
 #include "gdiplus/gdiplus.h"
 #include "soui/SApp.h"
 #include "soui/SHostWnd.h"
@@ -270,30 +271,12 @@ TEST_F(PackageRender, ListRowAndTileTemplatesWithContent) {
 
 // The message box as its code lays it out: two lines, an icon, both buttons.
 TEST_F(PackageRender, MessageBoxWithTwoLinesAndAnIcon) {
-  SOUI::SHostWnd host(L"LAYOUT:XML_TIP");
-  ASSERT_NE(host.Create(nullptr), nullptr);
-  SOUI::SWindow* lines = host.FindChildByName(L"wnd_tip");
-  ASSERT_NE(lines, nullptr);
-  for (const wchar_t* text : {L"当前有图片正在处理，", L"是否停止？"}) {
-    ASSERT_TRUE(lines->CreateChildrenFromXml(L"<edit class=\"_style.tipTxt\"/>"));
-    SOUI::SWindow* line = lines->GetWindow(SOUI::GSW_LASTCHILD);
-    ASSERT_NE(line, nullptr);
-    line->SetWindowText(text);
-  }
-  const std::pair<const wchar_t*, std::pair<const wchar_t*, const wchar_t*>> attrs[] = {
-      {L"win_txt", {L"gravity", L"left"}},       {L"win_padding", {L"size", L"9,9"}},
-      {L"img_tip", {L"size", L"-1,-1"}},          {L"img_tip", {L"skin", L"skin.icon.success"}},
-      {L"win_borderLeft", {L"weight", L"0"}},    {L"win_borderRight", {L"weight", L"1"}},
-      {L"btn_ok", {L"size", L"76,25"}},          {L"btn_no", {L"size", L"76,25"}}};
-  for (const auto& [name, attr] : attrs) {
-    SOUI::SWindow* w = host.FindChildByName(name);
-    ASSERT_NE(w, nullptr);
-    w->SetAttribute(attr.first, attr.second, FALSE);
-  }
-  host.MoveWindow(0, 0, 340, 164 + 65 + 2 * 24);
-  host.ShowWindow(SW_SHOWNOACTIVATE);
-  cairo_surface_t* shot = HeadlessCopyWindowSurface(host.m_hWnd);
-  host.DestroyWindow();
+  SOUI::SDlgTip box(L"提示", L"当前有图片正在处理，", L"是否停止？", L"skin.icon.success", L"确定", L"取消");
+  ASSERT_NE(box.Create(nullptr), nullptr);
+  ASSERT_EQ(box.SendMessage(WM_INITDIALOG), 1);
+  box.ShowWindow(SW_SHOWNOACTIVATE);
+  cairo_surface_t* shot = HeadlessCopyWindowSurface(box.m_hWnd);
+  box.DestroyWindow();
   Check(shot, "tip_two_lines.png", {{"icon", {140, 50, 200, 120}, 4.0}, {"texts and buttons", {0, 120, 340, 271}, 12.0}});
 }
 
