@@ -29,16 +29,10 @@ class SampleHost : public SHostWnd {
   void OnRight() { clicked.push_back(L"right"); }
 };
 
-double MeanDiff(cairo_surface_t* a, IBitmap* b, RECT r) {
+double RegionDiff(cairo_surface_t* a, IBitmap* b, RECT r) {
   cairo_surface_flush(a);
-  const auto* pa = cairo_image_surface_get_data(a);
-  const auto* pb = static_cast<const uint8_t*>(b->GetPixelBits());
-  const int sa = cairo_image_surface_get_stride(a);
-  double sum = 0;
-  int n = 0;
-  for (int y = r.top; y < r.bottom; ++y)
-    for (int x = r.left * 4; x < r.right * 4; ++x, ++n) sum += std::abs(int(pa[y * sa + x]) - int(pb[y * b->Stride() + x]));
-  return n ? sum / n : 0;
+  return ::RegionDiff(cairo_image_surface_get_data(a), cairo_image_surface_get_stride(a),
+                      static_cast<const uint8_t*>(b->GetPixelBits()), b->Stride(), r);
 }
 
 }  // namespace
@@ -54,8 +48,8 @@ TEST_F(SouiFixture, HeadlessHostPaintsTheSampleAndTakesClicks) {
   want.Attach(LoadBitmapFromFile((fs::path(LUMIVEX_SOURCE_DIR) / "tests/soui/data/expected_sample.png").wstring().c_str()));
   ASSERT_TRUE(want);
   ASSERT_EQ(200, cairo_image_surface_get_width(shot));
-  EXPECT_LE(MeanDiff(shot, want, RECT{0, 0, 200, 30}), 6.0);
-  EXPECT_LE(MeanDiff(shot, want, RECT{70, 32, 196, 96}), 1.0);
+  EXPECT_LE(RegionDiff(shot, want, RECT{0, 0, 200, 30}), 6.0);
+  EXPECT_LE(RegionDiff(shot, want, RECT{70, 32, 196, 96}), 1.0);
   cairo_surface_destroy(shot);
 
   HeadlessInjectMouse(host.m_hWnd, WM_LBUTTONDOWN, 150, 60, MK_LBUTTON);

@@ -23,19 +23,20 @@ inline void Pump() {
   }
 }
 
-// Mean absolute difference per channel over a region of two pictures of the same size.
-inline double RegionDiff(SOUI::IBitmap* a, SOUI::IBitmap* b, RECT r) {
-  const auto* pa = static_cast<const uint8_t*>(a->GetPixelBits());
-  const auto* pb = static_cast<const uint8_t*>(b->GetPixelBits());
+// Mean absolute difference per channel over a region of two 32-bit pictures
+// (each row `stride` bytes on).
+inline double RegionDiff(const uint8_t* a, int strideA, const uint8_t* b, int strideB, RECT r) {
   double sum = 0;
   int n = 0;
   for (int y = r.top; y < r.bottom; ++y)
-    for (int x = r.left; x < r.right; ++x)
-      for (int c = 0; c < 4; ++c, ++n) {
-        const size_t i = static_cast<size_t>(y) * a->Stride() + x * 4 + c;
-        sum += std::abs(int(pa[i]) - int(pb[i]));
-      }
+    for (int x = r.left * 4; x < r.right * 4; ++x, ++n)
+      sum += std::abs(int(a[static_cast<size_t>(y) * strideA + x]) - int(b[static_cast<size_t>(y) * strideB + x]));
   return n ? sum / n : 0;
+}
+
+inline double RegionDiff(SOUI::IBitmap* a, SOUI::IBitmap* b, RECT r) {
+  return RegionDiff(static_cast<const uint8_t*>(a->GetPixelBits()), a->Stride(),
+                    static_cast<const uint8_t*>(b->GetPixelBits()), b->Stride(), r);
 }
 
 class TestContainer : public SOUI::SwndContainerImpl {
