@@ -2,7 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <cwchar>
+#include <filesystem>
+#include <fstream>
 #include <map>
+#include <regex>
+#include <sstream>
 #include <set>
 #include <string>
 #include <vector>
@@ -103,6 +107,40 @@ TEST(NamedIds, SortedLookupAndNameRecord) {
   for (int i = 0; i < app::kNamedIdCount; ++i) EXPECT_EQ(record[i], app::kNamedIds[i].name) << i;
   EXPECT_STREQ(app::R.name.btn_close, L"btn_close");
   EXPECT_STREQ(app::R.name.wnd_tip, L"wnd_tip");
+}
+
+// The program's own sources name layouts, menus and controls by text; a
+// misspelt or vanished name would only show when that window opens.
+TEST(NamedIds, EveryNameTheCodeUsesIsInTheTableAndItsLayouts) {
+  namespace fs = std::filesystem;
+  const std::regex resourceRef(R"re(L"(layout|smenu):([A-Za-z0-9_]+)")re", std::regex::icase);
+  const std::regex controlRef(R"re(FindChildByName2?(?:<[A-Za-z_:]+>)?\(L"([^"]+)")re");
+  const std::vector<std::wstring> layoutNames = LayoutNamesInOrder();
+  const std::set<std::wstring> inLayouts(layoutNames.begin(), layoutNames.end());
+  SOUI::SNamedIDTable table;
+  table.Init(app::kNamedIds, app::kNamedIdCount, TRUE);
+  int resources = 0, controls = 0;
+  for (const char* area : {"app", "controls"}) {
+    for (const auto& entry : fs::recursive_directory_iterator(fs::path(LUMIVEX_SOURCE_DIR) / area)) {
+      const std::string ext = entry.path().extension().string();
+      if (!entry.is_regular_file() || (ext != ".cpp" && ext != ".h")) continue;
+      std::ifstream in(entry.path());
+      std::stringstream text;
+      text << in.rdbuf();
+      const std::string source = text.str();
+      const std::string file = entry.path().filename().string();
+      for (std::sregex_iterator it(source.begin(), source.end(), resourceRef), end; it != end; ++it, ++resources)
+        EXPECT_TRUE(pkg::Has(pkg::Wide((*it)[1].str()), pkg::Wide((*it)[2].str())))
+            << file << " names " << it->str();
+      for (std::sregex_iterator it(source.begin(), source.end(), controlRef), end; it != end; ++it, ++controls) {
+        const std::wstring name = pkg::Wide((*it)[1].str());
+        EXPECT_NE(table.Name2ID(name.c_str()), 0) << file << " finds " << (*it)[1] << ", which has no id";
+        EXPECT_TRUE(inLayouts.count(name)) << file << " finds " << (*it)[1] << ", which no layout holds";
+      }
+    }
+  }
+  EXPECT_GE(resources, 1);
+  EXPECT_GE(controls, 10);
 }
 
 }  // namespace
