@@ -71,10 +71,5 @@ void TakeNodeText(SWindow* wnd, pugi::xml_node node) {
   if (!t.empty()) wnd->SetWindowText(t.c_str());
 }
 
-void ApplyAttributes(SObject* obj, pugi::xml_node node) {
-  for (pugi::xml_attribute a : node.attributes())
-    obj->SetAttribute(Utf8ToWide(a.name()).c_str(), Utf8ToWide(a.value()).c_str(), TRUE);
-}
-
 }  // namespace ctl
 }  // namespace SOUI

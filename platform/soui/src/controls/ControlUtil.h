@@ -37,9 +37,5 @@ std::wstring NodeText(pugi::xml_node node);
 // Gives the window its element's text when no "text" attribute gave one.
 void TakeNodeText(SWindow* wnd, pugi::xml_node node);
 
-// Applies an element's attributes to an object other than the element's
-// own window (a template, a sub-style).
-void ApplyAttributes(SObject* obj, pugi::xml_node node);
-
 }  // namespace ctl
 }  // namespace SOUI
