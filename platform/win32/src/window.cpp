@@ -53,25 +53,22 @@ void UnlinkLocked(Window* w, std::vector<std::shared_ptr<Queue>>& wake) {
   Windows().erase(w->hwnd);
 }
 
+// A copy taken under the lock, so that messages can be sent while walking it.
+std::vector<HWND> ChildrenOf(HWND hwnd) {
+  std::lock_guard<std::mutex> lock(g_lock);
+  Window* w = FindLocked(hwnd);
+  return w ? w->children : std::vector<HWND>();
+}
+
 // Sent, not called: a child may belong to another thread.
 void SendDestroyTree(HWND hwnd) {
   SendMessageW(hwnd, WM_DESTROY, 0, 0);
-  std::vector<HWND> children;
-  {
-    std::lock_guard<std::mutex> lock(g_lock);
-    if (Window* w = FindLocked(hwnd)) children = w->children;
-  }
-  for (HWND c : children) SendDestroyTree(c);
+  for (HWND c : ChildrenOf(hwnd)) SendDestroyTree(c);
 }
 
 // WM_NCDESTROY goes to children before their parent; the handle dies right after.
 void FreeTree(HWND hwnd) {
-  std::vector<HWND> children;
-  {
-    std::lock_guard<std::mutex> lock(g_lock);
-    if (Window* w = FindLocked(hwnd)) children = w->children;
-  }
-  for (HWND c : children) FreeTree(c);
+  for (HWND c : ChildrenOf(hwnd)) FreeTree(c);
   SendMessageW(hwnd, WM_NCDESTROY, 0, 0);
   std::vector<std::shared_ptr<Queue>> wake;
   bool native = false;
