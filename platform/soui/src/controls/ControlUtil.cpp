@@ -33,6 +33,11 @@ ISkinObj* SkinByName(LPCWSTR name, int scale) {
   return App()->GetSkin(name, scale);
 }
 
+HRESULT SetSkinByName(ISkinObj*& slot, LPCWSTR name, int scale) {
+  slot = SkinByName(name, scale);
+  return !slot && name && *name ? E_FAIL : S_OK;
+}
+
 std::wstring ResolveString(LPCWSTR value) {
   return App() ? App()->GetUiDef().GetString(value) : std::wstring(value ? value : L"");
 }

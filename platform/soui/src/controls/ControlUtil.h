@@ -23,6 +23,9 @@ void DrawBorder(IRenderTarget* rt, const RECT& rc, COLORREF cr);
 
 // A skin from the pool, or null (also for an empty name).
 ISkinObj* SkinByName(LPCWSTR name, int scale = 100);
+// A skin attribute: slot takes the named skin (null for an empty name);
+// E_FAIL, with the slot emptied, when the pool has no skin of that name.
+HRESULT SetSkinByName(ISkinObj*& slot, LPCWSTR name, int scale);
 // A layout string: "@string/x" resolved.
 std::wstring ResolveString(LPCWSTR value);
 bool ResolveColor(LPCWSTR value, COLORREF& cr);

@@ -18,8 +18,7 @@ SCheckBox::SCheckBox() {
 HRESULT SCheckBox::SetAttribute(LPCWSTR name, LPCWSTR value, BOOL loading) {
   HRESULT hr = S_OK;
   if (EqualNoCase(name, L"skin") || EqualNoCase(name, L"checkSkin")) {
-    markSkin_ = SkinByName(value, GetScale());
-    if (!markSkin_ && value && *value) hr = E_FAIL;
+    hr = SetSkinByName(markSkin_, value, GetScale());
   } else if (EqualNoCase(name, L"checked")) {
     ModifyState(ParseBool(value) ? WndState_Check : 0, ParseBool(value) ? 0 : WndState_Check);
   } else if (EqualNoCase(name, L"textGap")) {

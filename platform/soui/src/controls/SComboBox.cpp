@@ -139,8 +139,7 @@ HRESULT SComboBox::SetAttribute(LPCWSTR name, LPCWSTR value, BOOL loading) {
     dropHeight_ = std::max(0, ParseInt(value));
     hr = S_FALSE;
   } else if (EqualNoCase(name, L"btnSkin")) {
-    btnSkin_ = SkinByName(value, GetScale());
-    if (!btnSkin_ && value && *value) hr = E_FAIL;
+    hr = SetSkinByName(btnSkin_, value, GetScale());
   } else if (EqualNoCase(name, L"dropDown") || EqualNoCase(name, L"animateTime")) {
     hr = S_FALSE;  // always a drop-down list; the list opens at once
   } else {

@@ -101,8 +101,7 @@ SImageWnd::~SImageWnd() {
 HRESULT SImageWnd::SetAttribute(LPCWSTR name, LPCWSTR value, BOOL loading) {
   HRESULT hr = S_OK;
   if (EqualNoCase(name, L"skin")) {
-    skin_ = SkinByName(value, GetScale());
-    if (!skin_ && value && *value) hr = E_FAIL;
+    hr = SetSkinByName(skin_, value, GetScale());
   } else if (EqualNoCase(name, L"iconIndex")) {
     iconIndex_ = ParseInt(value);
   } else if (EqualNoCase(name, L"tile")) {

@@ -19,11 +19,9 @@ SHeaderCtrl::SHeaderCtrl() { valign_ = DT_VCENTER; }
 HRESULT SHeaderCtrl::SetAttribute(LPCWSTR name, LPCWSTR value, BOOL loading) {
   HRESULT hr = S_OK;
   if (EqualNoCase(name, L"itemSkin")) {
-    itemSkin_ = SkinByName(value, GetScale());
-    if (!itemSkin_ && value && *value) hr = E_FAIL;
+    hr = SetSkinByName(itemSkin_, value, GetScale());
   } else if (EqualNoCase(name, L"sortSkin")) {
-    sortSkin_ = SkinByName(value, GetScale());
-    if (!sortSkin_ && value && *value) hr = E_FAIL;
+    hr = SetSkinByName(sortSkin_, value, GetScale());
   } else if (EqualNoCase(name, L"fixWidth")) {
     fixWidth_ = ParseInt(value) != 0;
     hr = S_FALSE;

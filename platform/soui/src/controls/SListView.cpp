@@ -185,8 +185,7 @@ HRESULT SItemViewBase::SetAttribute(LPCWSTR name, LPCWSTR value, BOOL loading) {
     hotTrack_ = ParseInt(value);
     return AfterAttribute(name, value, loading, S_FALSE);
   } else if (EqualNoCase(name, L"dividerSkin")) {
-    dividerSkin_ = SkinByName(value, GetScale());
-    if (!dividerSkin_ && value && *value) hr = E_FAIL;
+    hr = SetSkinByName(dividerSkin_, value, GetScale());
   } else if (EqualNoCase(name, L"dividerSize")) {
     dividerSize_ = std::max(0, ParseInt(value));
   } else {

@@ -32,8 +32,7 @@ SPanel::SPanel() = default;
 HRESULT SPanel::SetAttribute(LPCWSTR name, LPCWSTR value, BOOL loading) {
   HRESULT hr = S_OK;
   if (EqualNoCase(name, L"sbSkin")) {
-    sbSkin_ = SkinByName(value, GetScale());
-    if (!sbSkin_ && value && *value) hr = E_FAIL;
+    hr = SetSkinByName(sbSkin_, value, GetScale());
   } else if (EqualNoCase(name, L"sbWid")) {
     sbWidth_ = std::max(0, ParseInt(value));
   } else if (EqualNoCase(name, L"scrollSpeed")) {

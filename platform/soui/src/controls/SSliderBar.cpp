@@ -17,8 +17,7 @@ SSliderBar::SSliderBar() {
 HRESULT SSliderBar::SetAttribute(LPCWSTR name, LPCWSTR value, BOOL loading) {
   HRESULT hr = S_OK;
   auto skin = [&](ISkinObj*& slot) {
-    slot = SkinByName(value, GetScale());
-    if (!slot && value && *value) hr = E_FAIL;
+    hr = SetSkinByName(slot, value, GetScale());
   };
   if (EqualNoCase(name, L"min")) {
     SetRange(ParseInt(value), std::max(max_, ParseInt(value)));

@@ -44,11 +44,9 @@ HRESULT STabCtrl::SetAttribute(LPCWSTR name, LPCWSTR value, BOOL loading) {
   } else if (EqualNoCase(name, L"textPadding")) {
     textPadding_ = ParseInt(value);
   } else if (EqualNoCase(name, L"tabSkin")) {
-    tabSkin_ = SkinByName(value, GetScale());
-    if (!tabSkin_ && value && *value) hr = E_FAIL;
+    hr = SetSkinByName(tabSkin_, value, GetScale());
   } else if (EqualNoCase(name, L"iconSkin")) {
-    iconSkin_ = SkinByName(value, GetScale());
-    if (!iconSkin_ && value && *value) hr = E_FAIL;
+    hr = SetSkinByName(iconSkin_, value, GetScale());
   } else {
     return SWindow::SetAttribute(name, value, loading);
   }
