@@ -126,18 +126,12 @@ HRESULT SWindow::SetAttribute(LPCWSTR name, LPCWSTR value, BOOL loading) {
   } else if (key == L"extend_bottom") {
     layout_.extend.bottom = ParseInt(v);
     kind = AttrKind::Layout;
-  } else if (key == L"skin") {
+  } else if (key == L"skin" || key == L"ncskin") {
     ISkinObj* skin = App() ? App()->GetSkin(v, GetScale()) : nullptr;
     if (!skin && *v)
       hr = E_FAIL;  // an unknown skin leaves the current one
     else
-      bgSkin_ = skin;
-  } else if (key == L"ncskin") {
-    ISkinObj* skin = App() ? App()->GetSkin(v, GetScale()) : nullptr;
-    if (!skin && *v)
-      hr = E_FAIL;  // an unknown skin leaves the current one
-    else
-      ncSkin_ = skin;
+      (key == L"skin" ? bgSkin_ : ncSkin_) = skin;
   } else if (key == L"colorbkgnd") {
     if (!ResolveColor(v, colorBkgnd_)) hr = E_FAIL;
   } else if (key == L"colortext" || key == L"colortexthover" || key == L"colortextpush" || key == L"colortextdisable") {
