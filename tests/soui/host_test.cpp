@@ -81,6 +81,17 @@ TEST_F(SouiFixture, HostWindowFromLayout) {
   ::GetMonitorInfoW(::MonitorFromWindow(host.m_hWnd, MONITOR_DEFAULTTONEAREST), &mi);
   EXPECT_EQ((mi.rcWork.left + mi.rcWork.right) / 2, (wr.left + wr.right) / 2);
 
+  // Centred over a window at the work area's corner, it stays on the work area.
+  SHostWnd owner(L"layout:xml_host");
+  ASSERT_NE(nullptr, owner.Create(nullptr));
+  owner.MoveWindow(mi.rcWork.right - 100, mi.rcWork.bottom - 80, 300, 200);
+  owner.ShowWindow(SW_SHOWNOACTIVATE);
+  host.CenterWindow(owner.m_hWnd);
+  wr = host.GetWindowRect();
+  EXPECT_EQ(mi.rcWork.right, wr.right);
+  EXPECT_EQ(mi.rcWork.bottom, wr.bottom);
+  owner.DestroyWindow();
+
   host.ShowWindow(SW_SHOW);
   EXPECT_TRUE(host.IsWindowVisible());
   host.ShowWindow(SW_MAXIMIZE);

@@ -151,18 +151,24 @@ RECT SHostWnd::GetWindowRect() const {
 BOOL SHostWnd::CenterWindow(HWND center) {
   if (!m_hWnd) return FALSE;
   if (!center) center = ::GetWindow(m_hWnd, GW_OWNER);
+  MONITORINFO mi{sizeof(MONITORINFO), {}, {}, 0};
   RECT area;
   if (center && ::IsWindowVisible(center) && !::IsIconic(center)) {
     ::GetWindowRect(center, &area);
+    ::GetMonitorInfoW(::MonitorFromWindow(center, MONITOR_DEFAULTTONEAREST), &mi);
   } else {
-    MONITORINFO mi{sizeof(MONITORINFO), {}, {}, 0};
     ::GetMonitorInfoW(::MonitorFromWindow(m_hWnd, MONITOR_DEFAULTTONEAREST), &mi);
     area = mi.rcWork;
   }
   const RECT me = GetWindowRect();
   const int w = me.right - me.left, h = me.bottom - me.top;
-  const int x = area.left + (area.right - area.left - w) / 2;
-  const int y = area.top + (area.bottom - area.top - h) / 2;
+  int x = area.left + (area.right - area.left - w) / 2;
+  int y = area.top + (area.bottom - area.top - h) / 2;
+  // Centred over a window near the screen's edge, the window still stays on
+  // the work area (its top-left corner wins when it is larger than the area).
+  const RECT& work = mi.rcWork;
+  x = std::max<int>(work.left, std::min<int>(x, work.right - w));
+  y = std::max<int>(work.top, std::min<int>(y, work.bottom - h));
   return ::SetWindowPos(m_hWnd, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
