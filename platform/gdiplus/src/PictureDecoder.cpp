@@ -2,22 +2,13 @@
 
 #include <Magick++.h>
 
+#include "gdiplus/PictureFormat.h"
+
 #include <cstring>
 #include <list>
 
 namespace Gdiplus::detail {
 namespace {
-
-const char* SniffFormat(const uint8_t* p, size_t n) {
-  auto starts = [&](const char* sig, size_t len) { return n >= len && std::memcmp(p, sig, len) == 0; };
-  if (starts("\x89PNG\r\n\x1a\n", 8)) return "PNG";
-  if (starts("\xff\xd8\xff", 3)) return "JPEG";
-  if (starts("GIF87a", 6) || starts("GIF89a", 6)) return "GIF";
-  if (starts("BM", 2)) return "BMP";
-  if (starts("II*\0", 4) || starts("MM\0*", 4)) return "TIFF";
-  if (starts("\0\0\1\0", 4)) return "ICO";
-  return nullptr;
-}
 
 bool ExportFrame(Magick::Image& image, DecodedFrame& out) {
   out.width = static_cast<int>(image.columns());
@@ -34,7 +25,7 @@ bool ExportFrame(Magick::Image& image, DecodedFrame& out) {
 
 Status DecodePicture(const uint8_t* data, size_t size, DecodedPicture& out) {
   out = DecodedPicture();
-  const char* format = data && size ? SniffFormat(data, size) : nullptr;
+  const char* format = data && size ? SniffPictureFormat(data, size) : nullptr;
   if (!format) return UnknownImageFormat;
   const bool gif = std::strcmp(format, "GIF") == 0;
   const bool pages = std::strcmp(format, "TIFF") == 0;

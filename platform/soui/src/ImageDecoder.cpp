@@ -2,6 +2,8 @@
 
 #include <Magick++.h>
 
+#include "gdiplus/PictureFormat.h"
+
 #include <cstring>
 #include <fstream>
 #include <mutex>
@@ -12,18 +14,6 @@ namespace {
 void InitMagickOnce() {
   static std::once_flag once;
   std::call_once(once, [] { Magick::InitializeMagick(nullptr); });
-}
-
-// The coder named by the leading bytes, or null for anything we do not take.
-const char* SniffFormat(const uint8_t* p, size_t n) {
-  auto starts = [&](const char* sig, size_t len) { return n >= len && std::memcmp(p, sig, len) == 0; };
-  if (starts("\x89PNG\r\n\x1a\n", 8)) return "PNG";
-  if (starts("\xff\xd8\xff", 3)) return "JPEG";
-  if (starts("GIF87a", 6) || starts("GIF89a", 6)) return "GIF";
-  if (starts("BM", 2)) return "BMP";
-  if (starts("II*\0", 4) || starts("MM\0*", 4)) return "TIFF";
-  if (starts("\0\0\1\0", 4)) return "ICO";
-  return nullptr;
 }
 
 // Premultiplied BGRA of a decoded image.
@@ -46,7 +36,7 @@ bool ToPicture(Magick::Image& image, DecodedPicture& out) {
   return true;
 }
 
-// Decodes the first frame of a picture whose coder SniffFormat named.
+// Decodes the first frame of a picture whose coder SniffPictureFormat named.
 bool DecodeFrame(const void* data, size_t size, const char* format, DecodedPicture& out) {
   InitMagickOnce();
   try {
@@ -82,14 +72,14 @@ size_t PickIconFrame(const uint8_t* p, size_t size, int edge) {
 
 bool DecodePicture(const void* data, size_t size, DecodedPicture& out) {
   if (!data || size == 0) return false;
-  const char* format = SniffFormat(static_cast<const uint8_t*>(data), size);
+  const char* format = Gdiplus::SniffPictureFormat(static_cast<const uint8_t*>(data), size);
   return format && DecodeFrame(data, size, format, out);
 }
 
 bool DecodeIconPicture(const void* data, size_t size, int edge, DecodedPicture& out) {
   if (!data || size == 0) return false;
   const auto* bytes = static_cast<const uint8_t*>(data);
-  const char* format = SniffFormat(bytes, size);
+  const char* format = Gdiplus::SniffPictureFormat(bytes, size);
   if (!format) return false;
   if (std::strcmp(format, "ICO") != 0) return DecodeFrame(data, size, format, out);
   // The coder always yields an icon's first frame: decode the chosen one as an icon of its own.
