@@ -5,45 +5,16 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cwctype>
-#include <map>
 #include <string>
-#include <utility>
 #include <vector>
 
+#include "../support/soui_test_app.h"
 #include "TestPictures.h"
 #include "controls/SGifPlayer.h"
 #include "controls/SSkinGif.h"
 #include "gdiplus/gdiplus.h"
 #include "soui/SApp.h"
 #include "soui/SwndContainerImpl.h"
-
-class MemoryResources : public SOUI::TObjRefImpl<SOUI::IResProvider> {
- public:
-  void Add(const std::wstring& type, const std::wstring& name, std::vector<uint8_t> bytes) {
-    items_[Key(type.c_str(), name.c_str())] = std::move(bytes);
-  }
-  BOOL HasResource(LPCWSTR type, LPCWSTR name) override { return items_.count(Key(type, name)) != 0; }
-  size_t GetRawBufferSize(LPCWSTR type, LPCWSTR name) override {
-    auto it = items_.find(Key(type, name));
-    return it == items_.end() ? 0 : it->second.size();
-  }
-  BOOL GetRawBuffer(LPCWSTR type, LPCWSTR name, LPVOID buffer, size_t size) override {
-    auto it = items_.find(Key(type, name));
-    if (it == items_.end() || size < it->second.size()) return FALSE;
-    std::copy(it->second.begin(), it->second.end(), static_cast<uint8_t*>(buffer));
-    return TRUE;
-  }
-
- private:
-  static std::pair<std::wstring, std::wstring> Key(LPCWSTR type, LPCWSTR name) {
-    std::wstring t(type), n(name);
-    for (auto* s : {&t, &n}) std::transform(s->begin(), s->end(), s->begin(), ::towlower);
-    return {t, n};
-  }
-  std::map<std::pair<std::wstring, std::wstring>, std::vector<uint8_t>> items_;
-};
 
 // A host at a chosen scale (percent).
 class ScaledContainer : public SOUI::SwndContainerImpl {
@@ -63,7 +34,7 @@ class AnimFixture : public ::testing::Test {
     rf->Release();
     app->RegisterSkinClass<SOUI::SSkinGif>();
     app->RegisterWindowClass<SOUI::SGifPlayer>();
-    res = new MemoryResources();
+    res = new MemResProvider();
     app->AddResProvider(res, nullptr);
     root = new SOUI::SWindow();
     container.SetRoot(root);
@@ -97,7 +68,7 @@ class AnimFixture : public ::testing::Test {
 
   ULONG_PTR token = 0;
   SOUI::SApplication* app = nullptr;
-  MemoryResources* res = nullptr;
+  MemResProvider* res = nullptr;
   SOUI::SWindow* root = nullptr;
   ScaledContainer container;
 };

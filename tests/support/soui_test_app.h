@@ -3,6 +3,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstdint>
 #include <map>
 #include <string>
 #include <utility>
@@ -17,6 +18,9 @@ class MemResProvider : public SOUI::TObjRefImpl<SOUI::IResProvider> {
  public:
   void Put(const std::wstring& type, const std::wstring& name, const std::string& xml) {
     items_[Key(type.c_str(), name.c_str())] = xml;
+  }
+  void Add(const std::wstring& type, const std::wstring& name, const std::vector<uint8_t>& bytes) {
+    items_[Key(type.c_str(), name.c_str())].assign(bytes.begin(), bytes.end());
   }
   BOOL HasResource(LPCWSTR type, LPCWSTR name) override {
     asked.emplace_back(type, name);
