@@ -16,6 +16,7 @@ packages=(
   libboost-regex-dev libboost-filesystem-dev
   libmagick++-dev imagemagick
   libtclap-dev libcurl4-openssl-dev libpugixml-dev
+  libcpp-httplib-dev libssl-dev openssl
   libdnnl-dev
   libgtk-3-dev fonts-noto-cjk
   xvfb xauth xdotool

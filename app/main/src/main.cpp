@@ -11,6 +11,7 @@
 #include "app/StartupSteps.h"
 #include "app/TipBox.h"
 #include "foundation/ProgramPaths.h"
+#include "services/CurlHttpGlobal.h"
 #include "soui/SApp.h"
 #include "vendor/AccountModule.h"
 #include "win32/drivers.h"
@@ -36,6 +37,9 @@ int main(int, char**) {
   // with a dot everywhere.
   setlocale(LC_ALL, "");
   setlocale(LC_NUMERIC, "C");
+  // The HTTP library's global set-up is not safe against other threads:
+  // it runs before the window system starts any.
+  CCurlHttpGlobal::Init();
 
   // The window system is there before anything else, as it is for a Windows
   // program: the crash module's notices below are boxes a person sees. The
@@ -43,8 +47,10 @@ int main(int, char**) {
   // on standard error.
   SetTipBoxUsesToolkit(Win32StartDriver() == Win32DriverKind::Gtk);
 
-  // 1. Crash reports: the observer arrives with the online services.
-  LoadCrashModule(nullptr);
+  // 1. Crash reports. The settings are read already here, so that a crash
+  // during start-up reaches the configured log server too.
+  AccountModule::Instance()->Load(GetConfigIniPath().c_str());
+  RegisterCrashReports();
 
   // 2. One instance per user; a second start raises the first one's window.
   // Held until the process ends: the lock and the listener are never released.

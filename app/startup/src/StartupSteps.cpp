@@ -7,36 +7,30 @@
 #include "app/TipBox.h"
 #include "foundation/FileNames.h"
 #include "foundation/ProgramPaths.h"
+#include "services/FaultkeepUpload.h"
+#include "services/FaultkeeperDll.h"
 #include "vendor/AccountModule.h"
 #include "vendor/Faultkeeper.h"
 #include "win32/files.h"
-#include "win32/modules.h"
-#include "win32/msgbox.h"
 #include "win32/shell.h"
 #include "win32/windowing.h"
 
 bool LoadCrashModule(CFaultkeepObserverBase* observer) {
-  // The module stays loaded until the process ends: it keeps the observer.
-  HMODULE module = LoadLibraryW(L"faultkeeper.dll");
-  if (!module) {
-    MessageBoxW(nullptr, L"无法加载DLL,faultkeeper.dll", L"提示", MB_OK);
-    return false;
-  }
-  auto getExport = reinterpret_cast<GetBLLFaultkeepMgrExportInterfaceFn>(
-      reinterpret_cast<void*>(GetProcAddress(module, FAULTKEEPER_EXPORT_NAME)));
-  if (!getExport) {
-    MessageBoxW(nullptr, L"无法获取导出函数,getBLLFaultkeepMgrExportInterface", L"提示", MB_OK);
-    return false;
-  }
-  IBLLFaultkeepMgrExport* exported = getExport();
-  if (!exported) {
-    MessageBoxW(nullptr, L"函数返回空,getBLLFaultkeepMgrExportInterface", L"提示", MB_OK);
-    return false;
-  }
+  // The loader leaves the module loaded until the process ends: it keeps the
+  // observer and catches the signals.
+  CFaultkeeperDll module;
+  IBLLFaultkeepMgrExport* exported = module.GetManager();
+  if (!exported) return false;
   IBLLFaultkeepMgr* manager = exported->GetManager();
   if (!manager) return false;
   if (observer) manager->RegisterObserver(observer);
   return true;
+}
+
+bool RegisterCrashReports() {
+  // Never destroyed: the module may call it until the very end of the process.
+  static CBLLFaultkeepUpload* observer = new CBLLFaultkeepUpload();
+  return LoadCrashModule(observer);
 }
 
 std::wstring InstallPageUrl(const std::wstring& siteUrl, const std::wstring& siteRoot) {

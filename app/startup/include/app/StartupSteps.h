@@ -14,6 +14,11 @@ class CFaultkeepObserverBase;
 // True when the manager was reached.
 bool LoadCrashModule(CFaultkeepObserverBase* observer);
 
+// Start-up's first step: registers a crash-report observer that lives until
+// the process ends, so that a crash reaches the log server. The HTTP library
+// must have been set up before (CCurlHttpGlobal::Init, before any thread).
+bool RegisterCrashReports();
+
 // The page the installation box opens: the site address, or the product
 // page (root + "/zoomdeck") when it is empty or exactly the site root.
 std::wstring InstallPageUrl(const std::wstring& siteUrl, const std::wstring& siteRoot);

@@ -1,0 +1,19 @@
+// The crash observer: posts one crash report per process to the log server
+// and shows the server's answer (or the failure) in a system message box.
+// It runs on the crash module's reporting thread and touches no window of
+// the program.
+#pragma once
+
+#include <cstdint>
+
+#include "vendor/Faultkeeper.h"
+
+class CBLLFaultkeepUpload : public CFaultkeepObserverBase {
+ public:
+  // Returns 1 in every case; only the first call sends a report.
+  int OnCrash(int32_t reserved, const char* crashText) override;
+  virtual ~CBLLFaultkeepUpload() = default;
+
+ private:
+  int32_t m_calls = 0;
+};
