@@ -110,9 +110,10 @@ TEST_F(PictureInfoTest, SizeLimitIsStrictlyAbove8000) {
   }
 }
 
-TEST_F(PictureInfoTest, UnreadableFilesFailWithTheLibrarysText) {
+TEST_F(PictureInfoTest, UnreadableFilesFailWithTheLibrarysTextNamingTheFile) {
   const SStringW cases[] = {WriteBytes("garbage.jpg", "this is not a picture"),
-                            WriteBytes("empty.png", ""), WDir() + L"missing.bmp"};
+                            WriteBytes("empty.png", ""), WDir() + L"missing.bmp",
+                            WriteBytes("header.bmp", "BM but nothing more")};
   for (const SStringW& path : cases) {
     SCOPED_TRACE(U8(path));
     Messages().clear();
@@ -122,13 +123,50 @@ TEST_F(PictureInfoTest, UnreadableFilesFailWithTheLibrarysText) {
     EXPECT_EQ(item.width, 0u);
     EXPECT_TRUE(item.sizeText.IsEmpty());
     ASSERT_EQ(Tips().size(), 1u);
-    EXPECT_FALSE(Tips()[0].empty());
+    EXPECT_NE(Tips()[0].find(path.c_str()), std::wstring::npos) << Tips()[0];
   }
 }
 
-TEST_F(PictureInfoTest, CutOffFilesFailOnlyWhenNothingCouldBeRead) {
+// Only PNG, JPEG and BMP bytes reach the picture library, and each with its
+// own coder, whatever the name says: a drawing or script format pulls other
+// local files into the preview (and the result) or runs delegates.
+TEST_F(PictureInfoTest, OnlyPngJpegAndBmpBytesAreDecoded) {
+  const SStringW secret = MakePicture("secret.png", 64, 48);
+  const std::string ref = U8(secret);
+  const std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
+                          "width=\"64\" height=\"48\"><image href=\"" + ref + "\" xlink:href=\"" + ref +
+                          "\" width=\"64\" height=\"48\"/></svg>";
+  const SStringW refused[] = {
+      WriteBytes("drawing.jpg", svg),
+      WriteBytes("xml.png", "<?xml version=\"1.0\"?>\n" + svg),
+      WriteBytes("vector.bmp", "viewbox 0 0 64 48 image over 0,0 64,48 '" + ref + "'"),
+      WriteBytes("script.jpg", "<?xml version=\"1.0\"?><image><read filename=\"" + ref + "\"/></image>"),
+  };
+  for (const SStringW& path : refused) {
+    SCOPED_TRACE(U8(path));
+    Messages().clear();
+    PictureItem item = ItemFor(path);
+    EXPECT_FALSE(item.LoadInfo());
+    EXPECT_EQ(item.width, 0u);
+    EXPECT_FALSE(PathFileExistsW(item.previewPath));
+    ASSERT_EQ(Tips().size(), 1u);
+    EXPECT_EQ(Tips()[0].rfind(L"no decode delegate for this image format `", 0), 0u) << Tips()[0];
+    EXPECT_NE(Tips()[0].find(std::wstring(L"' @ ") + path.c_str()), std::wstring::npos) << Tips()[0];
+  }
+
+  // The leading bytes decide, not the name.
+  Messages().clear();
+  const SStringW png = MakePicture("really-a.png", 30, 20);
+  std::filesystem::rename(U8(png), Dir() + "named.jpg");
+  PictureItem item = ItemFor(WDir() + L"named.jpg");
+  EXPECT_TRUE(item.LoadInfo());
+  EXPECT_EQ(item.width, 30u);
+  EXPECT_TRUE(Tips().empty());
+}
+
+TEST_F(PictureInfoTest, CutOffPicturesAreUnreadable) {
   // A picture with detail, cut after two thirds of its bytes: the JPEG decoder
-  // warns and keeps what it read, the PNG decoder warns with no picture left.
+  // warns and keeps a mostly grey picture, the PNG decoder keeps nothing.
   auto cutOff = [this](const std::string& name) {
     Magick::Image image;
     image.size(Magick::Geometry(200, 150));
@@ -138,16 +176,16 @@ TEST_F(PictureInfoTest, CutOffFilesFailOnlyWhenNothingCouldBeRead) {
     image.write(&blob);
     return WriteBytes(name, std::string(static_cast<const char*>(blob.data()), blob.length() * 2 / 3));
   };
-  PictureItem damaged = ItemFor(cutOff("damaged.jpg"));
-  EXPECT_TRUE(damaged.LoadInfo());
-  EXPECT_EQ(damaged.width, 200u);
-  EXPECT_TRUE(Tips().empty());
-
-  PictureItem empty = ItemFor(cutOff("empty.png"));
-  EXPECT_FALSE(empty.LoadInfo());
-  EXPECT_FALSE(empty.infoLoaded);
-  ASSERT_EQ(Tips().size(), 1u) << "the user is told why the picture goes";
-  EXPECT_FALSE(Tips()[0].empty());
+  for (const char* name : {"damaged.jpg", "damaged.png"}) {
+    SCOPED_TRACE(name);
+    Messages().clear();
+    PictureItem item = ItemFor(cutOff(name));
+    EXPECT_FALSE(item.LoadInfo());
+    EXPECT_FALSE(item.infoLoaded);
+    EXPECT_FALSE(PathFileExistsW(item.previewPath));
+    ASSERT_EQ(Tips().size(), 1u) << "the user is told why the picture goes";
+    EXPECT_NE(Tips()[0].find(item.sourcePath.c_str()), std::wstring::npos) << Tips()[0];
+  }
 }
 
 TEST_F(PictureInfoTest, AFolderNamedLikeAPictureIsUnreadable) {
@@ -167,6 +205,37 @@ TEST_F(PictureInfoTest, PreviewThatCannotBeWrittenFailsLikeAnUnreadablePicture) 
   EXPECT_FALSE(item.previewBitmap);
   ASSERT_EQ(Tips().size(), 1u);
   EXPECT_NE(Tips()[0].find(L"preview"), std::wstring::npos);
+}
+
+TEST_F(PictureInfoTest, PreviewThatCannotBeLoadedFailsLikeAnUnreadablePicture) {
+  // Written in a format the toolkit does not read.
+  PictureItem item = ItemFor(MakePicture("ok.png", 40, 30));
+  item.extension = L"ppm";
+  EXPECT_FALSE(item.LoadInfo());
+  EXPECT_FALSE(item.infoLoaded);
+  EXPECT_FALSE(item.previewBitmap);
+  ASSERT_EQ(Tips().size(), 1u);
+  EXPECT_NE(Tips()[0].find(std::wstring(L"`") + item.previewPath.c_str() + L"'"), std::wstring::npos) << Tips()[0];
+}
+
+// The preview is replaced as a whole: a reader of the old file (the selected
+// row) keeps it intact, and no half-written file is ever under its name.
+TEST_F(PictureInfoTest, PreviewReplacesTheOldFileInsteadOfRewritingIt) {
+  PictureItem item = ItemFor(MakePicture("new.png", 40, 30));
+  const std::string preview = U8(item.previewPath);
+  const std::string old = U8(MakePicture("old.png", 20, 10));
+  std::filesystem::create_hard_link(old, preview);
+  const auto before = std::filesystem::file_size(old);
+  ASSERT_TRUE(item.LoadInfo());
+  EXPECT_EQ(std::filesystem::file_size(old), before);
+  EXPECT_EQ(std::filesystem::hard_link_count(old), 1u);
+  size_t w = 0, h = 0;
+  ASSERT_TRUE(PictureSize(item.previewPath, w, h));
+  EXPECT_EQ(w, 40u);
+  std::vector<std::string> left;
+  for (const auto& entry : std::filesystem::directory_iterator(U8(GetPreviewDir())))
+    left.push_back(entry.path().filename().string());
+  EXPECT_EQ(left, std::vector<std::string>{std::filesystem::path(preview).filename().string()});
 }
 
 TEST_F(PictureInfoTest, NoTipWithoutAMainWindow) {

@@ -4,6 +4,7 @@
 
 #include <Magick++.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -13,6 +14,7 @@
 #include <string>
 
 #include "EngineDeps.h"
+#include "gdiplus/PictureFormat.h"
 #include "engine/PictureItem.h"
 #include "engine/WorkerMessages.h"
 
@@ -49,12 +51,53 @@ Magick::Blob ReadFileBytes(const std::string& path) {
   return blob;
 }
 
+// The preview goes in under a temporary name and is renamed over the old
+// one, so the list never decodes a half-written file.
 void WriteFileBytes(const std::string& path, const Magick::Blob& blob) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (!out) throw std::runtime_error(OpenFailureText(path, errno));
-  out.write(static_cast<const char*>(blob.data()), static_cast<std::streamsize>(blob.length()));
-  out.close();
-  if (!out) throw std::runtime_error(OpenFailureText(path, EIO));
+  std::string temp = path + ".XXXXXX";
+  const int fd = mkstemp(temp.data());
+  if (fd < 0) throw std::runtime_error(OpenFailureText(path, errno));
+  const char* p = static_cast<const char*>(blob.data());
+  size_t left = blob.length();
+  int err = 0;
+  while (left > 0 && err == 0) {
+    const ssize_t n = write(fd, p, left);
+    if (n < 0) {
+      if (errno != EINTR) err = errno;
+      continue;
+    }
+    p += n;
+    left -= static_cast<size_t>(n);
+  }
+  if (close(fd) != 0 && err == 0) err = errno;
+  if (err == 0 && rename(temp.c_str(), path.c_str()) != 0) err = errno;
+  if (err != 0) {
+    unlink(temp.c_str());
+    throw std::runtime_error(OpenFailureText(path, err));
+  }
+}
+
+// Decodes the picture's bytes with the coder their leading bytes name, and
+// only PNG, JPEG or BMP: other coders read further files or run programs.
+// A picture the library only reads with a corruption warning (a cut file) is
+// unreadable; the library's texts name the file.
+void DecodePicture(Magick::Image& image, const Magick::Blob& bytes, const std::string& path) {
+  const auto* data = static_cast<const uint8_t*>(bytes.data());
+  const char* format = Gdiplus::SniffEnlargeableFormat(data, bytes.length());
+  if (!format) throw std::runtime_error(Gdiplus::NoDecoderText(data, bytes.length(), path));
+  image.magick(format);
+  try {
+    image.read(bytes);
+  } catch (const Magick::WarningCorruptImage& e) {
+    throw std::runtime_error(Gdiplus::NameFileInLibraryText(e.what(), path));
+  } catch (const Magick::Warning& e) {
+    // Other warnings (an odd colour profile) leave a good picture, unless
+    // nothing was read at all ("No image was loaded.").
+    if (image.columns() == 0 || image.rows() == 0)
+      throw std::runtime_error(Gdiplus::NameFileInLibraryText(e.what(), path));
+  } catch (const Magick::Exception& e) {
+    throw std::runtime_error(Gdiplus::NameFileInLibraryText(e.what(), path));
+  }
 }
 
 // The tip lives on this frame until the synchronous send has returned.
@@ -105,13 +148,8 @@ bool PictureItem::LoadInfo() {
   infoLoaded = false;
   Magick::Image image;
   try {
-    try {
-      image.read(ReadFileBytes(SStringW2Utf8(sourcePath)));
-    } catch (const Magick::Warning&) {
-      // A damaged but readable picture goes on as read; a warning that left
-      // no picture at all ("No image was loaded.") is a failed read.
-      if (image.columns() == 0 || image.rows() == 0) throw;
-    }
+    const std::string source = SStringW2Utf8(sourcePath);
+    DecodePicture(image, ReadFileBytes(source), source);
   } catch (const std::exception& e) {
     SendTip(Utf82Unicode(e.what()).c_str());
     return false;
@@ -150,7 +188,7 @@ bool PictureItem::LoadInfo() {
     filled.previewScale = static_cast<double>(width) / static_cast<double>(pw);
 
     SOUI::IBitmap* bitmap = SOUI::LoadBitmapFromFile(previewPath);
-    if (!bitmap) return false;
+    if (!bitmap) throw std::runtime_error("unable to read image data `" + SStringW2Utf8(previewPath) + "'");
     filled.previewBitmap.Attach(bitmap);
   } catch (const std::exception& e) {
     SendTip(Utf82Unicode(e.what()).c_str());
