@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "../support/test_support.h"
+#include "win32/modules.h"
 #include "win32/shell.h"
 
 namespace {
@@ -40,25 +41,34 @@ TEST_F(ShellTest, WebAddressesOpenOtherSchemesAreRefused) {
   EXPECT_EQ(2u, launches.size());
 }
 
-TEST_F(ShellTest, FoldersAndFilesGoToXdgOpenExecutablesRunDirectly) {
+TEST_F(ShellTest, FilesGoToXdgOpenOnlyOurOwnProgramsRun) {
   TempDir t;
   t.Write("pic.png");
+  // On a FAT or NTFS mount every file has its run bit set.
+  std::string picture = t.Write("photo.jpg", "#!/bin/sh\ntouch /tmp/ran\n");
   std::string tool = t.Write("tool.sh", "#!/bin/sh\n");
+  chmod(picture.c_str(), 0755);
   chmod(tool.c_str(), 0755);
+  // This test program lies in the program folder.
+  const std::string own = ProgramFolder() + "/" + std::filesystem::read_symlink("/proc/self/exe").filename().string();
 
   EXPECT_GT(Run(L"explore", t.wpath() + L"/"), 32);
   EXPECT_GT(Run(L"open", L"pic.png", nullptr, t.wpath().c_str()), 32);
-  EXPECT_GT(Run(L"open", t.wpath() + L"/tool.sh", L"/ppid=\"12 3\" -x \"a \\\"q\\\"\"; rm -rf ~"), 32);
-  ASSERT_EQ(3u, launches.size());
+  EXPECT_GT(Run(L"open", t.wpath() + L"/photo.jpg", L"-x"), 32);
+  EXPECT_GT(Run(nullptr, L"tool.sh", nullptr, t.wpath().c_str()), 32);
+  EXPECT_GT(Run(L"open", std::filesystem::path(own).wstring(), L"/ppid=\"12 3\" -x \"a \\\"q\\\"\"; rm -rf ~"), 32);
+  ASSERT_EQ(5u, launches.size());
   EXPECT_EQ((std::vector<std::string>{"xdg-open", t.path() + "/"}), launches[0].argv);
   EXPECT_EQ((std::vector<std::string>{"xdg-open", t.path() + "/pic.png"}), launches[1].argv);
   EXPECT_EQ(t.path(), launches[1].dir);
+  EXPECT_EQ((std::vector<std::string>{"xdg-open", picture}), launches[2].argv);
+  EXPECT_EQ((std::vector<std::string>{"xdg-open", tool}), launches[3].argv);
   // Parameters become arguments; shell syntax stays plain text.
-  EXPECT_EQ((std::vector<std::string>{tool, "/ppid=12 3", "-x", "a \"q\";", "rm", "-rf", "~"}), launches[2].argv);
+  EXPECT_EQ((std::vector<std::string>{own, "/ppid=12 3", "-x", "a \"q\";", "rm", "-rf", "~"}), launches[4].argv);
 
   EXPECT_EQ(2, Run(L"open", t.wpath() + L"/missing.png"));
-  EXPECT_EQ(SE_ERR_NOASSOC, Run(L"runas", t.wpath() + L"/tool.sh"));
-  EXPECT_EQ(3u, launches.size());
+  EXPECT_EQ(SE_ERR_NOASSOC, Run(L"runas", std::filesystem::path(own).wstring()));
+  EXPECT_EQ(5u, launches.size());
 }
 
 TEST_F(ShellTest, RelativeNameResolvesAgainstALongCurrentFolder) {

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cwctype>
 #include <mutex>
 #include <thread>
@@ -13,6 +14,7 @@
 #include "win32/chars.h"
 #include "win32/errors.h"
 #include "win32/files.h"
+#include "win32/modules.h"
 
 extern char** environ;
 
@@ -64,6 +66,19 @@ bool HasScheme(const std::wstring& s, std::wstring& scheme) {
 }
 
 bool IsVerb(LPCWSTR op, const wchar_t* verb) { return op && lstrcmpiW(op, verb) == 0; }
+
+// Only our own programs are ever started: a file with its run bit set is not
+// a program to run (every file on a FAT or NTFS mount has it).
+bool IsOwnProgram(const std::string& path, const struct stat& st, std::string& real) {
+  if (!S_ISREG(st.st_mode) || access(path.c_str(), X_OK) != 0) return false;
+  char* resolved = realpath(path.c_str(), nullptr);
+  if (!resolved) return false;
+  real = resolved;
+  free(resolved);
+  // The program folder comes resolved from /proc/self/exe.
+  const std::string folder = ProgramFolder();
+  return !folder.empty() && real.rfind('/') == folder.size() && real.compare(0, folder.size(), folder) == 0;
+}
 
 }  // namespace
 
@@ -167,8 +182,9 @@ HINSTANCE ShellExecuteW(HWND, LPCWSTR operation, LPCWSTR file, LPCWSTR parameter
     return Result(errno == ENOTDIR ? SE_ERR_PNF : SE_ERR_FNF);
   }
   std::vector<std::string> argv;
-  if (open && S_ISREG(st.st_mode) && access(path.c_str(), X_OK) == 0) {
-    argv.push_back(path);
+  std::string program;
+  if (open && IsOwnProgram(path, st, program)) {
+    argv.push_back(program);
     for (const auto& a : SplitCommandLine(parameters)) argv.push_back(WidePathToNative(a.c_str()));
   } else {
     argv = {"xdg-open", path};

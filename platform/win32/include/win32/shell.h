@@ -2,7 +2,9 @@
 // through a shell: programs get an argument vector.
 //   URL            only http and https, handed to xdg-open
 //   folder, file   xdg-open (verbs "open", "explore" and none)
-//   executable     started with the parameters split as Windows splits them
+//   own program    a program in the program folder, verb "open": started with
+//                  the parameters split as Windows splits them; any other
+//                  file goes to xdg-open, run bit or not
 // Result > 32 on success; SE_ERR_FNF (2) when the file does not exist.
 #pragma once
 
