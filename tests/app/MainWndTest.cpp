@@ -192,6 +192,11 @@ TEST_F(MainWndTest, DroppedFilesAndFolders) {
   POINT pt{(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
   EXPECT_EQ(HeadlessDropFiles(main->m_hWnd, {(pictures / "x.gif").wstring()}, pt), DWORD(DROPEFFECT_LINK));
   EXPECT_EQ(Lines(TakeTipBoxCalls()), std::vector<std::wstring>{L"请添加支持的文件格式！"});
+  // A link dragged from a web page holds no files: the cursor shows the link
+  // effect over the area, and the drop is refused without a box.
+  EXPECT_EQ(Win32DriverDragEnter(main->m_hWnd, {}, pt, 0), DWORD(DROPEFFECT_LINK));
+  EXPECT_EQ(Win32DriverDrop(main->m_hWnd, {}, pt, 0), DWORD(DROPEFFECT_NONE));
+  EXPECT_TRUE(TakeTipBoxCalls().empty());
   HeadlessDropFiles(main->m_hWnd, {folder.wstring()}, pt);
   ASSERT_TRUE(WaitIdle());
   EXPECT_EQ(Lines(TakeTipBoxCalls()), std::vector<std::wstring>{L"该目录下有1个不支持的文件！"});

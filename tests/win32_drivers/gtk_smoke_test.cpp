@@ -311,6 +311,90 @@ TEST_F(GtkDriverTest, FilesDraggedFromAnotherWindowArriveAsWmDropFiles) {
 }
 
 
+// Answers like the main window's drop target: the link effect over the window,
+// and a drop only when the data holds files.
+struct LinkTarget : IWin32DropTarget {
+  DWORD DragEnter(HWND, const std::vector<std::wstring>& paths, POINT, DWORD) override {
+    entered.push_back(paths);
+    return DROPEFFECT_LINK;
+  }
+  DWORD DragOver(HWND, POINT, DWORD) override { return DROPEFFECT_LINK; }
+  void DragLeave(HWND) override {}
+  DWORD Drop(HWND, const std::vector<std::wstring>& paths, POINT, DWORD) override {
+    dropped.push_back(paths);
+    return paths.empty() ? DROPEFFECT_NONE : DROPEFFECT_LINK;
+  }
+  std::vector<std::vector<std::wstring>> entered, dropped;
+};
+
+// What a drag source learnt of its drag.
+struct SourceSide {
+  const char* uri = nullptr;
+  bool ended = false;
+  GdkDragAction action = (GdkDragAction)0;
+};
+
+void OfferUri(GtkWidget*, GdkDragContext*, GtkSelectionData* data, guint, guint, SourceSide* side) {
+  gchar* uris[] = {const_cast<gchar*>(side->uri), nullptr};
+  gtk_selection_data_set_uris(data, uris);
+}
+
+void NoteEnd(GtkWidget*, GdkDragContext* ctx, SourceSide* side) {
+  side->action = gdk_drag_context_get_selected_action(ctx);
+  side->ended = true;
+}
+
+// A source offering copy, link and move, as file managers and browsers do,
+// dragged by xdotool onto a window with a drop target: files arrive and show
+// the link effect; a web link arrives as data without files, which the target
+// refuses.
+TEST_F(GtkDriverTest, DragsShowTheTargetsLinkEffectAndLinksArriveWithoutFiles) {
+  struct Case {
+    const char* uri;
+    std::vector<std::wstring> paths;
+  } cases[] = {
+      {"file:///tmp/%E5%9B%BE%20one.png", {L"/tmp/图 one.png"}},
+      {"https://example.org/page?a=1", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.uri);
+    HWND window = Make(L"target", 100, 100, 200, 200);
+    LinkTarget target;
+    ASSERT_TRUE(Win32RegisterDropTarget(window, &target));
+    GtkWidget* source = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    gtk_window_set_decorated(GTK_WINDOW(source), FALSE);
+    gtk_window_move(GTK_WINDOW(source), 600, 100);
+    gtk_window_set_default_size(GTK_WINDOW(source), 100, 100);
+    static const GtkTargetEntry uriList = {const_cast<gchar*>("text/uri-list"), 0, 0};
+    gtk_drag_source_set(source, GDK_BUTTON1_MASK, &uriList, 1,
+                        (GdkDragAction)(GDK_ACTION_COPY | GDK_ACTION_LINK | GDK_ACTION_MOVE));
+    SourceSide side;
+    side.uri = c.uri;
+    g_signal_connect(source, "drag-data-get", G_CALLBACK(OfferUri), &side);
+    g_signal_connect(source, "drag-end", G_CALLBACK(NoteEnd), &side);
+    gtk_widget_show(source);
+    ASSERT_TRUE(PumpUntil([&] { return gtk_widget_get_mapped(source); }));
+    pid_t drag = Spawn({"/usr/bin/xdotool", "mousemove", "650", "150", "sleep", "0.2", "mousedown", "1", "sleep",
+                        "0.2", "mousemove", "660", "160", "sleep", "0.2", "mousemove", "200", "200", "sleep", "0.3",
+                        "mousemove", "210", "210", "sleep", "0.3", "mouseup", "1"});
+    ASSERT_GT(drag, 0);
+    bool ended = PumpUntil([&] { return side.ended; });
+    waitpid(drag, nullptr, 0);
+    ASSERT_TRUE(ended);
+    ASSERT_FALSE(target.entered.empty());
+    EXPECT_EQ(target.entered[0], c.paths);
+    ASSERT_EQ(target.dropped.size(), 1u);
+    EXPECT_EQ(target.dropped[0], c.paths);
+    if (!c.paths.empty()) {
+      EXPECT_EQ(side.action, GDK_ACTION_LINK);
+    }
+    gtk_widget_destroy(source);
+    Win32RevokeDropTarget(window);
+    DestroyWindow(window);
+  }
+}
+
+
 // As layered windows on Windows: fully transparent pixels let clicks through to
 // the window below, any other alpha takes them.
 TEST_F(GtkDriverTest, LayeredWindowsTakeNoClicksWhereTheyAreFullyTransparent) {

@@ -24,7 +24,8 @@ DWORD CDropTarget::DragOver(HWND hwnd, POINT screenPt, DWORD) {
 }
 
 DWORD CDropTarget::Drop(HWND hwnd, const std::vector<std::wstring>& paths, POINT screenPt, DWORD) {
-  if (!OverTarget(hwnd, screenPt)) return DROPEFFECT_NONE;
+  // Data without files (a link from a web page) is refused without a word.
+  if (paths.empty() || !OverTarget(hwnd, screenPt)) return DROPEFFECT_NONE;
   if (handler_) {
     POINT pt = screenPt;
     ScreenToClient(hwnd, &pt);

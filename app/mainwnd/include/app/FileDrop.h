@@ -29,6 +29,7 @@ class CDropTarget : public IWin32DropTarget {
   DWORD DragEnter(HWND hwnd, const std::vector<std::wstring>& paths, POINT screenPt, DWORD keys) override;
   DWORD DragOver(HWND hwnd, POINT screenPt, DWORD keys) override;
   void DragLeave(HWND hwnd) override {}
+  // Hands the files to the handler; data that holds no files is refused.
   DWORD Drop(HWND hwnd, const std::vector<std::wstring>& paths, POINT screenPt, DWORD keys) override;
 
  private:

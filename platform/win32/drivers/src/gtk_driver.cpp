@@ -143,7 +143,7 @@ class GtkDriver : public SurfaceDriver {
     g_signal_connect(w, "window-state-event", G_CALLBACK(OnWindowState), n);
     g_signal_connect(w, "realize", G_CALLBACK(OnRealize), n);
     static const GtkTargetEntry uriList = {const_cast<gchar*>("text/uri-list"), 0, 0};
-    gtk_drag_dest_set(w, (GtkDestDefaults)0, &uriList, 1, GDK_ACTION_COPY);
+    gtk_drag_dest_set(w, (GtkDestDefaults)0, &uriList, 1, (GdkDragAction)(GDK_ACTION_COPY | GDK_ACTION_LINK));
     g_signal_connect(w, "drag-motion", G_CALLBACK(OnDragMotion), n);
     g_signal_connect(w, "drag-leave", G_CALLBACK(OnDragLeave), n);
     g_signal_connect(w, "drag-drop", G_CALLBACK(OnDragDrop), n);
@@ -657,6 +657,15 @@ class GtkDriver : public SurfaceDriver {
     gtk_im_context_set_client_window(n->im, gtk_widget_get_window(w));
   }
 
+  // The drop target's answer as the action the source shows: the link
+  // effect when the source offers links, else a copy. Never a move: the
+  // source would delete what was dropped.
+  static GdkDragAction ActionFor(DWORD effect, GdkDragContext* ctx) {
+    if (effect == DROPEFFECT_NONE) return (GdkDragAction)0;
+    if ((effect & DROPEFFECT_LINK) && (gdk_drag_context_get_actions(ctx) & GDK_ACTION_LINK)) return GDK_ACTION_LINK;
+    return GDK_ACTION_COPY;
+  }
+
   // Drag and drop: the paths are fetched on the first motion so that the
   // window's drop target sees them on enter, as OLE targets do.
   static gboolean OnDragMotion(GtkWidget* w, GdkDragContext* ctx, gint x, gint y, guint time, Native* n) {
@@ -674,8 +683,7 @@ class GtkDriver : public SurfaceDriver {
       gtk_drag_get_data(w, ctx, target, time);
       return TRUE;
     }
-    DWORD effect = Win32DriverDragOver(n->hwnd, POINT{x, y}, 0);
-    gdk_drag_status(ctx, effect ? GDK_ACTION_COPY : (GdkDragAction)0, time);
+    gdk_drag_status(ctx, ActionFor(Win32DriverDragOver(n->hwnd, POINT{x, y}, 0), ctx), time);
     return TRUE;
   }
 
@@ -729,8 +737,7 @@ class GtkDriver : public SurfaceDriver {
       FinishDrop(ctx, time, n);
       return;
     }
-    DWORD effect = Win32DriverDragEnter(n->hwnd, n->dragPaths, n->dropPoint, 0);
-    gdk_drag_status(ctx, effect ? GDK_ACTION_COPY : (GdkDragAction)0, time);
+    gdk_drag_status(ctx, ActionFor(Win32DriverDragEnter(n->hwnd, n->dragPaths, n->dropPoint, 0), ctx), time);
   }
 
   static void FinishDrop(GdkDragContext* ctx, guint time, Native* n) {
