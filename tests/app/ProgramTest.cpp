@@ -25,11 +25,19 @@ namespace {
 
 const std::string kProgram = LUMIVEX_BINARY_DIR "/bin/Lumivex";
 
-// Starts argv with extra environment entries; output goes to `log`.
+// Starts argv with extra environment entries ("NAME=value"; a bare "NAME"
+// removes that variable); output goes to `log`.
 pid_t Start(const std::vector<std::string>& argv, const std::vector<std::string>& env, const fs::path& log) {
+  auto removed = [&env](const std::string& entry) {
+    for (const std::string& e : env)
+      if (e.find('=') == std::string::npos && entry.compare(0, e.size() + 1, e + "=") == 0) return true;
+    return false;
+  };
   std::vector<std::string> envStore;
-  for (char** e = environ; *e; ++e) envStore.push_back(*e);
-  for (const std::string& e : env) envStore.push_back(e);
+  for (char** e = environ; *e; ++e)
+    if (!removed(*e)) envStore.push_back(*e);
+  for (const std::string& e : env)
+    if (e.find('=') != std::string::npos) envStore.push_back(e);
   std::vector<char*> envp, args;
   for (std::string& e : envStore) envp.push_back(e.data());
   envp.push_back(nullptr);
@@ -83,6 +91,18 @@ TEST_F(ProgramTest, WithoutConfigStartUpEndsWithZero) {
   env.push_back("LUMIVEX_HEADLESS=1");
   EXPECT_EQ(RunToEnd({kProgram}, env, log), 0);
   EXPECT_NE(ReadFile(log).find("检测到程序不完整，请重新下载安装！"), std::string::npos) << ReadFile(log);
+}
+
+// Over a plain remote shell there is nothing to show windows on: the program
+// says so and ends instead of running unseen.
+TEST_F(ProgramTest, WithoutAnyDisplayItSaysSoAndEnds) {
+  home.WriteConfig();
+  std::vector<std::string> env = Env();
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "LUMIVEX_HEADLESS"}) env.push_back(name);
+  EXPECT_EQ(RunToEnd({kProgram}, env, log), 2);
+  EXPECT_NE(ReadFile(log).find("needs a graphical session"), std::string::npos) << ReadFile(log);
+  // It ended before start-up took the instance lock or made any folder.
+  EXPECT_FALSE(fs::exists(home.dataDir / "temp"));
 }
 
 TEST_F(ProgramTest, SecondStartEndsWithZeroWhileTheFirstRuns) {

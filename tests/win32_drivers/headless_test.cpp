@@ -285,22 +285,29 @@ TEST_F(HeadlessTest, DroppedFilesReachTheWindow) {
   EXPECT_EQ(DragQueryFileW((HDROP)pending.wParam, 0xFFFFFFFF, nullptr, 0), 0u);
 }
 
-TEST(DriverSelection, HeadlessWithoutDisplayOrWhenForced) {
+TEST(DriverSelection, HeadlessOnlyWhenForcedAndNothingWithoutADisplay) {
   struct Case {
     const char* display;
     const char* wayland;
     const char* forced;
+    Win32DriverKind expected;
   };
-  // None of these may start GTK: no display at all, or headless forced over one.
-  for (Case c : {Case{nullptr, nullptr, nullptr}, Case{"", "", "0"}, Case{":4242", nullptr, "1"},
-                 Case{nullptr, "wayland-42", "1"}}) {
+  // None of these may start GTK: no display at all, one that cannot be opened,
+  // or headless forced over one. Without a display and without the switch
+  // nothing starts at all.
+  for (Case c : {Case{nullptr, nullptr, nullptr, Win32DriverKind::None},
+                 Case{"", "", "0", Win32DriverKind::None},
+                 Case{nullptr, "lumivex-no-such-compositor", nullptr, Win32DriverKind::None},
+                 Case{":4242", nullptr, "1", Win32DriverKind::Headless},
+                 Case{nullptr, "wayland-42", "1", Win32DriverKind::Headless}}) {
     auto set = [](const char* name, const char* value) { value ? setenv(name, value, 1) : unsetenv(name); };
     set("DISPLAY", c.display);
     set("WAYLAND_DISPLAY", c.wayland);
     set("LUMIVEX_HEADLESS", c.forced);
-    EXPECT_EQ(Win32StartDriver(), Win32DriverKind::Headless);
-    EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), 1080);
+    EXPECT_EQ(Win32StartDriver(), c.expected) << (c.display ? c.display : "-") << " " << (c.forced ? c.forced : "-");
   }
+  // The driver in use stays the headless one of the forced cases.
+  EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), 1080);
 }
 
 TEST_F(HeadlessTest, MonitorAndFileChooserHook) {

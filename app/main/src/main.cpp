@@ -43,9 +43,17 @@ int main(int, char**) {
 
   // The window system is there before anything else, as it is for a Windows
   // program: the crash module's notices below are boxes a person sees. The
-  // program's own message box needs a display; without one boxes are lines
-  // on standard error.
-  SetTipBoxUsesToolkit(Win32StartDriver() == Win32DriverKind::Gtk);
+  // program's own message box needs a display; under the headless driver
+  // (LUMIVEX_HEADLESS=1) boxes are lines on standard error. Without either a
+  // start from a plain remote shell would run unseen until killed.
+  const Win32DriverKind driver = Win32StartDriver();
+  if (driver == Win32DriverKind::None) {
+    std::fputs("Lumivex needs a graphical session: no display could be opened "
+               "(DISPLAY and WAYLAND_DISPLAY are unset or unreachable).\n",
+               stderr);
+    return 2;
+  }
+  SetTipBoxUsesToolkit(driver == Win32DriverKind::Gtk);
 
   // 1. Crash reports. The settings are read already here, so that a crash
   // during start-up reaches the configured log server too.

@@ -78,9 +78,11 @@ Win32DriverKind Win32StartDriver() {
   const char* headless = getenv("LUMIVEX_HEADLESS");
   bool forced = headless && strcmp(headless, "1") == 0;
   bool display = (getenv("DISPLAY") && *getenv("DISPLAY")) || (getenv("WAYLAND_DISPLAY") && *getenv("WAYLAND_DISPLAY"));
-  if (!forced && display && Win32StartGtkDriver()) return Win32DriverKind::Gtk;
-  Win32StartHeadlessDriver();
-  return Win32DriverKind::Headless;
+  if (forced) {
+    Win32StartHeadlessDriver();
+    return Win32DriverKind::Headless;
+  }
+  return display && Win32StartGtkDriver() ? Win32DriverKind::Gtk : Win32DriverKind::None;
 }
 
 void HeadlessInjectMouse(HWND hwnd, UINT msg, int x, int y, WPARAM keys, int wheelDelta) {

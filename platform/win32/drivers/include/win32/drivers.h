@@ -11,10 +11,12 @@
 
 #include "win32/driver.h"
 
-enum class Win32DriverKind { Headless, Gtk };
+enum class Win32DriverKind { None, Headless, Gtk };
 
-// GTK when a display is present ($DISPLAY or $WAYLAND_DISPLAY) and LUMIVEX_HEADLESS
-// is not 1, and GTK starts; headless otherwise.
+// Headless when LUMIVEX_HEADLESS is 1; otherwise GTK when a display is present
+// ($DISPLAY or $WAYLAND_DISPLAY) and GTK opens it. None (nothing started) when
+// there is no display to open: a program that cannot show anything must say so
+// rather than run unseen.
 Win32DriverKind Win32StartDriver();
 void Win32StartHeadlessDriver();
 // False (and nothing changes) when GTK cannot open a display.
