@@ -2,6 +2,11 @@
 // crash-dump module messages, single instance.
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstring>
 #include <thread>
 
 #include "AppTestSupport.h"
@@ -128,6 +133,16 @@ LRESULT CALLBACK PlainWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
   return DefWindowProcW(hwnd, msg, wParam, lParam);
 }
 
+// A hidden window of the main window's class and title, as a raise looks for it.
+HWND CreateMainLikeWindow() {
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof wc;
+  wc.lpfnWndProc = &PlainWndProc;
+  wc.lpszClassName = MAIN_WND_CLASS;
+  RegisterClassExW(&wc);  // may already exist in this process
+  return CreateWindowExW(0, MAIN_WND_CLASS, MAIN_WND_TITLE, 0, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
+}
+
 TEST(SingleInstanceTest, SecondStartIsRefusedAndRaisesTheRunningWindow) {
   TempDataHome home;
   SingleInstance first;
@@ -138,17 +153,37 @@ TEST(SingleInstanceTest, SecondStartIsRefusedAndRaisesTheRunningWindow) {
   EXPECT_FALSE(second.SignalRunningInstance());
 
   ASSERT_TRUE(first.Listen());
-  WNDCLASSEXW wc{};
-  wc.cbSize = sizeof wc;
-  wc.lpfnWndProc = &PlainWndProc;
-  wc.lpszClassName = MAIN_WND_CLASS;
-  RegisterClassExW(&wc);  // may already exist in this process
-  HWND main = CreateWindowExW(0, MAIN_WND_CLASS, MAIN_WND_TITLE, 0, 0, 0, 100, 100, nullptr, nullptr, nullptr,
-                              nullptr);
+  HWND main = CreateMainLikeWindow();
   ASSERT_NE(main, nullptr);
   EXPECT_FALSE(IsWindowVisible(main));
   EXPECT_TRUE(second.SignalRunningInstance());
   EXPECT_TRUE(PumpUntil([&] { return IsWindowVisible(main) != FALSE; }));
+  DestroyWindow(main);
+}
+
+// A local client that connects and never speaks must not keep a later start
+// from raising the window.
+TEST(SingleInstanceTest, ASilentClientDoesNotBlockTheNextRaise) {
+  TempDataHome home;
+  SingleInstance first;
+  ASSERT_TRUE(first.Acquire());
+  ASSERT_TRUE(first.Listen());
+  HWND main = CreateMainLikeWindow();
+  ASSERT_NE(main, nullptr);
+
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  ASSERT_LT(first.SocketPath().size(), sizeof addr.sun_path);
+  memcpy(addr.sun_path, first.SocketPath().c_str(), first.SocketPath().size());
+  int silent = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  ASSERT_GE(silent, 0);
+  ASSERT_EQ(connect(silent, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+
+  SingleInstance second;
+  EXPECT_FALSE(second.Acquire());
+  EXPECT_TRUE(second.SignalRunningInstance());
+  EXPECT_TRUE(PumpUntil([&] { return IsWindowVisible(main) != FALSE; }));
+  close(silent);
   DestroyWindow(main);
 }
 

@@ -2,17 +2,21 @@
 #include "app/SingleInstance.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <thread>
+#include <vector>
 
 #include "foundation/ProgramPaths.h"
 #include "win32/files.h"
@@ -68,23 +72,70 @@ HWND CreateNotifyWindow() {
   return CreateWindowExW(0, kNotifyClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
 }
 
-// Accepts requests for the life of the process; each one becomes a posted
-// message to the UI thread's hidden window, so the raise runs there.
-void ListenLoop(int listenFd, HWND notifyWnd) {
+// A client gets this long to send its request; one that connects and stays
+// silent is then dropped.
+constexpr auto kClientWait = std::chrono::seconds(2);
+
+struct PendingClient {
+  int fd;
+  std::chrono::steady_clock::time_point deadline;
+  std::string received;
+};
+
+// Reads what a client has sent; true once it is finished with (request
+// complete, peer gone or nothing more to wait for).
+bool ReadClient(PendingClient& client, HWND notifyWnd) {
+  char buffer[16];
   for (;;) {
-    int client = accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC);
-    if (client < 0) {
-      if (errno == EINTR || errno == ECONNABORTED) continue;
-      close(listenFd);  // shut down by the owner
-      return;
+    ssize_t got = recv(client.fd, buffer, sizeof buffer, 0);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return false;
+    if (got > 0) client.received.append(buffer, static_cast<size_t>(got));
+    if (got <= 0 || client.received.size() >= sizeof kRaiseRequest - 1) break;
+  }
+  if (client.received.compare(0, sizeof kRaiseRequest - 1, kRaiseRequest) == 0) {
+    PostMessageW(notifyWnd, kRaiseMessage, 0, 0);
+  }
+  return true;
+}
+
+// Accepts requests for the life of the process; each one becomes a posted
+// message to the UI thread's hidden window, so the raise runs there. Clients
+// are read without blocking, so a silent one never holds up the next start.
+void ListenLoop(int listenFd, HWND notifyWnd) {
+  std::vector<PendingClient> clients;
+  for (;;) {
+    const auto now = std::chrono::steady_clock::now();
+    int waitMs = -1;
+    std::vector<pollfd> fds{{listenFd, POLLIN, 0}};
+    for (const PendingClient& c : clients) {
+      fds.push_back({c.fd, POLLIN, 0});
+      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(c.deadline - now).count();
+      int ms = static_cast<int>(std::max<long long>(0, left));
+      waitMs = waitMs < 0 ? ms : std::min(waitMs, ms);
     }
-    char buffer[16] = {};
-    ssize_t got = recv(client, buffer, sizeof buffer - 1, 0);
-    close(client);
-    if (got > 0 && strncmp(buffer, kRaiseRequest, sizeof kRaiseRequest - 1) == 0) {
-      PostMessageW(notifyWnd, kRaiseMessage, 0, 0);
+    if (poll(fds.data(), fds.size(), waitMs) < 0 && errno != EINTR) break;
+
+    const auto after = std::chrono::steady_clock::now();
+    for (size_t i = clients.size(); i-- > 0;) {
+      bool done = (fds[i + 1].revents != 0 && ReadClient(clients[i], notifyWnd)) || after >= clients[i].deadline;
+      if (done) {
+        close(clients[i].fd);
+        clients.erase(clients.begin() + static_cast<std::ptrdiff_t>(i));
+      }
+    }
+    if (fds[0].revents & (POLLERR | POLLHUP | POLLNVAL)) break;  // shut down by the owner
+    if (fds[0].revents & POLLIN) {
+      int client = accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+      if (client >= 0) {
+        clients.push_back({client, after + kClientWait, std::string()});
+      } else if (errno != EINTR && errno != ECONNABORTED && errno != EAGAIN && errno != EWOULDBLOCK) {
+        break;
+      }
     }
   }
+  for (const PendingClient& c : clients) close(c.fd);
+  close(listenFd);
 }
 
 }  // namespace
@@ -148,7 +199,7 @@ bool SingleInstance::Listen() {
   if (!FillAddress(socketPath_, addr)) return false;
   notifyWnd_ = CreateNotifyWindow();
   if (!notifyWnd_) return false;
-  int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
   if (fd < 0) return false;
   // We hold the lock, so a socket file left here is a dead instance's.
   unlink(socketPath_.c_str());
