@@ -1,10 +1,14 @@
 // The account-module stand-in: defaults, config.ini over them, built addresses.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstdio>
 #include <cstdlib>
+#include <cwctype>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "vendor/AccountModule.h"
@@ -86,6 +90,68 @@ TEST_F(AccountModuleTest, BuiltAddresses) {
   EXPECT_EQ(web->MakeAdPageUrl(L"Index/advertising?"), L"https://ad.example.org/Index/advertising?uid=a%20b&mcode=m1");
   EXPECT_EQ(web->MakeLoginUrl(L"{\"url\":\"x\",\"u_id\":\"1\"}", L"Index/UserLogin/key?", L"https://u.example.org"),
             L"https://u.example.org/Index/UserLogin/key?data=%7B%22url%22%3A%22x%22%2C%22u_id%22%3A%221%22%7D");
+}
+
+std::string FirstLineOf(const char* path) {
+  std::ifstream in(path);
+  std::string line;
+  std::getline(in, line);
+  return line;
+}
+
+// What systemd derives for the same application id, or empty without it.
+std::string SystemdAppSpecificId(const char* appId) {
+  std::string cmd = std::string("systemd-id128 machine-id --app-specific=") + appId + " 2>/dev/null";
+  FILE* pipe = popen(cmd.c_str(), "r");
+  if (!pipe) return std::string();
+  char buffer[64] = {};
+  std::string out = fgets(buffer, sizeof buffer, pipe) ? buffer : "";
+  pclose(pipe);
+  while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) out.pop_back();
+  return out;
+}
+
+// The machine id itself never leaves the machine: the default machine code is
+// an application-specific id keyed by it.
+TEST_F(AccountModuleTest, DefaultMachineCodeIsKeyedNotTheMachineId) {
+  const std::string machineId = FirstLineOf("/etc/machine-id");
+  if (machineId.empty()) GTEST_SKIP() << "no /etc/machine-id";
+  const std::wstring code = module_->GetProduct()->GetMachineCode();
+  ASSERT_EQ(code.size(), 32u);
+  for (wchar_t c : code) EXPECT_TRUE(std::iswxdigit(c) && !std::iswupper(c)) << int(c);
+  EXPECT_EQ(code.find(std::wstring(machineId.begin(), machineId.end())), std::wstring::npos);
+  // Stable across loads; an empty value in the file still means this machine.
+  ASSERT_TRUE(module_->Load(WriteIni("MachineCode=\n").c_str()));
+  EXPECT_EQ(module_->GetProduct()->GetMachineCode(), code);
+  // The same derivation as systemd's application-specific machine ids.
+  const std::string systemd = SystemdAppSpecificId("f7876de35dd04dd3b265a9c01bd76c49");
+  if (!systemd.empty()) {
+    EXPECT_EQ(code, std::wstring(systemd.begin(), systemd.end()));
+  }
+}
+
+// A text handed out stays what it was, while the same key is set again here
+// or on another thread.
+TEST_F(AccountModuleTest, ValueTextsStayValidWhileTheKeyChanges) {
+  const std::wstring first(40, L'a'), second(40, L'b');
+  module_->SetValue(L"UserId", first);
+  const wchar_t* before = module_->GetUser()->GetUserId();
+  module_->SetValue(L"UserId", second);
+  EXPECT_EQ(std::wstring(before), first);
+  EXPECT_EQ(std::wstring(module_->GetUser()->GetUserId()), second);
+
+  std::atomic<bool> stop{false};
+  std::thread writer([&] {
+    for (int i = 0; !stop; ++i) module_->SetValue(L"UserId", i % 2 ? first : second + std::to_wstring(i % 7));
+  });
+  int torn = 0;
+  for (int i = 0; i < 20000; ++i) {
+    const std::wstring seen = module_->GetUser()->GetUserId();
+    if (seen != first && seen.compare(0, second.size(), second) != 0) ++torn;
+  }
+  stop = true;
+  writer.join();
+  EXPECT_EQ(torn, 0);
 }
 
 std::vector<std::wstring> g_opened;

@@ -2,6 +2,7 @@
 // addresses the module builds itself.
 #include "vendor/AccountModule.h"
 
+#include <glib.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -39,7 +40,7 @@ const AccountDefault kAccountDefaults[] = {
     {L"CurrentVersion", L"426"},
     {L"LatestVersion", L"426"},
     {L"VersionInfo", L"1.0.426"},
-    {L"MachineCode", L""},  // empty: derived from /etc/machine-id
+    {L"MachineCode", L""},  // empty: derived from this machine's id (MachineCodeOfSystem)
     {L"UserId", L""},
     {L"AdEnabled", L"0"},
     {L"StartupChecks", L"1"},
@@ -61,13 +62,53 @@ std::wstring Trim(const std::wstring& text) {
   return text.substr(first, last - first + 1);
 }
 
-std::wstring MachineIdOfSystem() {
+// The application id that keys the machine code: every program derives its
+// own identifier from the machine id, so codes of different programs cannot
+// be matched with each other or with the machine id itself.
+const char kMachineCodeAppId[] = "f7876de35dd04dd3b265a9c01bd76c49";
+
+// 32 hexadecimal digits as 16 bytes; false for anything else.
+bool ParseId128(const std::string& text, guint8 (&out)[16]) {
+  if (text.size() != 32) return false;
+  for (size_t i = 0; i < 16; ++i) {
+    int high = g_ascii_xdigit_value(text[2 * i]), low = g_ascii_xdigit_value(text[2 * i + 1]);
+    if (high < 0 || low < 0) return false;
+    out[i] = static_cast<guint8>(high << 4 | low);
+  }
+  return true;
+}
+
+// The machine id must not leave the machine: the code sent with reports is
+// HMAC-SHA256 keyed with the machine id over the application id, cut to 128
+// bits and marked as a version-4 UUID (the form systemd gives application-
+// specific machine ids, so `systemd-id128 machine-id --app-specific=` agrees).
+std::wstring MachineCodeOfSystem() {
+  std::string machineId;
   for (const char* path : {"/etc/machine-id", "/var/lib/dbus/machine-id"}) {
     std::ifstream in(path);
-    std::string line;
-    if (in && std::getline(in, line) && !line.empty()) return Utf8ToWide(line);
+    if (in && std::getline(in, machineId) && !machineId.empty()) break;
+    machineId.clear();
   }
-  return std::wstring();
+  if (machineId.empty()) return std::wstring();
+  guint8 key[16], app[16];
+  if (!ParseId128(kMachineCodeAppId, app)) return std::wstring();
+  GHmac* hmac = ParseId128(machineId, key)
+                    ? g_hmac_new(G_CHECKSUM_SHA256, key, sizeof key)
+                    : g_hmac_new(G_CHECKSUM_SHA256, reinterpret_cast<const guchar*>(machineId.data()), machineId.size());
+  g_hmac_update(hmac, app, sizeof app);
+  guint8 digest[32];
+  gsize length = sizeof digest;
+  g_hmac_get_digest(hmac, digest, &length);
+  g_hmac_unref(hmac);
+  digest[6] = static_cast<guint8>((digest[6] & 0x0F) | 0x40);
+  digest[8] = static_cast<guint8>((digest[8] & 0x3F) | 0x80);
+  static const wchar_t hex[] = L"0123456789abcdef";
+  std::wstring code;
+  for (size_t i = 0; i < 16; ++i) {
+    code += hex[digest[i] >> 4];
+    code += hex[digest[i] & 15];
+  }
+  return code;
 }
 
 std::wstring PercentEncode(const std::wstring& text) {
@@ -124,10 +165,13 @@ AccountModule::AccountModule() : webHelper_(this), config_(this), product_(this)
   ResetLocked();
 }
 
+const std::wstring* AccountModule::KeepText(const std::wstring& text) { return &*texts_.insert(text).first; }
+
 void AccountModule::ResetLocked() {
   values_.clear();
-  for (const AccountDefault& d : kAccountDefaults) values_[Lower(d.key)] = d.value;
-  values_[L"machinecode"] = MachineIdOfSystem();
+  for (const AccountDefault& d : kAccountDefaults) values_[Lower(d.key)] = KeepText(d.value);
+  if (machineCode_.empty()) machineCode_ = MachineCodeOfSystem();
+  values_[L"machinecode"] = KeepText(machineCode_);
 }
 
 void AccountModule::Reset() {
@@ -152,10 +196,10 @@ bool AccountModule::Load(const wchar_t* configIniPath) {
     if (eq == std::wstring::npos) continue;
     std::wstring key = Lower(Trim(text.substr(0, eq)));
     if (key.empty()) continue;
-    values_[key] = Trim(text.substr(eq + 1));
+    values_[key] = KeepText(Trim(text.substr(eq + 1)));
   }
   // An empty machine code in the file still means "this machine".
-  if (values_[L"machinecode"].empty()) values_[L"machinecode"] = MachineIdOfSystem();
+  if (values_[L"machinecode"]->empty()) values_[L"machinecode"] = KeepText(machineCode_);
   return true;
 }
 
@@ -163,12 +207,12 @@ const wchar_t* AccountModule::Value(const std::wstring& key) {
   static const wchar_t kEmpty[] = L"";
   std::lock_guard<std::mutex> lock(mutex_);
   auto it = values_.find(Lower(key));
-  return it == values_.end() ? kEmpty : it->second.c_str();
+  return it == values_.end() ? kEmpty : it->second->c_str();
 }
 
 void AccountModule::SetValue(const std::wstring& key, const std::wstring& value) {
   std::lock_guard<std::mutex> lock(mutex_);
-  values_[Lower(key)] = value;
+  values_[Lower(key)] = KeepText(value);
 }
 
 AccountPageOpener AccountModule::PageOpener() {

@@ -8,14 +8,16 @@
 // defaults are listed in kAccountDefaults (AccountModule.cpp) and in
 // config.ini.default next to this module.
 //
-// Text results are zero-terminated wide strings owned by the module; copy
-// them at once. Every operation may be called from any thread; Load and
-// SetProductPageUrl are meant for the UI thread during start-up.
+// Text results are zero-terminated wide strings owned by the module; they stay
+// valid and unchanged for the life of the process, whatever is set or loaded
+// later on any thread. Every operation may be called from any thread; Load
+// and SetProductPageUrl are meant for the UI thread during start-up.
 #pragma once
 
 #include <cstdint>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 
 #define ACCOUNT_API __attribute__((visibility("default")))
@@ -100,8 +102,8 @@ class ACCOUNT_API AccountModule {
   AccountProduct* GetProduct() { return &product_; }
   AccountUser* GetUser() { return &user_; }
 
-  // The value of a key (defaults included); empty when unknown. The pointer
-  // stays valid until the next Load or Reset.
+  // The value of a key (defaults included); empty when unknown. The text is
+  // never changed or freed: a new value of the key is a new text.
   const wchar_t* Value(const std::wstring& key);
   void SetValue(const std::wstring& key, const std::wstring& value);
   AccountPageOpener PageOpener();
@@ -110,9 +112,15 @@ class ACCOUNT_API AccountModule {
  private:
   AccountModule();
   void ResetLocked();
+  // The one kept copy of a text; lives as long as the module.
+  const std::wstring* KeepText(const std::wstring& text);
 
   std::mutex mutex_;
-  std::map<std::wstring, std::wstring> values_;  // keys in lower case
+  // Every text ever handed out, each once: a handful of settings, so keeping
+  // them all costs little and no caller's pointer can dangle.
+  std::set<std::wstring> texts_;
+  std::map<std::wstring, const std::wstring*> values_;  // keys in lower case
+  std::wstring machineCode_;
   AccountPageOpener opener_ = nullptr;
   AccountWebHelper webHelper_;
   AccountConfig config_;
