@@ -44,8 +44,29 @@ build() {
   cmake --build "$build_dir" -j "$jobs"
 }
 
+# A folder from the environment, by the program's own rule: it counts only when
+# absolute and not the root itself (trailing slashes dropped).
+env_folder() {
+  local v="${!1:-}"
+  [[ "$v" == /* ]] || return 1
+  while [[ "$v" == */ && "$v" != / ]]; do v="${v%/}"; done
+  [[ "$v" != / ]] || return 1
+  printf '%s\n' "$v"
+}
+
+# The data folder exactly where the program looks for it: $XDG_DATA_HOME when
+# it counts, else $HOME/.local/share (a relative XDG_DATA_HOME is ignored).
 data_dir() {
-  echo "${XDG_DATA_HOME:-$HOME/.local/share}/Lumivex"
+  local base
+  if base="$(env_folder XDG_DATA_HOME)"; then
+    :
+  elif base="$(env_folder HOME)"; then
+    base="$base/.local/share"
+  else
+    echo "No data folder: neither XDG_DATA_HOME nor HOME is an absolute folder" >&2
+    return 1
+  fi
+  printf '%s/Lumivex\n' "$base"
 }
 
 # The per-user data folder: config.ini (written once with defaults), the working
@@ -64,24 +85,31 @@ prepare_data() {
   fi
 }
 
-case "${1:-}" in
-  run)
-    install_packages
-    build
-    prepare_data
-    exec "$build_dir/bin/Lumivex"
-    ;;
-  test)
-    install_packages
-    build
-    cd "$build_dir"
-    ctest --output-on-failure -j "$jobs" --timeout 600
-    ;;
-  build)
-    build
-    ;;
-  *)
-    echo "usage: $0 run|test|build" >&2
-    exit 2
-    ;;
-esac
+main() {
+  case "${1:-}" in
+    run)
+      install_packages
+      build
+      prepare_data
+      exec "$build_dir/bin/Lumivex"
+      ;;
+    test)
+      install_packages
+      build
+      cd "$build_dir"
+      ctest --output-on-failure -j "$jobs" --timeout 600
+      ;;
+    build)
+      build
+      ;;
+    *)
+      echo "usage: $0 run|test|build" >&2
+      exit 2
+      ;;
+  esac
+}
+
+# Sourced (by the tests), it only defines its functions.
+if [[ "${BASH_SOURCE[0]}" == "$0" ]]; then
+  main "$@"
+fi

@@ -2,7 +2,9 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cwchar>
+#include <string>
 
 #include "../support/test_support.h"
 
@@ -49,6 +51,38 @@ TEST(ProgramPaths, WithoutDataHomeOrHomeEverythingIsEmpty) {
                             GetPreviewDir(), GetCookieFilePath(), GetLogDir(), GetModelsDir(), GetArtModelDir(),
                             GetPhotoModelDir(), GetDownloadsDir()})
     EXPECT_TRUE(p.IsEmpty()) << p.c_str();
+}
+
+// The data folder lumivex.sh prepares for the current environment, with the
+// trailing slash the program's paths have; empty when the script finds none.
+std::string ScriptDataDir() {
+  const std::string script = std::string(LUMIVEX_SOURCE_DIR) + "/lumivex.sh";
+  const std::string cmd = "bash -c 'source \"$1\" && data_dir' bash '" + script + "' 2>/dev/null";
+  FILE* pipe = popen(cmd.c_str(), "r");
+  if (!pipe) return "popen failed";
+  std::string out;
+  char buffer[512];
+  while (fgets(buffer, sizeof buffer, pipe)) out += buffer;
+  if (pclose(pipe) != 0) return std::string();
+  while (!out.empty() && out.back() == '\n') out.pop_back();
+  return out + "/";
+}
+
+// The run command writes config.ini where the program will read it: both pick
+// the data folder by the same rule, for every environment.
+TEST(ProgramPaths, RunScriptPreparesTheProgramsDataFolder) {
+  struct Case {
+    const char* xdg;
+    const char* home;
+  } cases[] = {{"/data/home", "/home/u"}, {"/data/home//", "/home/u"}, {"relative/data", "/home/u"},
+               {"", "/home/u"},           {"/", "/home/u/"},           {nullptr, "/home/u"},
+               {"relative/data", "relative-home"}, {nullptr, nullptr}};
+  for (const Case& c : cases) {
+    ScopedEnv xdg("XDG_DATA_HOME", c.xdg);
+    ScopedEnv home("HOME", c.home);
+    EXPECT_EQ(ScriptDataDir(), WidePathToNative(GetDataDir().c_str()))
+        << "XDG_DATA_HOME=" << (c.xdg ? c.xdg : "(unset)") << " HOME=" << (c.home ? c.home : "(unset)");
+  }
 }
 
 TEST(ProgramPaths, ExecutableAndDownloads) {
