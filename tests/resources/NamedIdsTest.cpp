@@ -109,17 +109,33 @@ TEST(NamedIds, SortedLookupAndNameRecord) {
   EXPECT_STREQ(app::R.name.wnd_tip, L"wnd_tip");
 }
 
+// Every way the code names a control: a lookup, an event map's entry, a
+// test of an event's sender, the main window's name-to-action table, an
+// adapter's text setter.
+struct ControlNaming {
+  const char* what;
+  std::regex pattern;  // group 1 is the name
+};
+
+const ControlNaming kControlNamings[] = {
+    {"FindChildByName", std::regex(R"re(FindChildByName2?(?:<[A-Za-z_:]+>)?\(L"([^"]+)")re")},
+    {"event map", std::regex(R"re(EVENT_NAME_[A-Z_]+\(\s*L"([^"]+)")re")},
+    {"NameIs", std::regex(R"re(NameIs\(\s*[A-Za-z_]+\s*,\s*L"([^"]+)")re")},
+    {"name-to-action table", std::regex(R"re(\{\s*L"([^"]+)"\s*,\s*\[\]\s*\()re")},
+    {"adapter SetText", std::regex(R"re(SetText\(\s*[A-Za-z_]+\s*,\s*L"([^"]+)")re")},
+};
+
 // The program's own sources name layouts, menus and controls by text; a
 // misspelt or vanished name would only show when that window opens.
 TEST(NamedIds, EveryNameTheCodeUsesIsInTheTableAndItsLayouts) {
   namespace fs = std::filesystem;
   const std::regex resourceRef(R"re(L"(layout|smenu):([A-Za-z0-9_]+)")re", std::regex::icase);
-  const std::regex controlRef(R"re(FindChildByName2?(?:<[A-Za-z_:]+>)?\(L"([^"]+)")re");
   const std::vector<std::wstring> layoutNames = LayoutNamesInOrder();
   const std::set<std::wstring> inLayouts(layoutNames.begin(), layoutNames.end());
   SOUI::SNamedIDTable table;
   table.Init(app::kNamedIds, app::kNamedIdCount, TRUE);
-  int resources = 0, controls = 0;
+  int resources = 0;
+  std::map<std::string, int> named;
   for (const char* area : {"app", "controls"}) {
     for (const auto& entry : fs::recursive_directory_iterator(fs::path(LUMIVEX_SOURCE_DIR) / area)) {
       const std::string ext = entry.path().extension().string();
@@ -132,15 +148,22 @@ TEST(NamedIds, EveryNameTheCodeUsesIsInTheTableAndItsLayouts) {
       for (std::sregex_iterator it(source.begin(), source.end(), resourceRef), end; it != end; ++it, ++resources)
         EXPECT_TRUE(pkg::Has(pkg::Wide((*it)[1].str()), pkg::Wide((*it)[2].str())))
             << file << " names " << it->str();
-      for (std::sregex_iterator it(source.begin(), source.end(), controlRef), end; it != end; ++it, ++controls) {
-        const std::wstring name = pkg::Wide((*it)[1].str());
-        EXPECT_NE(table.Name2ID(name.c_str()), 0) << file << " finds " << (*it)[1] << ", which has no id";
-        EXPECT_TRUE(inLayouts.count(name)) << file << " finds " << (*it)[1] << ", which no layout holds";
+      for (const ControlNaming& naming : kControlNamings) {
+        for (std::sregex_iterator it(source.begin(), source.end(), naming.pattern), end; it != end; ++it) {
+          ++named[naming.what];
+          const std::wstring name = pkg::Wide((*it)[1].str());
+          EXPECT_NE(table.Name2ID(name.c_str()), 0)
+              << file << " (" << naming.what << ") names " << (*it)[1] << ", which has no id";
+          EXPECT_TRUE(inLayouts.count(name))
+              << file << " (" << naming.what << ") names " << (*it)[1] << ", which no layout holds";
+        }
       }
     }
   }
   EXPECT_GE(resources, 1);
-  EXPECT_GE(controls, 10);
+  // Each way is in use; a pattern that stops matching would check nothing.
+  for (const ControlNaming& naming : kControlNamings) EXPECT_GE(named[naming.what], 1) << naming.what;
+  EXPECT_GE(named["FindChildByName"], 10);
 }
 
 }  // namespace
