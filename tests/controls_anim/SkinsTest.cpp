@@ -11,8 +11,8 @@ class SkinsTest : public AnimFixture {
  protected:
   void SetUp() override {
     AnimFixture::SetUp();
-    // Writing a GIF frame costs the picture library about 0.1 s: four frames
-    // serve every case but the twelve-frame one.
+    // Four frames serve every case but the twelve-frame one; the pictures are
+    // made once for the whole program (TestPictures.h).
     gif4 = MakeGif(8, 6, ColouredFrames(std::vector<size_t>(4, 10), names));
     res->Add(L"GIF", L"LOADING_GIF", gif4);
     res->Add(L"gif", L"empty", {});
