@@ -1,5 +1,6 @@
 // Every layout of the UI package, created headless and painted, compared by
-// region with the stored pictures in tests/resources_render/expected.
+// region with the stored pictures in tests/resources_render/expected, and
+// every text of a stored picture looked for in the fresh one.
 // LUMIVEX_RENDER_OUT=<folder> writes the fresh pictures there, to look at
 // them or to store them again after a deliberate change of the look.
 #include <gtest/gtest.h>
@@ -7,16 +8,19 @@
 #include <cairo.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "app/ControlRegistration.h"
 #include "app/NamedIds.h"
 #include "app/SDlgTip.h"
 #include "gdiplus/gdiplus.h"
 #include "soui/SApp.h"
+#include "soui/IRender.h"
 #include "soui/SHostWnd.h"
 #include "soui/SResProviderPE.h"
 #include "soui/SwndContainerImpl.h"
@@ -106,6 +110,89 @@ double MeanDiff(cairo_surface_t* a, cairo_surface_t* b, RECT r) {
   return n ? sum / n : 0;
 }
 
+// Pixels of a and b that differ by more than a faint edge in some channel.
+bool Inked(const unsigned char* a, const unsigned char* b) {
+  for (int c = 0; c < 4; ++c)
+    if (std::abs(int(a[c]) - int(b[c])) > 40) return true;
+  return false;
+}
+
+struct Surface {
+  const unsigned char* data;
+  int stride;
+  const unsigned char* At(int x, int y) const { return data + y * stride + x * 4; }
+};
+
+Surface View(cairo_surface_t* s) {
+  cairo_surface_flush(s);
+  return {cairo_image_surface_get_data(s), cairo_image_surface_get_stride(s)};
+}
+
+// The texts of a picture: boxes around the pixels where it differs from the
+// same rendering without text, one box per line of text (glyphs closer than
+// a few pixels side by side join).
+std::vector<RECT> TextBoxes(cairo_surface_t* picture, cairo_surface_t* bare) {
+  const int w = cairo_image_surface_get_width(picture), h = cairo_image_surface_get_height(picture);
+  const Surface p = View(picture), b = View(bare);
+  std::vector<char> seen(size_t(w) * h, 0);
+  std::vector<RECT> boxes;
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      if (seen[size_t(y) * w + x] || !Inked(p.At(x, y), b.At(x, y))) continue;
+      RECT box{x, y, x + 1, y + 1};
+      std::vector<std::pair<int, int>> todo{{x, y}};
+      seen[size_t(y) * w + x] = 1;
+      while (!todo.empty()) {
+        auto [cx, cy] = todo.back();
+        todo.pop_back();
+        box = RECT{std::min<LONG>(box.left, cx), std::min<LONG>(box.top, cy), std::max<LONG>(box.right, cx + 1),
+                   std::max<LONG>(box.bottom, cy + 1)};
+        for (int dy = -1; dy <= 1; ++dy)
+          for (int dx = -1; dx <= 1; ++dx) {
+            const int nx = cx + dx, ny = cy + dy;
+            if (nx < 0 || ny < 0 || nx >= w || ny >= h || seen[size_t(ny) * w + nx]) continue;
+            if (!Inked(p.At(nx, ny), b.At(nx, ny))) continue;
+            seen[size_t(ny) * w + nx] = 1;
+            todo.push_back({nx, ny});
+          }
+      }
+      boxes.push_back(box);
+    }
+  }
+  // Glyphs of one line: overlapping by half their height, at most 8 pixels apart.
+  for (bool joined = true; joined;) {
+    joined = false;
+    for (size_t i = 0; i < boxes.size() && !joined; ++i)
+      for (size_t j = i + 1; j < boxes.size() && !joined; ++j) {
+        RECT& a = boxes[i];
+        const RECT& c = boxes[j];
+        const LONG overlap = std::min(a.bottom, c.bottom) - std::max(a.top, c.top);
+        const LONG gap = std::max(a.left, c.left) - std::min(a.right, c.right);
+        if (overlap * 2 < std::min(a.bottom - a.top, c.bottom - c.top) || gap > 8) continue;
+        a = RECT{std::min(a.left, c.left), std::min(a.top, c.top), std::max(a.right, c.right),
+                 std::max(a.bottom, c.bottom)};
+        boxes.erase(boxes.begin() + j);
+        joined = true;
+      }
+  }
+  // A speck is no text; the rest get a margin for glyphs that sit a little apart.
+  std::vector<RECT> texts;
+  for (const RECT& r : boxes)
+    if ((r.right - r.left) * (r.bottom - r.top) >= 12)
+      texts.push_back(RECT{std::max<LONG>(0, r.left - 2), std::max<LONG>(0, r.top - 2), std::min<LONG>(w, r.right + 2),
+                           std::min<LONG>(h, r.bottom + 2)});
+  return texts;
+}
+
+// How many pixels of the box the text put there.
+int InkIn(cairo_surface_t* picture, cairo_surface_t* bare, const RECT& r) {
+  const Surface p = View(picture), b = View(bare);
+  int ink = 0;
+  for (int y = r.top; y < r.bottom; ++y)
+    for (int x = r.left; x < r.right; ++x) ink += Inked(p.At(x, y), b.At(x, y));
+  return ink;
+}
+
 class PackageRender : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -176,25 +263,39 @@ class PackageRender : public ::testing::Test {
     return shot;
   }
 
-  // Compares a rendering with its stored picture region by region.
-  static void Check(cairo_surface_t* shot, const std::string& file, std::initializer_list<Region> regions) {
+  using Render = std::function<cairo_surface_t*()>;
+
+  // Renders twice, with and without text, and compares the rendering with its
+  // stored picture region by region. Then each text of the stored picture must
+  // have about as much ink in the rendering: glyphs may differ a little
+  // between font versions, a missing or invisible text leaves none.
+  static void Check(const Render& render, const std::string& file, std::initializer_list<Region> regions) {
+    cairo_surface_t* shot = render();
+    SOUI::SetRenderTextHidden(true);
+    cairo_surface_t* bareShot = render();
+    SOUI::SetRenderTextHidden(false);
     ASSERT_NE(shot, nullptr) << file;
+    ASSERT_NE(bareShot, nullptr) << file;
     if (const char* out = std::getenv("LUMIVEX_RENDER_OUT")) {
       fs::create_directories(out);
       cairo_surface_write_to_png(shot, (fs::path(out) / file).c_str());
     }
     cairo_surface_t* want = cairo_image_surface_create_from_png((kExpected / file).c_str());
     ASSERT_EQ(cairo_surface_status(want), CAIRO_STATUS_SUCCESS) << file;
-    // Both as ARGB32 of the same size.
+    // All as ARGB32 of the same size.
     ASSERT_EQ(cairo_image_surface_get_width(shot), cairo_image_surface_get_width(want)) << file;
     ASSERT_EQ(cairo_image_surface_get_height(shot), cairo_image_surface_get_height(want)) << file;
     cairo_surface_t* a = ToArgb(shot);
     cairo_surface_t* b = ToArgb(want);
+    cairo_surface_t* bare = ToArgb(bareShot);
     for (const Region& r : regions) EXPECT_LE(MeanDiff(a, b, r.area), r.tolerance) << file << ": " << r.what;
-    cairo_surface_destroy(a);
-    cairo_surface_destroy(b);
-    cairo_surface_destroy(want);
-    cairo_surface_destroy(shot);
+    for (const RECT& text : TextBoxes(b, bare)) {
+      const int expected = InkIn(b, bare, text), got = InkIn(a, bare, text);
+      EXPECT_TRUE(got * 2 >= expected && got <= expected * 2)
+          << file << ": at " << text.left << "," << text.top << "-" << text.right << "," << text.bottom
+          << " the stored picture has " << expected << " pixels of text ink, the rendering " << got;
+    }
+    for (cairo_surface_t* s : {a, b, bare, want, shot, bareShot}) cairo_surface_destroy(s);
   }
 
   static cairo_surface_t* ToArgb(cairo_surface_t* s) {
@@ -215,30 +316,46 @@ class PackageRender : public ::testing::Test {
 SOUI::SApplication* PackageRender::app_ = nullptr;
 ULONG_PTR PackageRender::gdiplus_ = 0;
 
-// Text regions are compared loosely: glyphs differ between font versions.
-// Regions avoid controls whose classes join the toolkit later (the caption's
-// head image, the bottom bar's web view), so that their arrival does not move
-// what is compared.
+// Regions are compared loosely where they hold text (glyphs differ between
+// font versions); the texts themselves are checked by their ink. Regions
+// avoid controls whose classes join the toolkit later (the caption's head
+// image, the bottom bar's web view), so that their arrival does not move what
+// is compared.
+// The text check stands on the switch: hidden text must leave the title out.
+TEST_F(PackageRender, HiddenTextLeavesOnlyTheTextOut) {
+  cairo_surface_t* shot = RenderInclude(L"PART_MAIN_CAPTION", 1000, 50);
+  SOUI::SetRenderTextHidden(true);
+  cairo_surface_t* bare = RenderInclude(L"PART_MAIN_CAPTION", 1000, 50);
+  SOUI::SetRenderTextHidden(false);
+  ASSERT_TRUE(shot && bare);
+  const std::vector<RECT> texts = TextBoxes(shot, bare);
+  ASSERT_EQ(texts.size(), 1u);  // the title, and nothing else
+  EXPECT_LT(texts[0].left, 400);
+  EXPECT_GT(InkIn(shot, bare, texts[0]), 100);
+  cairo_surface_destroy(shot);
+  cairo_surface_destroy(bare);
+}
+
 TEST_F(PackageRender, MainWindowAndHomePage) {
-  Check(RenderHost(L"LAYOUT:XML_MAINWND"), "main.png",
+  Check([] { return RenderHost(L"LAYOUT:XML_MAINWND"); }, "main.png",
         {{"shadow border, top", {0, 0, 1020, 10}, 1.0}, {"shadow border, left", {0, 0, 10, 670}, 1.0},
          {"caption part's window buttons", {850, 19, 1010, 51}, 2.0},
          {"bottom part's links", {30, 630, 310, 650}, 12.0}});
-  Check(RenderInclude(L"DLG_HOMEPAGE", 1000, 494), "home.png",
+  Check([] { return RenderInclude(L"DLG_HOMEPAGE", 1000, 494); }, "home.png",
         {{"drop area frame", {260, 87, 740, 120}, 2.0},
-         {"drop area icon", {440, 170, 560, 240}, 2.0},
+         {"drop area icon", {440, 170, 560, 246}, 2.0},
          {"drop area text", {260, 260, 740, 320}, 12.0}});
 }
 
 TEST_F(PackageRender, CaptionAndBottomBars) {
-  Check(RenderInclude(L"PART_MAIN_CAPTION", 1000, 50), "caption.png",
+  Check([] { return RenderInclude(L"PART_MAIN_CAPTION", 1000, 50); }, "caption.png",
         {{"window buttons", {830, 9, 990, 41}, 2.0}, {"title", {54, 0, 400, 50}, 12.0}});
-  Check(RenderInclude(L"PART_MAIN_BOTTOM", 1000, 40), "bottom.png",
+  Check([] { return RenderInclude(L"PART_MAIN_BOTTOM", 1000, 40); }, "bottom.png",
         {{"links", {20, 10, 300, 30}, 12.0}, {"update and version", {882, 9, 1000, 31}, 12.0}});
 }
 
 TEST_F(PackageRender, OperationPage) {
-  Check(RenderInclude(L"PAGE_OPERATION", 1000, 495), "operation.png",
+  Check([] { return RenderInclude(L"PAGE_OPERATION", 1000, 495); }, "operation.png",
         {{"list header", {0, 44, 659, 86}, 12.0}, {"preview frame", {670, 10, 990, 190}, 2.0},
          {"settings", {670, 200, 990, 480}, 12.0}});
 }
@@ -250,34 +367,35 @@ TEST_F(PackageRender, ListRowAndTileTemplatesWithContent) {
     return doc.find_node([view](pugi::xml_node n) { return std::string(n.attribute("name").value()) == view; })
         .child("template");
   };
-  Check(RenderNode(templateOf("lv_list"), 659, 41,
-                   [](SOUI::SWindow* row) {
-                     const std::pair<const wchar_t*, const wchar_t*> texts[] = {
-                         {L"txt_path", L"/home/user/Pictures/holiday_2024_beach_sunset_panorama_final.jpg"},
-                         {L"txt_dimensions", L"1920*1080"},
-                         {L"txt_size", L"2.41MB"},
-                         {L"txt_state", L"待处理"}};
-                     for (const auto& [name, text] : texts)
-                       if (SOUI::SWindow* w = row->FindChildByName(name)) w->SetWindowText(text);
-                   }),
-        "list_row.png", {{"row texts", {0, 0, 599, 40}, 12.0}, {"remove button", {600, 0, 659, 41}, 2.0}});
-  Check(RenderNode(templateOf("tv_thumb"), 130, 120,
-                   [](SOUI::SWindow* tile) {
-                     if (SOUI::SWindow* w = tile->FindChildByName(L"text_tv_thumb")) w->SetWindowText(L"sunset.jpg");
-                     if (SOUI::SWindow* w = tile->FindChildByName(L"win_tv_thumb")) w->SetVisible(TRUE);
-                   }),
-        "tile.png", {{"tile with its overlay", {0, 0, 130, 120}, 12.0}});
+  Check([&] {
+    return RenderNode(templateOf("lv_list"), 659, 41, [](SOUI::SWindow* row) {
+      const std::pair<const wchar_t*, const wchar_t*> texts[] = {
+          {L"txt_path", L"/home/user/Pictures/holiday_2024_beach_sunset_panorama_final.jpg"},
+          {L"txt_dimensions", L"1920*1080"},
+          {L"txt_size", L"2.41MB"},
+          {L"txt_state", L"待处理"}};
+      for (const auto& [name, text] : texts)
+        if (SOUI::SWindow* w = row->FindChildByName(name)) w->SetWindowText(text);
+    });
+  }, "list_row.png", {{"row texts", {0, 0, 599, 40}, 12.0}, {"remove button", {600, 0, 659, 41}, 2.0}});
+  Check([&] {
+    return RenderNode(templateOf("tv_thumb"), 130, 120, [](SOUI::SWindow* tile) {
+      if (SOUI::SWindow* w = tile->FindChildByName(L"text_tv_thumb")) w->SetWindowText(L"sunset.jpg");
+      if (SOUI::SWindow* w = tile->FindChildByName(L"win_tv_thumb")) w->SetVisible(TRUE);
+    });
+  }, "tile.png", {{"tile with its overlay", {0, 0, 130, 120}, 12.0}});
 }
 
 // The message box as its code lays it out: two lines, an icon, both buttons.
 TEST_F(PackageRender, MessageBoxWithTwoLinesAndAnIcon) {
-  SOUI::SDlgTip box(L"提示", L"当前有图片正在处理，", L"是否停止？", L"skin.icon.success", L"确定", L"取消");
-  ASSERT_NE(box.Create(nullptr), nullptr);
-  ASSERT_EQ(box.SendMessage(WM_INITDIALOG), 1);
-  box.ShowWindow(SW_SHOWNOACTIVATE);
-  cairo_surface_t* shot = HeadlessCopyWindowSurface(box.m_hWnd);
-  box.DestroyWindow();
-  Check(shot, "tip_two_lines.png", {{"icon", {140, 50, 200, 120}, 4.0}, {"texts and buttons", {0, 120, 340, 271}, 12.0}});
+  Check([]() -> cairo_surface_t* {
+    SOUI::SDlgTip box(L"提示", L"当前有图片正在处理，", L"是否停止？", L"skin.icon.success", L"确定", L"取消");
+    if (!box.Create(nullptr) || box.SendMessage(WM_INITDIALOG) != 1) return nullptr;
+    box.ShowWindow(SW_SHOWNOACTIVATE);
+    cairo_surface_t* shot = HeadlessCopyWindowSurface(box.m_hWnd);
+    box.DestroyWindow();
+    return shot;
+  }, "tip_two_lines.png", {{"icon", {30, 69, 89, 128}, 4.0}, {"texts and buttons", {0, 130, 340, 271}, 12.0}});
 }
 
 // The menu templates with the items their code adds, the second item hot.
@@ -288,20 +406,20 @@ TEST_F(PackageRender, Menus) {
   ASSERT_TRUE(main.LoadMenu(L"SMENU:menu"));
   for (const auto& [id, text] : {std::pair{1, L"软件教程"}, {4, L"检查更新"}, {3, L"问题反馈"}, {6, L"关于我们"}})
     main.AppendMenu(MF_STRING, id, text);
-  Check(owner.Shoot(main), "menu_main.png", {{"items", {0, 0, 95, 122}, 12.0}});
+  Check([&] { return owner.Shoot(main); }, "menu_main.png", {{"items", {0, 0, 95, 122}, 12.0}});
 
   SOUI::SMenuEx ball;
   ASSERT_TRUE(ball.LoadMenu(L"SMENU:XML_MENU_PAGE"));
   ball.AppendMenu(MF_STRING, 41, L"隐藏悬浮球", 0);
   ball.AppendMenu(MF_STRING, 42, L"打开主界面", 1);
   ball.AppendMenu(MF_STRING, 43, L"退出程序", 2);
-  Check(owner.Shoot(ball), "menu_ball.png", {{"items", {0, 0, 120, 92}, 12.0}});
+  Check([&] { return owner.Shoot(ball); }, "menu_ball.png", {{"items", {0, 0, 120, 92}, 12.0}});
 
   SOUI::SMenuEx tray;
   ASSERT_TRUE(tray.LoadMenu(L"SMENU:menu_tray"));
   tray.AppendMenu(MF_BYPOSITION, 42, L"打开主界面");
   tray.AppendMenu(MF_BYPOSITION, 43, L"退出程序");
-  Check(owner.Shoot(tray), "menu_tray.png", {{"items", {0, 0, 120, 62}, 12.0}});
+  Check([&] { return owner.Shoot(tray); }, "menu_tray.png", {{"items", {0, 0, 120, 62}, 12.0}});
   owner.DestroyWindow();
 }
 
@@ -316,17 +434,19 @@ TEST_F(PackageRender, ComboBoxList) {
   host.ShowWindow(SW_SHOWNOACTIVATE);
   auto* combo = host.FindChildByName2<SOUI::SComboBox>(L"com_enlarge");
   ASSERT_NE(combo, nullptr);
-  combo->DropDown();
-  ASSERT_NE(combo->GetDropDownWnd(), nullptr);
-  HWND list = combo->GetDropDownWnd()->m_hWnd;
-  Win32DriverMouse(list, WM_MOUSEMOVE, POINT{40, 2 * 30 + 15}, 0, 0);
-  MSG msg;
-  while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageW(&msg);
-  Win32DriverPaint(list);
-  cairo_surface_t* shot = HeadlessCopyWindowSurface(list);
-  combo->CloseUp();
+  Check([&]() -> cairo_surface_t* {
+    combo->DropDown();
+    if (!combo->GetDropDownWnd()) return nullptr;
+    HWND list = combo->GetDropDownWnd()->m_hWnd;
+    Win32DriverMouse(list, WM_MOUSEMOVE, POINT{40, 2 * 30 + 15}, 0, 0);
+    MSG msg;
+    while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageW(&msg);
+    Win32DriverPaint(list);
+    cairo_surface_t* shot = HeadlessCopyWindowSurface(list);
+    combo->CloseUp();
+    return shot;
+  }, "combo_list.png", {{"items", {0, 0, 100, 212}, 12.0}});
   host.DestroyWindow();
-  Check(shot, "combo_list.png", {{"items", {0, 0, 100, 212}, 12.0}});
 }
 
 // The list page full of pictures: rows under the header with the scroll bar,
@@ -351,27 +471,31 @@ TEST_F(PackageRender, OperationPageWithPictures) {
   // The header stops short of the list's scroll bar, as the main window sets it.
   host.FindChildByName(L"header_lv")->SetAttribute(L"pos", L"0,[0,-16,[41", FALSE);
   host.ShowWindow(SW_SHOWNOACTIVATE);
-  Check(HeadlessCopyWindowSurface(host.m_hWnd), "operation_rows.png",
+  auto repainted = [&] {
+    host.GetRoot()->Invalidate();
+    Win32DriverPaint(host.m_hWnd);
+    return HeadlessCopyWindowSurface(host.m_hWnd);
+  };
+  Check(repainted, "operation_rows.png",
         {{"header and rows", {0, 44, 643, 494}, 12.0}, {"scroll bar", {643, 86, 659, 494}, 2.0}});
   host.FindChildByName(L"tab_listStyle")->SetAttribute(L"curSel", L"0", FALSE);
-  Win32DriverPaint(host.m_hWnd);
-  Check(HeadlessCopyWindowSurface(host.m_hWnd), "operation_tiles.png", {{"tiles", {0, 44, 659, 494}, 12.0}});
+  Check(repainted, "operation_tiles.png", {{"tiles", {0, 44, 659, 494}, 12.0}});
   host.DestroyWindow();
 }
 
 TEST_F(PackageRender, Dialogs) {
-  Check(RenderHost(L"LAYOUT:XML_TIP"), "tip.png",
+  Check([] { return RenderHost(L"LAYOUT:XML_TIP"); }, "tip.png",
         {{"caption", {0, 0, 340, 42}, 12.0}, {"buttons", {0, 111, 340, 164}, 12.0}});
-  Check(RenderHost(L"LAYOUT:XML_OUTPUT"), "output.png",
+  Check([] { return RenderHost(L"LAYOUT:XML_OUTPUT"); }, "output.png",
         {{"caption", {0, 0, 335, 42}, 12.0}, {"success icon", {130, 60, 205, 130}, 2.0},
          {"texts and buttons", {0, 130, 335, 265}, 12.0}});
-  Check(RenderHost(L"LAYOUT:XML_PROGRESS"), "progress.png",
+  Check([] { return RenderHost(L"LAYOUT:XML_PROGRESS"); }, "progress.png",
         {{"caption", {0, 0, 463, 42}, 12.0}, {"progress", {0, 42, 463, 204}, 12.0}});
-  Check(RenderHost(L"LAYOUT:XML_ABOUTUS"), "about.png", {{"whole", {0, 0, 460, 278}, 12.0}});
-  Check(RenderHost(L"LAYOUT:XML_LOADING"), "loading.png",
+  Check([] { return RenderHost(L"LAYOUT:XML_ABOUTUS"); }, "about.png", {{"whole", {0, 0, 460, 278}, 12.0}});
+  Check([] { return RenderHost(L"LAYOUT:XML_LOADING"); }, "loading.png",
         {{"clear corner", {0, 0, 300, 200}, 1.0}, {"animation", {469, 240, 541, 312}, 4.0},
          {"text and close button", {300, 312, 710, 420}, 12.0}});
-  Check(RenderHost(L"LAYOUT:XML_FLOW"), "flow.png", {{"ball", {0, 0, 178, 80}, 1.0}});
+  Check([] { return RenderHost(L"LAYOUT:XML_FLOW"); }, "flow.png", {{"ball", {0, 0, 178, 80}, 1.0}});
 }
 
 }  // namespace

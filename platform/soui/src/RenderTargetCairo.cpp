@@ -3,6 +3,7 @@
 #include <pango/pangocairo.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cwchar>
 
 #include "BitmapCairo.h"
@@ -12,6 +13,8 @@
 
 namespace SOUI {
 namespace {
+
+std::atomic<bool> g_textHidden{false};
 
 int W(const RECT& r) { return r.right - r.left; }
 int H(const RECT& r) { return r.bottom - r.top; }
@@ -215,6 +218,8 @@ SIZE SRenderTargetCairo::MeasureText(LPCWSTR text, int len) {
   return SIZE{W(rc), H(rc)};
 }
 
+void SetRenderTextHidden(bool hidden) { g_textHidden = hidden; }
+
 void SRenderTargetCairo::DrawText(LPCWSTR text, int len, RECT* rc, UINT format, BYTE alpha) {
   if (!text || !rc) return;
   const size_t n = len < 0 ? std::wcslen(text) : static_cast<size_t>(len);
@@ -283,7 +288,7 @@ void SRenderTargetCairo::DrawText(LPCWSTR text, int len, RECT* rc, UINT format, 
   }
   SetColor(textColor_, alpha);
   cairo_move_to(cr_, x, y);
-  pango_cairo_show_layout(cr_, layout);
+  if (!g_textHidden) pango_cairo_show_layout(cr_, layout);
   End();
   g_object_unref(layout);
 }
