@@ -18,7 +18,7 @@ packages=(
   libtclap-dev libcurl4-openssl-dev libpugixml-dev
   libcpp-httplib-dev libssl-dev openssl
   libdnnl-dev
-  libgtk-3-dev fonts-noto-cjk
+  libgtk-3-dev libglib2.0-dev fonts-noto-cjk
   xvfb xauth xdotool
 )
 
