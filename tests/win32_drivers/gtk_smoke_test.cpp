@@ -487,6 +487,55 @@ std::string ScreenShows(const std::vector<Probe>& probes) {
   return report;
 }
 
+// Xvfb runs no window manager: nothing but the driver keeps an owned window
+// above its owner when the owner comes to the top again. A click where both
+// lie tells which one is on top.
+TEST_F(GtkDriverTest, OwnedWindowsStayAboveTheirOwnerWithoutAWindowManager) {
+  HWND owner = Make(L"owner", 100, 100, 400, 300);
+  ASSERT_TRUE(owner);
+  HWND owned = CreateWindowExW(0, L"GtkSmoke", L"owned", WS_POPUP | WS_VISIBLE, 200, 150, 150, 100, owner, nullptr,
+                               nullptr, nullptr);
+  ASSERT_TRUE(owned);
+  HWND second = CreateWindowExW(0, L"GtkSmoke", L"owned by owned", WS_POPUP | WS_VISIBLE, 300, 200, 100, 80, owned,
+                                nullptr, nullptr, nullptr);
+  ASSERT_TRUE(second);
+  auto* ownerWidget = static_cast<GtkWidget*>(GtkNativeWindow(owner));
+  auto* ownedWidget = static_cast<GtkWidget*>(GtkNativeWindow(owned));
+  auto* secondWidget = static_cast<GtkWidget*>(GtkNativeWindow(second));
+  EXPECT_EQ(gtk_window_get_transient_for(GTK_WINDOW(ownedWidget)), GTK_WINDOW(ownerWidget));
+  EXPECT_EQ(gtk_window_get_transient_for(GTK_WINDOW(secondWidget)), GTK_WINDOW(ownedWidget));
+  ASSERT_TRUE(PumpUntil([&] {
+    return gtk_widget_get_mapped(ownerWidget) && gtk_widget_get_mapped(ownedWidget) &&
+           gtk_widget_get_mapped(secondWidget);
+  }));
+  // Which window takes a click at a screen point.
+  auto clicked = [&](int x, int y) -> HWND {
+    gdk_display_sync(gdk_display_get_default());
+    g_clicks.clear();
+    if (RunAndWait({test_x11::kXdotool, "mousemove", "--sync", std::to_string(x), std::to_string(y), "click", "1"}) != 0)
+      return nullptr;
+    PumpUntil([&] { return !g_clicks.empty(); });
+    return g_clicks.empty() ? nullptr : g_clicks.back().hwnd;
+  };
+  const std::pair<const char*, std::function<void()>> raises[] = {
+      {"activated", [&] { SetForegroundWindow(owner); }},
+      {"hidden and shown again", [&] {
+         ShowWindow(owner, SW_HIDE);
+         ShowWindow(owner, SW_SHOW);
+       }},
+  };
+  for (const auto& [what, raise] : raises) {
+    SCOPED_TRACE(what);
+    SetForegroundWindow(second);
+    raise();
+    EXPECT_EQ(clicked(220, 170), owned);
+    EXPECT_EQ(clicked(380, 240), second);
+    EXPECT_EQ(clicked(120, 120), owner);
+  }
+  DestroyWindow(owner);
+  EXPECT_FALSE(IsWindow(owned));
+}
+
 // Xvfb has no compositor: a layered window is cut to its painted pixels and its
 // translucent ones are blended with its owner beneath (or white), never with black.
 TEST_F(GtkDriverTest, LayeredWindowsBlendWithoutACompositor) {

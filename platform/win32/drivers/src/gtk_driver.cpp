@@ -151,6 +151,7 @@ class GtkDriver : public SurfaceDriver {
     n->im = gtk_im_multicontext_new();
     g_signal_connect(n->im, "commit", G_CALLBACK(OnCommit), n);
     natives_[info.hwnd] = n;
+    stacking_.push_back(info.hwnd);
   }
 
   void DestroyWindow(HWND hwnd) override {
@@ -159,6 +160,7 @@ class GtkDriver : public SurfaceDriver {
     Native* n = Find(hwnd);
     if (!n) return;
     natives_.erase(hwnd);
+    stacking_.erase(std::remove(stacking_.begin(), stacking_.end(), hwnd), stacking_.end());
     if (n->leaveIdle) g_source_remove(n->leaveIdle);
     g_signal_handlers_disconnect_by_data(n->im, n);
     gtk_im_context_set_client_window(n->im, nullptr);
@@ -179,6 +181,7 @@ class GtkDriver : public SurfaceDriver {
       gtk_window_move(GTK_WINDOW(n->widget), n->configured.left, n->configured.top);
       gtk_widget_show(n->widget);
       if (activate) gtk_window_present(GTK_WINDOW(n->widget));
+      Raised(hwnd);
     } else {
       gtk_widget_hide(n->widget);
     }
@@ -229,7 +232,9 @@ class GtkDriver : public SurfaceDriver {
 
   void Activate(HWND hwnd) override {
     Native* n = Here() ? Find(hwnd) : nullptr;
-    if (n && gtk_widget_get_visible(n->widget)) gtk_window_present(GTK_WINDOW(n->widget));
+    if (!n || !gtk_widget_get_visible(n->widget)) return;
+    gtk_window_present(GTK_WINDOW(n->widget));
+    Raised(hwnd);
   }
 
   void SetCapture(HWND hwnd, bool capture) override {
@@ -418,6 +423,48 @@ class GtkDriver : public SurfaceDriver {
 
   static bool SizeChanged(const RECT& a, const RECT& b) {
     return a.right - a.left != b.right - b.left || a.bottom - a.top != b.bottom - b.top;
+  }
+
+  // The window has just come to the top. Its owned windows stay above it:
+  // a window manager keeps them there by their transient-for hint, and
+  // without one they are raised again here, each followed by the windows it
+  // owns, in the order they came up.
+  void Raised(HWND hwnd) {
+    ToTop(hwnd);
+    RaiseOwned(hwnd, 0);
+  }
+
+  void ToTop(HWND hwnd) {
+    stacking_.erase(std::remove(stacking_.begin(), stacking_.end(), hwnd), stacking_.end());
+    stacking_.push_back(hwnd);
+  }
+
+  void RaiseOwned(HWND owner, int depth) {
+    Native* o = Find(owner);
+    if (!o || depth > 32) return;  // a loop of owners set through the window longs
+    const std::vector<HWND> order = stacking_;  // bottom to top
+    for (HWND h : order) {
+      Native* n = Find(h);
+      if (!n || h == owner || !gtk_widget_get_visible(n->widget) || GetWindow(h, GW_OWNER) != owner) continue;
+      if (GdkWindow* gw = gtk_widget_get_window(n->widget)) gdk_window_raise(gw);
+      ToTop(h);
+      RaiseOwned(h, depth + 1);
+    }
+    // GTK's own dialogs over the window (message boxes, the file chooser) last: they are modal.
+    GList* all = gtk_window_list_toplevels();
+    for (GList* it = all; it; it = it->next) {
+      GtkWindow* t = GTK_WINDOW(it->data);
+      if (gtk_window_get_transient_for(t) != GTK_WINDOW(o->widget) || !gtk_widget_get_visible(GTK_WIDGET(t))) continue;
+      if (IsNative(GTK_WIDGET(t))) continue;
+      if (GdkWindow* gw = gtk_widget_get_window(GTK_WIDGET(t))) gdk_window_raise(gw);
+    }
+    g_list_free(all);
+  }
+
+  bool IsNative(GtkWidget* widget) const {
+    for (const auto& [h, n] : natives_)
+      if (n->widget == widget) return true;
+    return false;
   }
 
   // Translucent windows blended with this one's pixels show them again.
@@ -750,6 +797,7 @@ class GtkDriver : public SurfaceDriver {
 
   DWORD thread_;
   std::unordered_map<HWND, Native*> natives_;  // the GTK thread only
+  std::vector<HWND> stacking_;                 // natives in the order they came up, bottom first
   std::unordered_map<uintptr_t, GdkCursor*> cursors_;
   guint watch_ = 0;
   int watchedFd_ = -1;
