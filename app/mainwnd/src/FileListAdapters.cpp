@@ -58,6 +58,12 @@ void CAdapterFileList::RemoveAt(int index) {
   notifyDataSetChanged();
 }
 
+int CAdapterFileList::IndexOfPath(const SStringW& path) const {
+  for (size_t i = 0; i < rows_.size(); ++i)
+    if (rows_[i].path == path) return static_cast<int>(i);
+  return -1;
+}
+
 void CAdapterFileList::RemoveRowByPath(const SStringW& path) {
   for (auto it = rows_.begin(); it != rows_.end(); ++it) {
     if (it->path == path) {

@@ -572,6 +572,8 @@ LRESULT CMainDlg::OnImgLoaded(wchar_t* path, int ok) {
 void CMainDlg::RemoveRowByPath(const SStringW& path) {
   int selected = listView_ ? listView_->GetSel() : -1;
   fileList_->RemoveRowByPath(path);
+  // The tile view counts the store's pictures: without this it keeps a tile for the one gone.
+  thumbGrid_->notifyDataSetChanged();
   int count = store_.GetCount();
   if (count == 0) {
     ShowMainPage(0);
@@ -720,15 +722,22 @@ void CMainDlg::ClearList() {
 }
 
 bool CMainDlg::OnItemRemove(int index) {
+  if (index < 0 || index >= fileList_->getCount()) return false;
+  const SStringW path = fileList_->GetRow(index).path;
+  if (store_.GetAt(index).sourcePath != path) return false;
+  // The box owns the active window; the picture is looked up again by its
+  // path afterwards, as its place may have changed meanwhile.
   if (RunTipBox(nullptr, L"是否从列表中移除该图片？") != 1) return false;
-  RemovePicture(index);
-  return true;
+  return RemovePicture(path);
 }
 
-void CMainDlg::RemovePicture(int index) {
+bool CMainDlg::RemovePicture(const SStringW& path) {
+  const bool listed = fileList_->IndexOfPath(path) >= 0;
+  if (!listed && store_.IndexOf(path) < 0) return false;
   int selected = listView_ ? listView_->GetSel() : -1;
-  fileList_->RemoveAt(index);
-  store_.RemoveAt(index);
+  if (listed) fileList_->RemoveRowByPath(path);
+  store_.RemoveBySource(path);
+  thumbGrid_->notifyDataSetChanged();
   int count = store_.GetCount();
   if (selected >= count) selected = count - 1;
   if (count == 0) {
@@ -740,6 +749,7 @@ void CMainDlg::RemovePicture(int index) {
     settings_.selectedSource = item.sourcePath;
   }
   RefreshListInfo();
+  return true;
 }
 
 bool CMainDlg::ConfirmStop() {

@@ -146,6 +146,10 @@ void RaiseRunningMainWindow() {
   SetForegroundWindow(main);
   ShowWindow(main, SW_SHOW);
   SetWindowPos(main, HWND_TOP, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOOWNERZORDER);
+  // A dialog running over the window (it is disabled then) comes to the front
+  // and takes the keyboard, not the window that waits under it.
+  HWND top = GetLastActivePopup(main);
+  if (top != main) SetForegroundWindow(top);
 }
 
 SingleInstance::SingleInstance(std::string folder) {

@@ -6,6 +6,9 @@ namespace SOUI {
 
 INT_PTR SHostDialog::DoModal(HWND parent) {
   if (running_) return 0;
+  // Without a parent the thread's active window owns the dialog and waits
+  // under it, so nothing in the window it was opened from can change meanwhile.
+  if (!parent) parent = ::GetActiveWindow();
   // The desktop is never disabled; neither is a parent that already is.
   bool disabledParent = false;
   if (parent && parent != ::GetDesktopWindow() && ::IsWindowEnabled(parent)) {

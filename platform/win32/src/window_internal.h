@@ -106,6 +106,7 @@ struct Window {
   DWORD exStyle = 0;
   HWND parent = nullptr;  // WS_CHILD windows
   HWND owner = nullptr;   // top-level owner
+  HWND lastActivePopup = nullptr;  // of a root owner: its owned window activated last
   bool messageOnly = false;
   bool native = false;  // mirrored by the driver
   bool destroying = false;

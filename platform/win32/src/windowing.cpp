@@ -308,7 +308,12 @@ HWND SetActiveInternal(HWND hwnd, bool fromDriver) {
       return old;
     }
     me->active = hwnd;
-    if (hwnd) g_foreground = hwnd;
+    if (hwnd) {
+      g_foreground = hwnd;
+      HWND root = hwnd;
+      for (Window* o = FindLocked(hwnd); o && o->owner; o = FindLocked(o->owner)) root = o->owner;
+      if (Window* r = FindLocked(root)) r->lastActivePopup = root == hwnd ? nullptr : hwnd;
+    }
     else if (g_foreground == old) g_foreground = nullptr;
   }
   if (old) {
@@ -565,6 +570,30 @@ HWND GetActiveWindow() {
   auto q = CurrentQueue();
   std::lock_guard<std::mutex> lock(g_lock);
   return q->active;
+}
+
+HWND GetLastActivePopup(HWND hwnd) {
+  std::lock_guard<std::mutex> lock(g_lock);
+  Window* w = FindLocked(hwnd);
+  if (!w) return nullptr;
+  auto shownOver = [hwnd](Window* p) {
+    if (!p || p->destroying || !(p->style & WS_VISIBLE) || (p->style & WS_DISABLED)) return false;
+    for (Window* o = p; o && o->owner; o = FindLocked(o->owner))
+      if (o->owner == hwnd) return true;
+    return false;
+  };
+  HWND root = hwnd;
+  for (Window* o = w; o && o->owner; o = FindLocked(o->owner)) root = o->owner;
+  Window* r = FindLocked(root);
+  if (Window* last = r ? FindLocked(r->lastActivePopup) : nullptr; shownOver(last)) return last->hwnd;
+  if (!(w->style & WS_DISABLED)) return hwnd;
+  // Something modal holds the window. Handles only grow: of the windows still
+  // up over it, the newest is the innermost dialog.
+  std::vector<HWND> tops;
+  ListTopLevelsLocked(tops);
+  for (auto it = tops.rbegin(); it != tops.rend(); ++it)
+    if (shownOver(FindLocked(*it))) return *it;
+  return hwnd;
 }
 
 HWND SetFocus(HWND hwnd) {

@@ -45,6 +45,8 @@ class CAdapterFileList : public SOUI::SAdapterBase {
 
   void AddRow(const FileListRow& row) { rows_.push_back(row); }
   void RemoveAt(int index);
+  // The index of the first row with this source path, -1 when none has it.
+  int IndexOfPath(const SOUI::SStringW& path) const;
   // The first row with this source path; observers are told either way.
   void RemoveRowByPath(const SOUI::SStringW& path);
   // Every row with this source path gets the row's texts (its key stays).

@@ -73,8 +73,11 @@ class CMainDlg : public SOUI::SDlgBase,
   void OnClearList();
   void ClearList() override;
   bool OnItemClick(int index) override { return true; }
+  // Asks, then removes the picture the index names in both the list and the
+  // store; an index that names no such picture asks nothing.
   bool OnItemRemove(int index) override;
-  void RemovePicture(int index);
+  // Removes the picture's row and its store item; false when neither holds it.
+  bool RemovePicture(const SOUI::SStringW& path);
   bool ConfirmStop();
 
   // Settings and the output folder.

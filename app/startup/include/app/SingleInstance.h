@@ -41,7 +41,8 @@ class SingleInstance {
 };
 
 // What a raise request does on the UI thread: find the main window and bring
-// it to the front (nothing when it does not exist yet).
+// it to the front, with the dialog running over it on top (nothing when it
+// does not exist yet).
 void RaiseRunningMainWindow();
 
 // The main window's class and title as a second start looks for them.

@@ -1,5 +1,6 @@
-// SHostDialog: a host window run modally. DoModal disables an enabled parent,
-// creates the window, sends WM_INITDIALOG, runs a nested loop until EndDialog,
+// SHostDialog: a host window run modally. DoModal disables an enabled parent
+// (without one given, the thread's active window is the parent), creates the
+// window owned by it, sends WM_INITDIALOG, runs a nested loop until EndDialog,
 // destroys the window and enables the parent again. A command event from a
 // window with id 1 or 2 ends it with that id.
 #pragma once

@@ -77,6 +77,10 @@ BOOL SetForegroundWindow(HWND hwnd);
 HWND GetForegroundWindow();
 HWND SetActiveWindow(HWND hwnd);
 HWND GetActiveWindow();
+// The window owned by hwnd that was activated last, when it is still shown
+// and enabled; else hwnd itself, or, while hwnd is disabled, the newest shown
+// and enabled window it owns.
+HWND GetLastActivePopup(HWND hwnd);
 HWND SetFocus(HWND hwnd);
 HWND GetFocus();
 HWND SetCapture(HWND hwnd);
