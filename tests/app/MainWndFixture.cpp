@@ -64,6 +64,15 @@ std::vector<std::wstring> Lines(const std::vector<TipBoxRequest>& calls) {
   return lines;
 }
 
+void InjectClick(HWND host, SOUI::SWindow* w) {
+  ASSERT_NE(w, nullptr);
+  const RECT rc = w->GetWindowRect();
+  const int x = (rc.left + rc.right) / 2, y = (rc.top + rc.bottom) / 2;
+  HeadlessInjectMouse(host, WM_MOUSEMOVE, x, y);
+  HeadlessInjectMouse(host, WM_LBUTTONDOWN, x, y, MK_LBUTTON);
+  HeadlessInjectMouse(host, WM_LBUTTONUP, x, y);
+}
+
 void WriteBmp(const fs::path& path, int width, int height) {
   const int row = (width * 3 + 3) & ~3;
   const uint32_t dataSize = static_cast<uint32_t>(row * height);

@@ -20,6 +20,10 @@ namespace apptest {
 // The boxes' texts, one per box: line 1, and "|" line 2 when there is one.
 std::vector<std::wstring> Lines(const std::vector<TipBoxRequest>& calls);
 
+// A press and release in the middle of a toolkit window of `host`, injected
+// as the window system delivers them.
+void InjectClick(HWND host, SOUI::SWindow* w);
+
 // A small 24-bit BMP of the given size.
 void WriteBmp(const fs::path& path, int width, int height);
 

@@ -21,16 +21,6 @@ using namespace apptest;
 
 namespace {
 
-// A press and release in the middle of a toolkit window, injected as the window system delivers it.
-void ClickOn(HWND host, SOUI::SWindow* w) {
-  ASSERT_NE(w, nullptr);
-  const RECT rc = w->GetWindowRect();
-  const int x = (rc.left + rc.right) / 2, y = (rc.top + rc.bottom) / 2;
-  HeadlessInjectMouse(host, WM_MOUSEMOVE, x, y);
-  HeadlessInjectMouse(host, WM_LBUTTONDOWN, x, y, MK_LBUTTON);
-  HeadlessInjectMouse(host, WM_LBUTTONUP, x, y);
-}
-
 SOUI::SWindow* RemoveButtonOfRow(CMainDlg* main, int row) {
   auto* list = main->FindChildByName2<SOUI::SListView>(L"lv_list");
   SOUI::SItemPanel* panel = list ? list->GetItemPanel(row) : nullptr;
@@ -77,17 +67,17 @@ TEST_F(RemovePictureTest, TheBoxHoldsTheMainWindowAndRemovesItsOwnPicture) {
     HWND owner = nullptr;
     auto confirm = [&](SOUI::SHostWnd* box) {
       boxes.insert(box->m_hWnd);
-      ClickOn(box->m_hWnd, box->FindChildByName(L"btn_ok"));
+      InjectClick(box->m_hWnd, box->FindChildByName(L"btn_ok"));
     };
     ScriptDialogs({DialogAnswer{L"LAYOUT:XML_TIP",
                                 [&, target = target](SOUI::SHostWnd* box) {
                                   boxes.insert(box->m_hWnd);
                                   mainDisabled = !::IsWindowEnabled(main->m_hWnd);
                                   owner = ::GetWindow(box->m_hWnd, GW_OWNER);
-                                  ClickOn(main->m_hWnd, target(main));
+                                  InjectClick(main->m_hWnd, target(main));
                                 }},
                    DialogAnswer{L"LAYOUT:XML_TIP", confirm}, DialogAnswer{L"LAYOUT:XML_TIP", confirm}});
-    ClickOn(main->m_hWnd, RemoveButtonOfRow(main, 1));
+    InjectClick(main->m_hWnd, RemoveButtonOfRow(main, 1));
     ASSERT_TRUE(PumpUntil([&] { return RowNames().size() < 3; }));
     EXPECT_TRUE(mainDisabled);
     EXPECT_EQ(owner, main->m_hWnd);
