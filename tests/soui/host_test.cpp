@@ -185,6 +185,32 @@ TEST_F(SouiFixture, NestedDialogsEndInEitherOrder) {
   EXPECT_EQ(3, outer.DoModal(::GetDesktopWindow()));
 }
 
+// Without a parent the thread's active window owns the dialog and waits under it.
+TEST_F(SouiFixture, ADialogWithoutParentHoldsTheActiveWindow) {
+  SHostWnd owner(L"LAYOUT:XML_HOST");
+  ASSERT_NE(nullptr, owner.Create(nullptr));
+  owner.ShowWindow(SW_SHOWNORMAL);
+  ASSERT_EQ(owner.m_hWnd, ::GetActiveWindow());
+  ScriptDlg dlg;
+  HWND ownerSeen = nullptr;
+  bool disabled = false;
+  dlg.script = [&] {
+    ownerSeen = ::GetWindow(dlg.m_hWnd, GW_OWNER);
+    disabled = !::IsWindowEnabled(owner.m_hWnd);
+    dlg.EndDialog(4);
+  };
+  EXPECT_EQ(4, dlg.DoModal(nullptr));
+  EXPECT_EQ(owner.m_hWnd, ownerSeen);
+  EXPECT_TRUE(disabled);
+  EXPECT_TRUE(::IsWindowEnabled(owner.m_hWnd));
+  // With no active window the dialog has no owner.
+  owner.ShowWindow(SW_HIDE);
+  ASSERT_EQ(nullptr, ::GetActiveWindow());
+  EXPECT_EQ(4, dlg.DoModal(nullptr));
+  EXPECT_EQ(nullptr, ownerSeen);
+  owner.DestroyWindow();
+}
+
 TEST_F(SouiFixture, WorkerSendIsServedWhileTheDialogRuns) {
   ScriptDlg dlg;
   std::thread worker;
