@@ -85,6 +85,38 @@ TEST_F(WindowingTest, ShowHideAndActivation) {
   EXPECT_FALSE(Find(WM_ACTIVATE));
 }
 
+// What a raised window hands the keyboard to: the dialog running over it.
+TEST_F(WindowingTest, LastActivePopupIsTheDialogOverTheWindow) {
+  auto popup = [](HWND owner) {
+    return CreateWindowExW(0, L"LumivexStateWindow", L"", WS_POPUP, 0, 0, 50, 50, owner, nullptr, nullptr, nullptr);
+  };
+  ShowWindow(hwnd, SW_SHOW);
+  EXPECT_EQ(GetLastActivePopup(hwnd), hwnd);
+  HWND first = popup(hwnd), second = popup(hwnd), inner = popup(first);
+  ShowWindow(first, SW_SHOW);
+  EXPECT_EQ(GetLastActivePopup(hwnd), first);
+  ShowWindow(inner, SW_SHOW);  // owned by the first: the main window owns it too
+  EXPECT_EQ(GetLastActivePopup(hwnd), inner);
+  EXPECT_EQ(GetLastActivePopup(first), inner);
+  EXPECT_EQ(GetLastActivePopup(second), second);
+  // The window itself active again: while it is enabled it is its own answer,
+  // while something modal holds it the newest window up over it is.
+  SetActiveWindow(hwnd);
+  EXPECT_EQ(GetLastActivePopup(hwnd), hwnd);
+  EnableWindow(hwnd, FALSE);
+  EXPECT_EQ(GetLastActivePopup(hwnd), inner);
+  DestroyWindow(inner);
+  EXPECT_EQ(GetLastActivePopup(hwnd), first);
+  ShowWindow(second, SW_SHOWNOACTIVATE);
+  EXPECT_EQ(GetLastActivePopup(hwnd), second);
+  EnableWindow(second, FALSE);
+  EXPECT_EQ(GetLastActivePopup(hwnd), first);
+  DestroyWindow(first);
+  DestroyWindow(second);
+  EXPECT_EQ(GetLastActivePopup(hwnd), hwnd);
+  EnableWindow(hwnd, TRUE);
+}
+
 TEST_F(WindowingTest, SetWindowPosSendsMoveAndSize) {
   ASSERT_TRUE(SetWindowPos(hwnd, nullptr, 50, 60, 400, 250, SWP_NOZORDER));
   EXPECT_EQ(Rect(), (RECT{50, 60, 450, 310}));
