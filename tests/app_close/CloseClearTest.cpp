@@ -95,22 +95,27 @@ TEST_F(CloseClearTest, ClosingDuringALoadWaitsForTheRunningRead) {
   EXPECT_EQ(0, main->GetEventQueue()->GetCount());
 }
 
-TEST_F(CloseClearTest, ClosingDuringABatchWaitsForTheBatchToEnd) {
-  AddLoaded(2);
-  FakeConverter::hold = true;
+TEST_F(CloseClearTest, ClosingDuringABatchStopsItAndShowsNoResult) {
+  AddLoaded(3);
+  FakeConverter::hold = true;  // the first picture converts until the batch is told to stop
   bool overlaySeen = false;
   ScriptDialogs({OnProgress([&](SOUI::SHostWnd*) {
+                   for (int i = 0; i < 2000 && FakeConverter::calls == 0; ++i)
+                     std::this_thread::sleep_for(std::chrono::milliseconds(5));
                    // The floating ball's menu posts the close; here it is handled at once.
                    SendMessageW(main->m_hWnd, WM_CLOSE, 0, 0);
                    overlaySeen = OverlayShown() && OverlayText() == L"正在关闭程序...";
-                   FakeConverter::hold = false;
                  }),
                  OnResult([](SOUI::SHostWnd* d) { FireButton(d, L"btn_close"); })});
   Click(L"btn_start");
   ASSERT_TRUE(PumpUntil([&] { return !main->IsWindow(); }));
   EXPECT_TRUE(overlaySeen);
-  EXPECT_EQ(2, FakeConverter::calls.load()) << "the batch ran to its end";
+  EXPECT_EQ(1, FakeConverter::calls.load()) << "the batch stops after the picture being converted";
+  const std::vector<DialogSeen> seen = TakeDialogsSeen();
+  ASSERT_EQ(1u, seen.size()) << "no result dialog while closing";
+  EXPECT_EQ(L"LAYOUT:XML_PROGRESS", seen[0].layout);
   EXPECT_EQ(0, main->GetStore().GetCount());
+  EXPECT_TRUE(Empty(home.dataDir / "preview"));
 }
 
 TEST_F(CloseClearTest, ClearingWhileIdle) {

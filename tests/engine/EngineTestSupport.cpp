@@ -20,6 +20,7 @@ namespace {
 
 std::vector<RecordedMessage> g_messages;
 CImgEvtManager* g_queue = nullptr;
+int g_doneDepth = 0;  // completions running on this thread now
 
 bool CarriesPathCopy(UINT msg) {
   return msg == WM_IMG_LOADED || msg == WM_ITEM_RESULT || msg == WM_ERROR_LOG;
@@ -39,8 +40,13 @@ LRESULT CALLBACK MainProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     } else if (msg == WM_SHOW_TIP) {
       m.text = reinterpret_cast<const wchar_t*>(wParam);
     }
+    m.insideCompletion = g_doneDepth;
     g_messages.push_back(m);
-    if (msg == WM_EVENT_DONE && g_queue) g_queue->FinishEvent();
+    if (msg == WM_EVENT_DONE && g_queue) {
+      ++g_doneDepth;
+      g_queue->FinishEvent();
+      --g_doneDepth;
+    }
     return 0;
   }
   return DefWindowProcW(hwnd, msg, wParam, lParam);

@@ -21,6 +21,7 @@ struct RecordedMessage {
   LPARAM lParam = 0;
   std::wstring text;  // path copy or tip text, when the message carries one
   bool fromWorker = false;
+  int insideCompletion = 0;  // how many event completions were running when it came
 };
 
 // Records ClearList calls and the last output path, like the main window.

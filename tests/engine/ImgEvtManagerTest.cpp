@@ -178,6 +178,47 @@ TEST_F(ImgEvtManagerTest, CloseWaitsForTheRunningEventThenClearsAndCloses) {
   EXPECT_TRUE(queue->busy);  // nothing runs after a close
 }
 
+TEST_F(ImgEvtManagerTest, CloseAndClearBothInsertedDuringARunningLoad) {
+  // Each insertion moves the running load one place back; whichever order
+  // they came in, the load is the event completed and the window closes.
+  for (const auto& order : {std::vector<int32_t>{EVT_CLOSE, EVT_LIST_CLEARED},
+                            std::vector<int32_t>{EVT_LIST_CLEARED, EVT_CLOSE}}) {
+    SCOPED_TRACE(order[0] == EVT_CLOSE ? "close, then clear" : "clear, then close");
+    Messages().clear();
+    host.clearCalls = 0;
+    queue = std::make_unique<CImgEvtManager>(&store, &host);
+    SetQueue(queue.get());
+    AddPictures({MakePicture("a.png", 8, 8), MakePicture("b.png", 8, 8)});
+    for (int32_t kind : order) queue->InsertEventFront({kind, L""});
+    EXPECT_EQ(2, queue->frontInserted);
+    PumpUntil([this] { return CountOf(WM_CLOSE) > 0; });
+    ASSERT_EQ(CountOf(WM_CLOSE), 1) << "the close was lost";
+    EXPECT_EQ(Messages().front().msg, static_cast<UINT>(WM_IMG_LOADED));  // a's load ended first
+    EXPECT_EQ(CountOf(WM_IMG_LOADED), 1) << "b's load never runs";
+    EXPECT_EQ(queue->GetCount(), 0);
+    EXPECT_GE(host.clearCalls, 1);
+    EXPECT_EQ(store.GetCount(), 0);
+  }
+}
+
+TEST_F(ImgEvtManagerTest, WithoutThreadsTheBodiesRunHereOneAfterAnother) {
+  queue->startThread = [](const std::function<void()>&) { return false; };
+  for (const SStringW& path : {MakePicture("a.png", 8, 8), MakePicture("b.png", 8, 8), MakePicture("c.png", 8, 8)}) {
+    store.Add(PictureItem(path, GetDataTempDir()));
+    queue->AppendEvent({EVT_LOAD_FILE, path});
+  }
+  queue->RunNextEvent();
+  // Everything ran inside RunNextEvent, on this thread.
+  EXPECT_FALSE(queue->busy);
+  EXPECT_EQ(queue->GetCount(), 0);
+  EXPECT_EQ(DoneKinds(), (std::vector<LPARAM>{0, 0, 0}));
+  // Each load ran after the completion of the one before had returned, not inside it.
+  for (const RecordedMessage& m : Messages())
+    if (m.msg == WM_IMG_LOADED) EXPECT_EQ(m.insideCompletion, 0);
+  ASSERT_EQ(store.GetCount(), 3);
+  EXPECT_TRUE(store.GetAt(2).infoLoaded);
+}
+
 TEST_F(ImgEvtManagerTest, RemoveEventOnAnEmptyQueueDoesNothing) {
   queue->RemoveEvent(0);
   queue->FinishEvent();

@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "win32/modal_loop.h"
 #include "win32/windows.h"
 
 namespace {
@@ -466,6 +467,107 @@ TEST(Windows, OnlyTheOwnerThreadDestroys) {
   std::thread([&] { fromOther = DestroyWindow(w.hwnd); }).join();
   EXPECT_FALSE(fromOther);
   EXPECT_TRUE(IsWindow(w.hwnd));
+}
+
+// ---- Waiting for input and the modal loop ------------------------------------
+
+TEST(MsgWait, ReturnsForEachKindOfInputWithoutServingSends) {
+  std::atomic<bool> served{false};
+  TestWindow w([&](HWND h, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
+    if (m == WM_USER + 1) served = true;
+    return Default(h, m, wp, lp);
+  });
+  DrainQueue();
+  EXPECT_EQ(static_cast<DWORD>(WAIT_TIMEOUT), MsgWaitForMultipleObjects(0, nullptr, FALSE, 0, QS_ALLINPUT));
+
+  // A send is there: the wait returns and leaves it to the caller's look.
+  std::thread sender([&] { SendMessageW(w.hwnd, WM_USER + 1, 0, 0); });
+  WaitForPendingSend();
+  EXPECT_EQ(static_cast<DWORD>(WAIT_OBJECT_0), MsgWaitForMultipleObjects(0, nullptr, FALSE, INFINITE, QS_ALLINPUT));
+  EXPECT_FALSE(served);
+  MSG msg;
+  EXPECT_FALSE(PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE));  // serves it, nothing posted
+  EXPECT_TRUE(served);
+  sender.join();
+
+  // A message posted by another thread while this one waits.
+  std::thread poster([&] { PostMessageW(w.hwnd, WM_USER + 2, 0, 0); });
+  EXPECT_EQ(static_cast<DWORD>(WAIT_OBJECT_0), MsgWaitForMultipleObjects(0, nullptr, FALSE, INFINITE, QS_ALLINPUT));
+  poster.join();
+  ASSERT_TRUE(PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE));
+  EXPECT_EQ(static_cast<UINT>(WM_USER + 2), msg.message);
+
+  // A quit, and a timer once it is due.
+  PostQuitMessage(4);
+  EXPECT_EQ(static_cast<DWORD>(WAIT_OBJECT_0), MsgWaitForMultipleObjects(0, nullptr, FALSE, INFINITE, QS_ALLINPUT));
+  ASSERT_TRUE(PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE));
+  EXPECT_EQ(static_cast<UINT>(WM_QUIT), msg.message);
+  SetTimer(w.hwnd, 5, 10, nullptr);
+  EXPECT_EQ(static_cast<DWORD>(WAIT_OBJECT_0), MsgWaitForMultipleObjects(0, nullptr, FALSE, INFINITE, QS_TIMER));
+  ASSERT_TRUE(PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE));
+  EXPECT_EQ(static_cast<UINT>(WM_TIMER), msg.message);
+  KillTimer(w.hwnd, 5);
+
+  // There are no waitable objects to wait for.
+  HANDLE handle = nullptr;
+  EXPECT_EQ(static_cast<DWORD>(WAIT_FAILED), MsgWaitForMultipleObjects(1, &handle, FALSE, 0, QS_ALLINPUT));
+}
+
+// A modal loop whose end comes in a served send while a loop nested in that
+// send takes the wake-up meant for it (a batch's end reaching a progress
+// dialog's loop, whose handler opens a result dialog). A watchdog wakes a
+// loop that keeps waiting, so that a failure cannot hang the run.
+TEST(ModalLoop, EndsWhenAServedSendEndedItWhateverANestedLoopTook) {
+  bool outerDone = false, innerDone = false;
+  TestWindow w([&](HWND h, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
+    if (m == WM_USER + 1) {  // sent by the worker
+      outerDone = true;
+      PostMessageW(h, WM_NULL, 0, 0);  // the wake-up, taken by the nested loop below
+      PostMessageW(h, WM_USER + 2, 0, 0);
+      Win32RunModalLoop([&] { return innerDone; });
+      return 1;
+    }
+    if (m == WM_USER + 2) innerDone = true;
+    return Default(h, m, wp, lp);
+  });
+  std::mutex lock;
+  std::condition_variable ended;
+  bool loopEnded = false, watchdogWoke = false;
+  std::thread watchdog([&] {
+    std::unique_lock<std::mutex> hold(lock);
+    if (!ended.wait_for(hold, std::chrono::seconds(20), [&] { return loopEnded; })) {
+      watchdogWoke = true;
+      PostMessageW(w.hwnd, WM_USER + 3, 0, 0);
+    }
+  });
+  std::thread worker([&] { SendMessageW(w.hwnd, WM_USER + 1, 0, 0); });
+  Win32RunModalLoop([&] { return outerDone; });
+  {
+    std::lock_guard<std::mutex> hold(lock);
+    loopEnded = true;
+  }
+  ended.notify_all();
+  watchdog.join();
+  worker.join();
+  EXPECT_TRUE(innerDone);
+  EXPECT_FALSE(watchdogWoke) << "the loop kept waiting after its end";
+  DrainQueue();
+}
+
+TEST(ModalLoop, AQuitEndsItAndIsPostedAgain) {
+  int handled = 0;
+  TestWindow w([&](HWND h, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
+    if (m == WM_USER) ++handled;
+    return Default(h, m, wp, lp);
+  });
+  PostMessageW(w.hwnd, WM_USER, 0, 0);
+  PostQuitMessage(6);
+  Win32RunModalLoop([] { return false; });
+  EXPECT_EQ(1, handled);  // posted messages come before the quit
+  MSG msg;
+  ASSERT_TRUE(PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE));
+  EXPECT_EQ(static_cast<UINT>(WM_QUIT), msg.message);
+  EXPECT_EQ(6u, msg.wParam);
 }
 
 }  // namespace

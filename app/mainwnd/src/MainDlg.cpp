@@ -618,7 +618,8 @@ LRESULT CMainDlg::OnEventDone(int count, int kind) {
       progress_->SendMessage(WM_CLOSE);
       progress_->ShowWindow(SW_HIDE);  // its modal run ends once this handler returns
     }
-    ShowResult(count);
+    // A batch stopped by closing the window reports nothing: the window goes.
+    if (!events_->IsQueued(EVT_CLOSE)) ShowResult(count);
   }
   events_->FinishEvent();
   return 0;
@@ -692,6 +693,8 @@ void CMainDlg::ShowWaitOverlay(int mode) {
 void CMainDlg::OnClose() {
   if (events_ && events_->GetCount() > 0) {
     ShowWaitOverlay(-1);
+    // A running batch stops after the picture being converted, as 取消 does.
+    events_->converter.Stop();
     events_->InsertEventFront(ImgEvent{EVT_CLOSE, SStringW()});
     if (!events_->busy) events_->RunNextEvent();
   } else {

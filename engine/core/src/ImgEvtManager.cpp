@@ -1,6 +1,7 @@
 // The background event queue and its worker threads.
 #include "engine/ImgEvtManager.h"
 
+#include <functional>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -12,20 +13,32 @@
 
 using SOUI::SStringW;
 
-namespace {
-
-// Workers are detached; when no thread can be started the body runs here, so
-// the event still completes instead of leaving the queue busy for good.
-template <class Body>
-void StartDetached(Body body) {
+bool CImgEvtManager::StartDetachedThread(const std::function<void()>& body) {
   try {
     std::thread(body).detach();
+    return true;
   } catch (const std::system_error&) {
-    body();
+    return false;
   }
 }
 
-}  // namespace
+void CImgEvtManager::StartWorker(std::function<void()> body) {
+  if (startThread && startThread(body)) return;
+  // No thread can start: the body runs here, so that the event still
+  // completes instead of leaving the queue busy for good. Its completion
+  // starts the next event, which comes back here while the body still runs:
+  // that one waits and runs after it, so the queue goes round instead of
+  // nesting once per queued event.
+  inlineBodies_.push_back(std::move(body));
+  if (runningInline_) return;
+  runningInline_ = true;
+  while (!inlineBodies_.empty()) {
+    std::function<void()> next = std::move(inlineBodies_.front());
+    inlineBodies_.pop_front();
+    next();
+  }
+  runningInline_ = false;
+}
 
 CImgEvtManager::CImgEvtManager(ThumbnailStore* storePtr, IEngineHost* host)
     : store(storePtr), host_(host) {
@@ -45,7 +58,7 @@ void CImgEvtManager::AppendEvent(const ImgEvent& event) { events.push_back(event
 
 void CImgEvtManager::InsertEventFront(const ImgEvent& event) {
   events.insert(events.begin(), event);
-  if (busy) frontInserted = true;
+  if (busy) ++frontInserted;
 }
 
 void CImgEvtManager::RemoveEvent(int32_t index) {
@@ -55,13 +68,19 @@ void CImgEvtManager::RemoveEvent(int32_t index) {
 
 void CImgEvtManager::ClearEvents() { std::vector<ImgEvent>().swap(events); }
 
+bool CImgEvtManager::IsQueued(ImgEventKind kind) const {
+  for (const ImgEvent& e : events)
+    if (e.kind == kind) return true;
+  return false;
+}
+
 void CImgEvtManager::RunNextEvent() {
   if (events.empty() || busy) return;
   ImgEvent event = events[0];
   busy = true;
   switch (event.kind) {
     case EVT_LOAD_FILE:
-      StartDetached([this, path = event.path] { LoadImageInfo(path); });
+      StartWorker([this, path = event.path] { LoadImageInfo(path); });
       break;
     case EVT_CONVERT:
       StartBatchThread();
@@ -73,11 +92,17 @@ void CImgEvtManager::RunNextEvent() {
       } else if (store) {
         store->Clear();
       }
-      ClearEvents();
       // Handled at once, nested in this call; after a close nothing runs again.
       if (event.kind == EVT_LIST_CLEARED) {
+        // A close asked for meanwhile is not dropped with the rest: it runs
+        // next, once this clear has completed.
+        const bool closeWaiting = IsQueued(EVT_CLOSE);
+        ClearEvents();
+        if (closeWaiting) events = {event, ImgEvent{EVT_CLOSE, SStringW()}};
+        frontInserted = 0;
         SendMainWndMessage(WM_EVENT_DONE, 0, 3);
       } else {
+        ClearEvents();
         SendMainWndMessage(WM_CLOSE, 0, 0);
       }
       break;
@@ -88,13 +113,14 @@ void CImgEvtManager::RunNextEvent() {
 
 void CImgEvtManager::StartBatchThread() {
   converter.Start();
-  StartDetached([this] { BatchTask(); });
+  StartWorker([this] { BatchTask(); });
 }
 
 void CImgEvtManager::FinishEvent() {
   busy = false;
-  RemoveEvent(frontInserted && GetCount() > 1 ? 1 : 0);
-  frontInserted = false;
+  // The finished event sits behind those inserted at the front while it ran.
+  RemoveEvent(frontInserted > 0 && frontInserted < GetCount() ? frontInserted : 0);
+  frontInserted = 0;
   if (!events.empty()) RunNextEvent();
 }
 

@@ -125,13 +125,35 @@ void PollFd(int fd, int timeoutMs) {
 }
 
 // Waits until the queue's fd is readable or the timeout passes. The driver's
-// thread waits through the driver so that native events are served meanwhile.
-void WaitQueue(const std::shared_ptr<Queue>& q, int timeoutMs, bool throughDriver) {
+// thread waits through the driver so that native events are served meanwhile;
+// returns whether it did.
+bool WaitQueue(const std::shared_ptr<Queue>& q, int timeoutMs, bool throughDriver) {
   IWin32Driver* d = throughDriver ? Driver() : nullptr;
-  if (d && q->tid == g_driverThread.load())
+  if (d && q->tid == g_driverThread.load()) {
     d->Wait(q->fd, timeoutMs);
-  else
-    PollFd(q->fd, timeoutMs);
+    return true;
+  }
+  PollFd(q->fd, timeoutMs);
+  return false;
+}
+
+// Whether input of the wake mask waits in the queue (sends are not served);
+// otherwise *timeoutMs becomes the time until the next timer or hover is due.
+bool InputWaiting(const std::shared_ptr<Queue>& q, DWORD mask, int* timeoutMs) {
+  std::lock_guard<std::mutex> lock(g_lock);
+  *timeoutMs = -1;
+  PostDueHoverLocked(q, timeoutMs);
+  if ((mask & QS_SENDMESSAGE) && !q->sends.empty()) return true;
+  if ((mask & (QS_POSTMESSAGE | QS_INPUT)) && (!q->posted.empty() || q->quit)) return true;
+  if ((mask & QS_PAINT) && FindPaintLocked(q, nullptr)) return true;
+  if (mask & QS_TIMER) {
+    for (auto& t : q->timers) {
+      const int until = MsUntil(t.due);
+      if (until == 0) return true;
+      *timeoutMs = *timeoutMs < 0 ? until : std::min(*timeoutMs, until);
+    }
+  }
+  return false;
 }
 
 // The heart of GetMessageW/PeekMessageW. Order as on Windows: sent messages,
@@ -428,10 +450,33 @@ BOOL PeekMessageW(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT rem
 }
 
 BOOL WaitMessage() {
-  MSG m;
-  auto q = CurrentQueue();
-  while (!Retrieve(&m, nullptr, 0, 0, PM_NOREMOVE, false)) WaitQueue(q, -1, true);
+  MsgWaitForMultipleObjects(0, nullptr, FALSE, INFINITE, QS_ALLINPUT);
   return TRUE;
+}
+
+DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, DWORD timeoutMs, DWORD wakeMask) {
+  (void)handles;
+  (void)waitAll;
+  if (count != 0) {  // this layer has no waitable objects
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return WAIT_FAILED;
+  }
+  auto q = CurrentQueue();
+  const bool forever = timeoutMs == INFINITE;
+  const auto deadline = Clock::now() + std::chrono::milliseconds(forever ? 0 : timeoutMs);
+  for (;;) {
+    q->Drain();
+    int wait = -1;
+    if (InputWaiting(q, wakeMask, &wait)) return WAIT_OBJECT_0 + count;
+    if (!forever) {
+      const int left = MsUntil(deadline);
+      if (left == 0) return WAIT_TIMEOUT;
+      wait = wait < 0 ? left : std::min(wait, left);
+    }
+    // Native events served in the driver's wait may have changed what the
+    // caller waits for: it looks again.
+    if (WaitQueue(q, wait, true) && (forever || MsUntil(deadline) > 0)) return WAIT_OBJECT_0 + count;
+  }
 }
 
 DWORD GetQueueStatus(UINT flags) {

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
+#include <functional>
 #include <mutex>
 #include <vector>
 
@@ -48,20 +50,35 @@ class CImgEvtManager {
   void SetSettings(const ConvertSettings& value);
   ConvertSettings GetSettings();
 
+  // Whether an event of this kind is running or waiting.
+  bool IsQueued(ImgEventKind kind) const;
+
   // Worker thread bodies; each always ends with its completion messages.
   void LoadImageInfo(SOUI::SStringW path);
   void BatchTask();
 
+  // Starts a worker body on a detached thread; false when no thread can start.
+  static bool StartDetachedThread(const std::function<void()>& body);
+
   std::vector<ImgEvent> events;
   bool busy = false;
-  bool frontInserted = false;
+  // How many events were inserted at the front while the running one ran:
+  // the running event sits at this index.
+  int32_t frontInserted = 0;
   ConvertSettings settings;
   std::mutex settingsMutex;
   ThumbnailStore* store = nullptr;
   BatchConverter converter;
+  // How worker threads are started (tests stand in a failing one).
+  std::function<bool(const std::function<void()>&)> startThread = &StartDetachedThread;
 
  private:
   void ClearEvents();
+  void StartWorker(std::function<void()> body);
+
+  // Worker bodies run on this thread because no thread could start.
+  std::deque<std::function<void()>> inlineBodies_;
+  bool runningInline_ = false;
 
   IEngineHost* host_ = nullptr;
 };

@@ -4,6 +4,7 @@
 
 #include "gtk_internal.h"
 #include "win32/drivers.h"
+#include "win32/modal_loop.h"
 #include "win32/msgbox.h"
 
 namespace {
@@ -61,11 +62,11 @@ int MessageBoxGtk(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
 
 int RunGtkModal(GtkWidget* dialog, HWND parent) {
   ModalState state;
+  // The answer comes while the loop below waits through the driver, which then
+  // lets the loop look at it.
   gulong id = g_signal_connect(dialog, "response", G_CALLBACK(+[](GtkDialog*, gint r, ModalState* s) {
                                  s->done = true;
                                  s->response = r;
-                                 // Wakes the loop below out of its wait.
-                                 PostThreadMessageW(GetCurrentThreadId(), WM_NULL, 0, 0);
                                }),
                                &state);
   HWND top = parent ? GetAncestor(parent, GA_ROOT) : nullptr;
@@ -73,20 +74,7 @@ int RunGtkModal(GtkWidget* dialog, HWND parent) {
   gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);
   gtk_widget_show_all(dialog);
   gtk_window_present(GTK_WINDOW(dialog));
-  MSG msg;
-  while (!state.done) {
-    // GTK answers inside the wait; an empty message wakes the loop to look.
-    if (!PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      WaitMessage();
-      continue;
-    }
-    if (msg.message == WM_QUIT) {
-      PostQuitMessage((int)msg.wParam);  // the outer loop must see it too
-      break;
-    }
-    TranslateMessage(&msg);
-    DispatchMessageW(&msg);
-  }
+  Win32RunModalLoop([&state] { return state.done; });
   g_signal_handler_disconnect(dialog, id);
   if (disabled) EnableWindow(top, TRUE);
   return state.done ? state.response : GTK_RESPONSE_NONE;

@@ -392,6 +392,9 @@ BOOL PeekMessageW(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT rem
 // Screen point (x low, y high word, signed) of the last posted message this thread
 // retrieved; during its WM_NCHITTEST and WM_SETCURSOR, that of the mouse input itself.
 DWORD GetMessagePos();
+// Returns when input waits: a send (not served here), a posted message or
+// WM_QUIT, a paint, a due timer, or (on the driver's thread) once native
+// events have been served.
 BOOL WaitMessage();
 
 #define QS_KEY 0x0001
@@ -402,6 +405,13 @@ BOOL WaitMessage();
 #define QS_PAINT 0x0020
 #define QS_SENDMESSAGE 0x0040
 #define QS_ALLINPUT 0x04FF
+#define QS_INPUT 0x0407
+// Waits like WaitMessage for the input of `wakeMask` (QS_*) or until the time
+// (ms, INFINITE) runs out: WAIT_OBJECT_0 + count for input, WAIT_TIMEOUT.
+// There are no waitable objects: a count above 0 fails (WAIT_FAILED). Unlike
+// GetMessageW it returns when sends arrive, so that a loop that serves them
+// with PeekMessageW can look at its own state before it waits again.
+DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, DWORD timeoutMs, DWORD wakeMask);
 // High word: what is in the queue now; low word: the same (new arrivals are not tracked).
 DWORD GetQueueStatus(UINT flags);
 BOOL TranslateMessage(const MSG* msg);

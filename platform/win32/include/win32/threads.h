@@ -9,6 +9,9 @@
 #ifndef INFINITE
 #define INFINITE 0xFFFFFFFF
 #endif
+#define WAIT_OBJECT_0 0x00000000L
+#define WAIT_TIMEOUT 258L
+#define WAIT_FAILED ((DWORD)0xFFFFFFFF)
 
 DWORD GetCurrentThreadId();
 DWORD GetCurrentProcessId();
