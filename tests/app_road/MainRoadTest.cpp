@@ -157,9 +157,8 @@ class MainRoadTest : public ::testing::TestWithParam<Driver> {
     Seen seen;
     door_->Run([&] {
       HWND hwnd = find();
-      if (!hwnd || !IsWindowVisible(hwnd)) return;
-      auto* host = reinterpret_cast<SOUI::SHostWnd*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-      if (!host) return;
+      SOUI::SHostWnd* host = HostOf(hwnd);
+      if (!host || !IsWindowVisible(hwnd)) return;
       auto* dialog = dynamic_cast<SOUI::SHostDialog*>(host);
       if (dialog && dialog->IsEnding()) return;
       seen.shown = true;
@@ -171,6 +170,9 @@ class MainRoadTest : public ::testing::TestWithParam<Driver> {
         if (SOUI::SWindow* w = host->FindChildByName(text)) seen.text = w->GetWindowText().c_str();
     });
     return seen;
+  }
+  static SOUI::SHostWnd* HostOf(HWND hwnd) {
+    return hwnd ? reinterpret_cast<SOUI::SHostWnd*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA)) : nullptr;
   }
   static std::function<HWND()> Titled(const wchar_t* title) {
     return [title] { return FindWindowW(L"SOUIHOST", title); };
@@ -207,16 +209,14 @@ class MainRoadTest : public ::testing::TestWithParam<Driver> {
   void ClickAt(const std::function<HWND()>& find, const wchar_t* control) {
     const Seen seen = Look(find, control);
     ASSERT_TRUE(seen.shown) << "the window of the control is not shown";
-    const int x = (seen.control.left + seen.control.right) / 2, y = (seen.control.top + seen.control.bottom) / 2;
     if (GetParam() == Driver::Gtk) {
+      const int x = (seen.control.left + seen.control.right) / 2, y = (seen.control.top + seen.control.bottom) / 2;
       ASSERT_EQ(0, test_x11::RunAndWait({test_x11::kXdotool, "mousemove", "--sync", std::to_string(seen.screen.left + x),
                                          std::to_string(seen.screen.top + y), "click", "1"}));
     } else {
       door_->Run([&] {
         HWND hwnd = find();
-        HeadlessInjectMouse(hwnd, WM_MOUSEMOVE, x, y);
-        HeadlessInjectMouse(hwnd, WM_LBUTTONDOWN, x, y, MK_LBUTTON);
-        HeadlessInjectMouse(hwnd, WM_LBUTTONUP, x, y);
+        if (SOUI::SHostWnd* host = HostOf(hwnd)) InjectClick(hwnd, host->FindChildByName(control));
       });
     }
   }

@@ -213,8 +213,11 @@ TEST_F(ImgEvtManagerTest, WithoutThreadsTheBodiesRunHereOneAfterAnother) {
   EXPECT_EQ(queue->GetCount(), 0);
   EXPECT_EQ(DoneKinds(), (std::vector<LPARAM>{0, 0, 0}));
   // Each load ran after the completion of the one before had returned, not inside it.
-  for (const RecordedMessage& m : Messages())
-    if (m.msg == WM_IMG_LOADED) EXPECT_EQ(m.insideCompletion, 0);
+  for (const RecordedMessage& m : Messages()) {
+    if (m.msg == WM_IMG_LOADED) {
+      EXPECT_EQ(m.insideCompletion, 0);
+    }
+  }
   ASSERT_EQ(store.GetCount(), 3);
   EXPECT_TRUE(store.GetAt(2).infoLoaded);
 }
