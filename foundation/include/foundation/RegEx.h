@@ -1,0 +1,123 @@
+// Regular-expression matches handed back as plain strings, over Boost.Regex
+// (Perl syntax, default match flags). Library exceptions become last-error
+// texts. The wide instance serves command lines (every match), the narrow
+// one response headers (the first match).
+#pragma once
+
+#include <boost/exception/exception.hpp>
+#include <boost/regex.hpp>
+#include <boost/smart_ptr/bad_weak_ptr.hpp>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "foundation/TextConvert.h"
+#include "foundation/UniteBase.h"
+
+template <class STRING, class REGEX, class RESULTS>
+class CRegEx : public CUniteBase {
+ public:
+  using Parts = std::vector<STRING>;
+
+  CRegEx() = default;
+
+  // Every match in text order, each as [whole, group 1, ...]; true when at
+  // least one was found. After an empty match the walk moves on, so it ends
+  // for every pattern.
+  bool fetchAll(std::vector<Parts>& results, STRING pattern, STRING text) {
+    if (!prepareArgs(pattern, text)) return false;
+    results.clear();
+    try {
+      REGEX re(pattern);
+      auto begin = text.cbegin(), end = text.cend();
+      auto from = begin;
+      bool lastEmpty = false;
+      while (from <= end) {
+        RESULTS m;
+        bool found = false;
+        if (lastEmpty) {
+          // An empty match here: first try a non-empty one at the same point.
+          found = boost::regex_search(from, end, m, re, boost::match_not_null | boost::match_continuous);
+          if (!found) {
+            if (from == end) break;
+            ++from;
+          }
+        }
+        if (!found) found = boost::regex_search(from, end, m, re);
+        if (!found) break;
+        results.push_back(PartsOf(m));
+        lastEmpty = m[0].first == m[0].second;
+        from = m[0].second;
+      }
+    } catch (const boost::regex_error& e) {
+      setLastError(L"fetch boost::bad_expression %s", Exception2Unicode(e).c_str());
+      return false;
+    } catch (const boost::bad_weak_ptr& e) {
+      setLastError(L"fetch boost::bad_weak_ptr %s", Exception2Unicode(e).c_str());
+      return false;
+    } catch (const boost::exception&) {
+      setLastError(L"boost::exception %s", Acsi2WideByte(std::string(__PRETTY_FUNCTION__)).c_str());
+      return false;
+    }
+    return !results.empty();
+  }
+
+  // Fills an empty pattern or text from its default; false when both are empty.
+  bool prepareArgs(STRING& pattern, STRING& text) {
+    if ((pattern.empty() && m_defaultPattern.empty()) || (text.empty() && m_defaultText.empty())) return false;
+    if (pattern.empty()) pattern = m_defaultPattern;
+    if (text.empty()) text = m_defaultText;
+    return true;
+  }
+
+  // The parts of the first match; false without one (parts then empty).
+  bool fetch(Parts& parts, STRING pattern, STRING text) {
+    if (!prepareArgs(pattern, text)) return false;
+    parts.clear();
+    try {
+      REGEX re(pattern);
+      RESULTS m;
+      if (!boost::regex_search(text, m, re)) return false;
+      parts = PartsOf(m);
+    } catch (const boost::regex_error& e) {
+      setLastError(L"fetch boost::bad_expression %s", Exception2Unicode(e).c_str());
+      return false;
+    } catch (const boost::bad_weak_ptr& e) {
+      setLastError(L"fetch boost::bad_weak_ptr %s", Exception2Unicode(e).c_str());
+      return false;
+    } catch (const boost::exception&) {
+      setLastError(L"boost::exception %s", Acsi2WideByte(std::string(__PRETTY_FUNCTION__)).c_str());
+      return false;
+    }
+    return true;
+  }
+
+  // Index -1: every part joined by the separator; 0..n-1: that part; else empty.
+  STRING fetchGroup(STRING pattern, STRING text, int32_t index, STRING separator) {
+    Parts parts;
+    if (!prepareArgs(pattern, text) || !fetch(parts, pattern, text)) return STRING();
+    if (index == -1) {
+      STRING joined;
+      for (size_t i = 0; i < parts.size(); ++i) {
+        if (i) joined += separator;
+        joined += parts[i];
+      }
+      return joined;
+    }
+    if (index < 0 || static_cast<size_t>(index) >= parts.size()) return STRING();
+    return parts[static_cast<size_t>(index)];
+  }
+
+ private:
+  static Parts PartsOf(const RESULTS& m) {
+    Parts parts;
+    for (size_t i = 0; i < m.size(); ++i) parts.push_back(m[i].matched ? m[i].str() : STRING());
+    return parts;
+  }
+
+  STRING m_defaultText;
+  STRING m_defaultPattern;
+};
+
+using CRegExW = CRegEx<std::wstring, boost::wregex, boost::wsmatch>;
+using CRegExA = CRegEx<std::string, boost::regex, boost::smatch>;
