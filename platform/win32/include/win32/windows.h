@@ -26,6 +26,8 @@
 #if __has_include("win32/threads.h")
 #include "win32/threads.h"
 #endif
+#include "win32/handles.h"
+#include "win32/thread_suspend.h"
 #if __has_include("win32/modules.h")
 #include "win32/modules.h"
 #endif
