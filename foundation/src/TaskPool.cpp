@@ -11,6 +11,11 @@ CTaskPool::CTaskPool() = default;
 CTaskPool::CTaskPool(int32_t maxThreads) { m_counter.SetMaxThreadNum(maxThreads > 0 ? maxThreads : 1); }
 
 CTaskPool::~CTaskPool() {
+  {
+    // A stopped task's worker would otherwise go on to the tasks still waiting.
+    std::lock_guard<std::mutex> lock(m_taskLock);
+    m_closing = true;
+  }
   StopAll();
   // Every worker is joined here, also those that ended on their own.
   for (;;) {
@@ -88,7 +93,7 @@ void CTaskPool::WorkerMain() {
         break;
       }
       resume = FindTaskByStateLocked(TASK_RESUME_REQUESTED);
-      if (!resume) run = FindTaskByStateLocked(TASK_WAITING);
+      if (!resume && !m_closing) run = FindTaskByStateLocked(TASK_WAITING);
       if (!resume && !run) {
         exitState = m_counter.OnThreadExit();
         break;

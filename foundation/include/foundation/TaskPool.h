@@ -94,6 +94,7 @@ class CTaskPool {
   CThreadCounter m_counter;
   KvVector<std::wstring, TaskPtr> m_tasks;
   std::mutex m_taskLock;
+  bool m_closing = false;  // the destructor runs: no task starts any more (task-list lock)
   std::mutex m_notifyLock;
   HWND m_notifyWindow = nullptr;
   std::shared_ptr<void> m_notifyParam;

@@ -28,6 +28,7 @@
 #endif
 #include "win32/handles.h"
 #include "win32/thread_suspend.h"
+#include "win32/paths.h"
 #if __has_include("win32/modules.h")
 #include "win32/modules.h"
 #endif
