@@ -82,6 +82,10 @@ bool IsOwnProgram(const std::string& path, const struct stat& st, std::string& r
 
 }  // namespace
 
+bool Win32StartProgram(const std::vector<std::string>& argv, const std::string& workDir) {
+  return !argv.empty() && Launch(argv, workDir);
+}
+
 void SetShellLauncher(ShellLauncher launcher) {
   std::lock_guard<std::mutex> lock(g_launcherMutex);
   g_launcher = std::move(launcher);

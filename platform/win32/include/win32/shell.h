@@ -32,3 +32,5 @@ std::vector<std::wstring> SplitCommandLine(LPCWSTR parameters);
 // with a recorder; an empty function restores the real one.
 using ShellLauncher = std::function<bool(const std::vector<std::string>& argv, const std::string& workDir)>;
 void SetShellLauncher(ShellLauncher launcher);
+// Starts a program by argument vector through the same launcher (never a shell).
+bool Win32StartProgram(const std::vector<std::string>& argv, const std::string& workDir);
