@@ -22,7 +22,7 @@
 #include "soui/controls/SCommonControls.h"
 #include "soui/controls/SListView.h"
 #include "soui/controls/STabCtrl.h"
-#include "win32/drivers.h"
+#include "win32/file_dialog.h"
 #include "win32/files.h"
 #include "win32/msgbox.h"
 #include "win32/shell.h"

@@ -9,9 +9,6 @@
 
 namespace {
 
-std::mutex g_hookLock;
-GtkChooseFilesHook g_chooseHook;
-
 struct ModalState {
   bool done = false;
   int response = GTK_RESPONSE_NONE;
@@ -80,21 +77,14 @@ int RunGtkModal(GtkWidget* dialog, HWND parent) {
   return state.done ? state.response : GTK_RESPONSE_NONE;
 }
 
-void InstallGtkMessageBox() { SetMessageBoxImpl(MessageBoxGtk); }
+namespace {
 
-void SetGtkChooseFilesHook(GtkChooseFilesHook hook) {
-  std::lock_guard<std::mutex> lock(g_hookLock);
-  g_chooseHook = std::move(hook);
-}
-
-std::vector<std::wstring> GtkChooseFiles(HWND parent, const std::wstring& title,
-                                         const std::vector<GtkFileFilterSpec>& filters, bool multiple, bool folders) {
-  GtkChooseFilesHook hook;
-  {
-    std::lock_guard<std::mutex> lock(g_hookLock);
-    hook = g_chooseHook;
-  }
-  if (hook) return hook(GtkChooseFilesRequest{parent, title, filters, multiple, folders});
+// The window layer's file chooser (win32/file_dialog.h) as a GTK dialog.
+std::vector<std::wstring> ChooseFilesGtk(const GtkChooseFilesRequest& request) {
+  HWND parent = request.parent;
+  const std::wstring& title = request.title;
+  const std::vector<GtkFileFilterSpec>& filters = request.filters;
+  bool multiple = request.multiple, folders = request.folders;
   std::vector<std::wstring> result;
   if (!GtkDriverActiveHere()) return result;
   GtkWidget* dialog = gtk_file_chooser_dialog_new(
@@ -143,4 +133,11 @@ std::vector<std::wstring> GtkChooseFiles(HWND parent, const std::wstring& title,
   }
   gtk_widget_destroy(dialog);
   return result;
+}
+
+}  // namespace
+
+void InstallGtkMessageBox() {
+  SetMessageBoxImpl(MessageBoxGtk);
+  SetFileDialogImpl(ChooseFilesGtk);
 }

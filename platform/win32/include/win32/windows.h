@@ -29,6 +29,9 @@
 #include "win32/handles.h"
 #include "win32/thread_suspend.h"
 #include "win32/paths.h"
+#include "win32/file_dialog.h"
+#include "win32/shell_dialogs.h"
+#include "win32/system.h"
 #if __has_include("win32/modules.h")
 #include "win32/modules.h"
 #endif

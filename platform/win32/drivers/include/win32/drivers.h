@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "win32/driver.h"
+#include "win32/file_dialog.h"
 
 enum class Win32DriverKind { None, Headless, Gtk };
 
@@ -61,23 +62,6 @@ cairo_surface_t* HeadlessCopyWindowSurface(HWND hwnd);
 // The GtkWidget* (a GtkWindow) behind a top-level window, or null.
 void* GtkNativeWindow(HWND hwnd);
 
-struct GtkFileFilterSpec {
-  std::wstring name;      // "Pictures"
-  std::wstring patterns;  // "*.png;*.jpg"
-};
+// The file chooser (GtkChooseFiles and its test hook) is the window layer's:
+// see win32/file_dialog.h. This driver plugs the GTK dialog in.
 
-struct GtkChooseFilesRequest {
-  HWND parent;
-  std::wstring title;
-  std::vector<GtkFileFilterSpec> filters;
-  bool multiple;
-  bool folders;
-};
-
-// Runs the GTK file chooser modally (other threads' sends are served meanwhile)
-// and returns the chosen paths; empty when cancelled or without GTK.
-std::vector<std::wstring> GtkChooseFiles(HWND parent, const std::wstring& title,
-                                         const std::vector<GtkFileFilterSpec>& filters, bool multiple, bool folders);
-// Tests answer the chooser by script; an empty function restores the dialog.
-using GtkChooseFilesHook = std::function<std::vector<std::wstring>(const GtkChooseFilesRequest&)>;
-void SetGtkChooseFilesHook(GtkChooseFilesHook hook);
