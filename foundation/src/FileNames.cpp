@@ -34,9 +34,13 @@ SStringW GetFileExt(const SStringW& path) {
 
 SStringW MakeUniqueFilePath(const SStringW& path, bool useSuffix) {
   std::lock_guard<std::mutex> lock(g_uniqueNameMutex);
+  return MakeUniqueFilePathWithSuffix(path, useSuffix ? L"_convert" : L"");
+}
+
+SStringW MakeUniqueFilePathWithSuffix(const SStringW& path, const SStringW& suffix) {
   if (!PathFileExistsW(path)) return path;
   const SStringW dir = GetFileDir(path);
-  const SStringW stem = GetFileBaseName(path) + (useSuffix ? L"_convert" : L"");
+  const SStringW stem = GetFileBaseName(path) + suffix;
   const SStringW ext = GetFileExt(path);
   // A name without extension gets no trailing dot.
   const SStringW dotExt = ext.IsEmpty() ? SStringW() : L"." + ext;

@@ -16,6 +16,8 @@ SOUI::SStringW GetFileExt(const SOUI::SStringW& path);
 // <stem><suffix>.<ext>, <stem><suffix>(0).<ext>, (1), ... where suffix is
 // "_convert" when useSuffix. Only chooses a name; creates nothing.
 SOUI::SStringW MakeUniqueFilePath(const SOUI::SStringW& path, bool useSuffix);
+// The same with any suffix and without the lock (the caller serialises).
+SOUI::SStringW MakeUniqueFilePathWithSuffix(const SOUI::SStringW& path, const SOUI::SStringW& suffix);
 
 // Deletes the plain files directly inside `folder` (given with its trailing
 // separator); sub-folders and links to folders stay. A text without that

@@ -869,6 +869,24 @@ HMONITOR MonitorFromWindow(HWND hwnd, DWORD flags) {
   return MonitorFromRect(&r, flags);
 }
 
+BOOL EnumDisplayMonitors(HDC hdc, LPCRECT clip, MONITORENUMPROC proc, LPARAM data) {
+  if (!proc) return FALSE;
+  auto list = Monitors();
+  for (size_t i = 0; i < list.size(); ++i) {
+    RECT r = list[i].rcMonitor;
+    if (clip && IsEmpty(r = Intersect(r, *clip))) continue;
+    if (!proc(MonitorHandle(i), hdc, &r, data)) break;
+  }
+  return TRUE;
+}
+
+int GetDeviceCaps(HDC, int index) {
+  if (index != LOGPIXELSX && index != LOGPIXELSY) return 0;
+  IWin32Driver* d = Driver();
+  int dpi = d ? d->GetScreenDpi() : 96;
+  return dpi > 0 ? dpi : 96;
+}
+
 BOOL GetMonitorInfoW(HMONITOR monitor, LPMONITORINFO info) {
   auto list = Monitors();
   size_t i = reinterpret_cast<uintptr_t>(monitor);

@@ -329,6 +329,15 @@ class GtkDriver : public SurfaceDriver {
     return list;
   }
 
+  // GTK applies the window scale to every window itself; what is left for the
+  // program is the text resolution (Xft.dpi over that scale), 96 when unset.
+  int GetScreenDpi() override {
+    if (!Here()) return 96;
+    GdkScreen* screen = gdk_screen_get_default();
+    double dpi = screen ? gdk_screen_get_resolution(screen) : -1;
+    return dpi > 0 ? static_cast<int>(dpi + 0.5) : 96;
+  }
+
   void Wait(int fd, int timeoutMs) override {
     if (fd != watchedFd_) {
       if (watch_) g_source_remove(watch_);

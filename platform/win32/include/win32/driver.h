@@ -92,6 +92,8 @@ class IWin32Driver {
   virtual bool GetCursorPos(POINT* pt) { return false; }
   // Empty: the layer uses one 1920x1080 monitor.
   virtual std::vector<Win32Monitor> GetMonitors() { return {}; }
+  // Logical pixels per inch of the screen: 96 at a scale of 1.
+  virtual int GetScreenDpi() { return 96; }
   // Puts text on the desktop's clipboard (called on the driver's thread).
   virtual void SetClipboardText(const std::wstring& text) {}
 

@@ -194,6 +194,16 @@ HMONITOR MonitorFromWindow(HWND hwnd, DWORD flags);
 HMONITOR MonitorFromPoint(POINT pt, DWORD flags);
 HMONITOR MonitorFromRect(LPCRECT rect, DWORD flags);
 BOOL GetMonitorInfoW(HMONITOR monitor, LPMONITORINFO info);
+// Every monitor in the driver's order (the primary need not be first); the
+// procedure returns FALSE to stop. `clip` (screen coordinates) may be null.
+typedef BOOL(CALLBACK* MONITORENUMPROC)(HMONITOR monitor, HDC hdc, LPRECT rect, LPARAM data);
+BOOL EnumDisplayMonitors(HDC hdc, LPCRECT clip, MONITORENUMPROC proc, LPARAM data);
+
+// The screen's logical pixels per inch (96 x the desktop's scale), whatever the
+// device context; 0 for other indices.
+#define LOGPIXELSX 88
+#define LOGPIXELSY 90
+int GetDeviceCaps(HDC hdc, int index);
 
 #define SM_CXSCREEN 0
 #define SM_CYSCREEN 1

@@ -32,6 +32,7 @@
 #include "win32/file_dialog.h"
 #include "win32/shell_dialogs.h"
 #include "win32/system.h"
+#include "win32/named_mutex.h"
 #if __has_include("win32/modules.h")
 #include "win32/modules.h"
 #endif

@@ -1,0 +1,141 @@
+#include "foundation/ProgramFiles.h"
+
+#include <cstdio>
+#include <ctime>
+#include <cwchar>
+#include <string>
+#include <vector>
+
+#include "foundation/FileNames.h"
+#include "foundation/PathUtil.h"
+#include "foundation/ProgramPaths.h"
+#include "soui/SResProviderPE.h"
+#include "win32/files.h"
+#include "win32/folders.h"
+#include "win32/system.h"
+
+using SOUI::SStringW;
+
+namespace {
+
+SStringW ShellFolder(int csidl) {
+  wchar_t path[MAX_PATH] = {};
+  return SHGetSpecialFolderPathW(nullptr, path, csidl, FALSE) ? SStringW(path) : SStringW();
+}
+
+}  // namespace
+
+wchar_t* GetAppDirToBuffer(wchar_t (&buffer)[MAX_PATH]) {
+  buffer[0] = L'\0';
+  DWORD n = GetModuleFileNameW(nullptr, buffer, MAX_PATH);
+  if (n == 0 || n >= MAX_PATH) {
+    buffer[0] = L'\0';  // a cut path names another folder
+    return buffer;
+  }
+  wchar_t* slash = std::wcsrchr(buffer, L'/');
+  if (slash) *slash = L'\0';
+  return buffer;
+}
+
+SStringW GetAppDir() {
+  wchar_t buffer[MAX_PATH];
+  return GetAppDirToBuffer(buffer);
+}
+
+bool SetCurrentDirToAppDir() {
+  SStringW dir = GetAppDir();
+  return !dir.IsEmpty() && SetCurrentDirectoryW(dir + L"/");
+}
+
+void SetCurrentDirToDataDir() {
+  SStringW data = GetDataDir();
+  if (!data.IsEmpty()) SetCurrentDirectoryW(data);
+}
+
+void GetDesktopDir(wchar_t (&buffer)[MAX_PATH]) {
+  wchar_t path[MAX_PATH] = {};
+  if (SHGetSpecialFolderPathW(nullptr, path, CSIDL_DESKTOP, FALSE)) std::wmemcpy(buffer, path, MAX_PATH);
+}
+
+SStringW GetVideosDir() { return ShellFolder(CSIDL_MYVIDEO); }
+SStringW GetFontsDir() { return ShellFolder(CSIDL_FONTS); }
+
+SStringW GetUiFontPath() {
+  SStringW fonts = GetFontsDir();
+  SStringW ttf = fonts + L"/msyh.ttf";
+  return PathFileExistsW(ttf) ? ttf : fonts + L"/msyh.ttc";
+}
+
+SStringW GetAppConfigIniPath() { return GetAppDir() + L"/" + L"config.ini"; }
+
+SStringW MakeLogFilePath() {
+  SStringW log = GetLogDir();
+  if (log.IsEmpty()) return log;
+  time_t now = std::time(nullptr);
+  struct tm t;
+  gmtime_r(&now, &t);
+  log.AppendFormat(L"%02d%02d%02d%02d%02d%02d.log", t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min,
+                   t.tm_sec);
+  return log;
+}
+
+void WriteLogFile(const std::string& bytes) {
+  SStringW path = MakeLogFilePath();
+  if (path.IsEmpty()) return;
+  FILE* f = std::fopen(WidePathToNative(path).c_str(), "wb");
+  if (!f) return;
+  std::fwrite(bytes.data(), 1, bytes.size(), f);
+  std::fclose(f);
+}
+
+uint32_t GetFileSizeByFind(const SStringW& path) {
+  WIN32_FIND_DATAW data;
+  HANDLE find = FindFirstFileW(path, &data);
+  if (find == INVALID_HANDLE_VALUE) return 0;
+  FindClose(find);
+  return data.nFileSizeLow;
+}
+
+uint64_t GetDiskFreeBytes(const SStringW& folder) {
+  ULONGLONG totalFree = 0;
+  return GetDiskFreeSpaceExW(folder, nullptr, nullptr, &totalFree) ? totalFree : 0;
+}
+
+bool MoveFileReplace(const SStringW& source, const SStringW& target) {
+  if (source.IsEmpty() || target.IsEmpty() || !PathFileExistsW(source)) return false;
+  // The target stays whole until the copy is complete.
+  SStringW part = MakeUniqueFilePathWithSuffix(target + L".part", L"");
+  if (!CopyFileW(source, part, TRUE)) return false;
+  std::string from = WidePathToNative(part), to = WidePathToNative(target);
+  if (std::rename(from.c_str(), to.c_str()) != 0) {
+    DeleteFileW(part);
+    return false;
+  }
+  return DeleteFileW(source) != FALSE;
+}
+
+bool CreateDirWithParent(const SStringW& folder) {
+  if (PathFileExistsW(folder)) return true;
+  if (CreateDirectoryW(folder, nullptr)) return true;
+  int slash = folder.ReverseFind(L'/');
+  if (slash <= 0) return false;
+  SStringW parent = folder.Left(slash);
+  if (PathFileExistsW(parent)) return false;
+  if (!CreateDirectoryW(parent, nullptr)) return false;
+  return CreateDirectoryW(folder, nullptr) != FALSE;
+}
+
+bool ExtractResourceToFile(uint16_t id, const wchar_t* type, const SStringW& path) {
+  SOUI::SResProviderPE resources;
+  if (!type || !resources.Init(nullptr, 0)) return false;
+  std::wstring name = std::to_wstring(id);
+  size_t size = resources.GetRawBufferSize(type, name.c_str());
+  if (size == 0) return false;
+  std::vector<unsigned char> data(size);
+  if (!resources.GetRawBuffer(type, name.c_str(), data.data(), size)) return false;
+  return WriteDataToFile(data.data(), size, path.c_str());
+}
+
+SStringW MakeUniqueAudioPath(const SStringW& path, bool useSuffix) {
+  return MakeUniqueFilePathWithSuffix(path, useSuffix ? L"_qvAudio" : L"");
+}
