@@ -27,7 +27,7 @@ class CRegEx : public CUniteBase {
   bool fetchAll(std::vector<Parts>& results, STRING pattern, STRING text) {
     if (!prepareArgs(pattern, text)) return false;
     results.clear();
-    try {
+    bool ok = Guarded(L"::fetchAll", [&] {
       REGEX re(pattern);
       auto begin = text.cbegin(), end = text.cend();
       auto from = begin;
@@ -49,16 +49,8 @@ class CRegEx : public CUniteBase {
         lastEmpty = m[0].first == m[0].second;
         from = m[0].second;
       }
-    } catch (const boost::regex_error& e) {
-      setLastError(L"fetch boost::bad_expression %s", Exception2Unicode(e).c_str());
-      return false;
-    } catch (const boost::bad_weak_ptr& e) {
-      setLastError(L"fetch boost::bad_weak_ptr %s", Exception2Unicode(e).c_str());
-      return false;
-    } catch (const boost::exception&) {
-      setLastError(L"boost::exception %s", Acsi2WideByte(std::string(__PRETTY_FUNCTION__)).c_str());
-      return false;
-    }
+    });
+    if (!ok) return false;
     return !results.empty();
   }
 
@@ -74,22 +66,14 @@ class CRegEx : public CUniteBase {
   bool fetch(Parts& parts, STRING pattern, STRING text) {
     if (!prepareArgs(pattern, text)) return false;
     parts.clear();
-    try {
+    bool found = false;
+    bool ok = Guarded(L"::fetch", [&] {
       REGEX re(pattern);
       RESULTS m;
-      if (!boost::regex_search(text, m, re)) return false;
-      parts = PartsOf(m);
-    } catch (const boost::regex_error& e) {
-      setLastError(L"fetch boost::bad_expression %s", Exception2Unicode(e).c_str());
-      return false;
-    } catch (const boost::bad_weak_ptr& e) {
-      setLastError(L"fetch boost::bad_weak_ptr %s", Exception2Unicode(e).c_str());
-      return false;
-    } catch (const boost::exception&) {
-      setLastError(L"boost::exception %s", Acsi2WideByte(std::string(__PRETTY_FUNCTION__)).c_str());
-      return false;
-    }
-    return true;
+      found = boost::regex_search(text, m, re);
+      if (found) parts = PartsOf(m);
+    });
+    return ok && found;
   }
 
   // Index -1: every part joined by the separator; 0..n-1: that part; else empty.
@@ -109,6 +93,32 @@ class CRegEx : public CUniteBase {
   }
 
  private:
+  // Runs a compile-and-search step; the library's exceptions become the
+  // last-error text and false.
+  template <class BODY>
+  bool Guarded(const wchar_t* method, BODY body) {
+    try {
+      body();
+      return true;
+    } catch (const boost::regex_error& e) {
+      setLastError(L"fetch boost::bad_expression %s", Exception2Unicode(e).c_str());
+    } catch (const boost::bad_weak_ptr& e) {
+      setLastError(L"fetch boost::bad_weak_ptr %s", Exception2Unicode(e).c_str());
+    } catch (const boost::exception&) {
+      setLastError(L"boost::exception %s%s", ClassName().c_str(), method);
+    }
+    return false;
+  }
+
+  // The class template instance, as the compiler names it.
+  static std::wstring ClassName() {
+    std::string pretty = __PRETTY_FUNCTION__;
+    size_t start = pretty.find("CRegEx<");
+    size_t end = pretty.find("::ClassName");
+    if (start == std::string::npos || end == std::string::npos || end < start) return L"CRegEx";
+    return Acsi2WideByte(pretty.substr(start, end - start));
+  }
+
   static Parts PartsOf(const RESULTS& m) {
     Parts parts;
     for (size_t i = 0; i < m.size(); ++i) parts.push_back(m[i].matched ? m[i].str() : STRING());

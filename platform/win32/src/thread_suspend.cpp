@@ -148,17 +148,22 @@ HANDLE OpenThread(DWORD, BOOL, DWORD threadId) {
   return new ThreadHandle(std::move(r));
 }
 
-DWORD SuspendThread(HANDLE thread) {
+// The record of a live thread, its lock taken; null (ERROR_INVALID_HANDLE) otherwise.
+static ThreadRecord* LockLiveRecord(HANDLE thread, std::unique_lock<std::mutex>& lock) {
   ThreadRecord* r = RecordOf(thread);
-  if (!r) {
-    SetLastError(ERROR_INVALID_HANDLE);
-    return static_cast<DWORD>(-1);
+  if (r) {
+    lock = std::unique_lock<std::mutex>(r->lock);
+    if (r->alive) return r;
+    lock.unlock();
   }
-  std::lock_guard<std::mutex> lock(r->lock);
-  if (!r->alive) {
-    SetLastError(ERROR_INVALID_HANDLE);
-    return static_cast<DWORD>(-1);
-  }
+  SetLastError(ERROR_INVALID_HANDLE);
+  return nullptr;
+}
+
+DWORD SuspendThread(HANDLE thread) {
+  std::unique_lock<std::mutex> lock;
+  ThreadRecord* r = LockLiveRecord(thread, lock);
+  if (!r) return static_cast<DWORD>(-1);
   int previous = r->count.fetch_add(1);
   if (previous == 0) {
     if (pthread_equal(r->thread, pthread_self())) {
@@ -173,16 +178,9 @@ DWORD SuspendThread(HANDLE thread) {
 }
 
 DWORD ResumeThread(HANDLE thread) {
-  ThreadRecord* r = RecordOf(thread);
-  if (!r) {
-    SetLastError(ERROR_INVALID_HANDLE);
-    return static_cast<DWORD>(-1);
-  }
-  std::lock_guard<std::mutex> lock(r->lock);
-  if (!r->alive) {
-    SetLastError(ERROR_INVALID_HANDLE);
-    return static_cast<DWORD>(-1);
-  }
+  std::unique_lock<std::mutex> lock;
+  ThreadRecord* r = LockLiveRecord(thread, lock);
+  if (!r) return static_cast<DWORD>(-1);
   int previous = r->count.load();
   if (previous > 0 && r->count.fetch_sub(1) == 1) pthread_kill(r->thread, ResumeSignal());
   return static_cast<DWORD>(previous);
