@@ -39,6 +39,9 @@ void UseUtf8Paths() {
   });
 }
 
+// At start, whenever the path utilities are part of the program.
+const bool kUtf8PathsAtStart = (UseUtf8Paths(), true);
+
 // A MAX_PATH buffer filled by a Windows-style call: false when it did not fit.
 template <class Call>
 bool FillPathBuffer(std::wstring& out, Call call) {
