@@ -1,11 +1,11 @@
-#include "gdiplus/PictureFormat.h"
+#include "pictureformat/PictureFormat.h"
 
 #include <Magick++.h>
 
 #include <cstring>
 #include <mutex>
 
-namespace Gdiplus {
+namespace pictureformat {
 
 const char* SniffPictureFormat(const uint8_t* p, size_t n) {
   if (!p) return nullptr;
@@ -43,4 +43,4 @@ std::string NameFileInLibraryText(const std::string& text, const std::string& pa
   return named + " `" + path + "'";
 }
 
-}  // namespace Gdiplus
+}  // namespace pictureformat
