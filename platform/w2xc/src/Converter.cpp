@@ -36,10 +36,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// The largest side of the result or of any pass: ImageMagick's usual policy
-// refuses more, and checking first spares minutes of work before that refusal.
-constexpr int kMaxSide = 16384;
-
 const char* kModelNames[4] = {"noise0_model.json", "noise1_model.json", "noise2_model.json",
                               "noise3_model.json"};
 const char* kScaleModelName = "scale2.0x_model.json";
@@ -131,6 +127,7 @@ void Convert(W2XConv& conv, const std::string& dst, const std::string& src, int 
   W2XConvImpl& impl = *conv.impl;
   const auto start = Clock::now();
   FormatForPath(dst);  // an unknown extension fails before any work
+  CheckDestination(dst, src);
   if (!(scale > 0) || !std::isfinite(scale))
     throw ConvertError("scale ratio " + std::to_string(scale) + " is not a positive number");
   if (noiseLevel < -1 || noiseLevel > 3)
@@ -143,16 +140,19 @@ void Convert(W2XConv& conv, const std::string& dst, const std::string& src, int 
   const double targetW = std::trunc(width * scale), targetH = std::trunc(height * scale);
   if (targetW < 1 || targetH < 1) throw ConvertError("the scale ratio leaves no pixels");
 
+  // The picture library refuses a larger result or pass; checking first
+  // spares minutes of work before that refusal.
+  const int maxW = LargestPictureWidth(), maxH = LargestPictureHeight();
   // Each 2x pass doubles the picture until it covers the target size.
   int passes = 0, workW = width, workH = height;
-  while (scale > 1 && (workW < targetW || workH < targetH) && workW <= kMaxSide && workH <= kMaxSide) {
+  while (scale > 1 && (workW < targetW || workH < targetH) && workW <= maxW && workH <= maxH) {
     workW *= 2;
     workH *= 2;
     ++passes;
   }
-  if (std::max<double>({targetW, targetH, double(workW), double(workH)}) > kMaxSide)
-    throw ConvertError("the output would be too large (more than " + std::to_string(kMaxSide) +
-                       " pixels a side)");
+  if (std::max(targetW, double(workW)) > maxW || std::max(targetH, double(workH)) > maxH)
+    throw ConvertError("the output would be too large (more than " + std::to_string(maxW) + " x " +
+                       std::to_string(maxH) + " pixels)");
   if (passes > 0 && !impl.scaleModel) throw ConvertError("the 2x model is not loaded");
 
   struct Stage {

@@ -8,10 +8,13 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <iterator>
 #include <fstream>
 #include <mutex>
 
 #include "Errors.h"
+#include "PngCheck.h"
+#include "pictureformat/PictureFormat.h"
 
 namespace w2xc {
 namespace {
@@ -75,6 +78,27 @@ void WriteFileAtomically(const std::string& path, const void* data, size_t size)
   }
 }
 
+// The formats converted; the other coders the sniffing knows are refused.
+constexpr const char* kReadFormats[] = {"PNG", "JPEG", "BMP"};
+
+[[noreturn]] void Unreadable(const std::string& path, const std::string& reason) {
+  throw ConvertError("cannot read picture '" + path + "': " + reason);
+}
+
+// Read from bytes, the library's texts name an empty file ("`'"); give them
+// the file's name as a read by name would.
+std::string NameTheFile(std::string text, const std::string& path) {
+  const size_t at = text.find("`'");
+  if (at != std::string::npos) text.replace(at, 2, "`" + path + "'");
+  return text;
+}
+
+// A side limit as an int, kept far from overflow when pictures double.
+int SideLimit(MagickCore::MagickSizeType limit) {
+  constexpr MagickCore::MagickSizeType kCeiling = 1 << 20;
+  return static_cast<int>(std::min(limit, kCeiling));
+}
+
 std::string Lower(std::string s) {
   std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
   return s;
@@ -85,13 +109,33 @@ std::string Lower(std::string s) {
 Picture ReadPicture(const std::string& path) {
   InitMagick();
   std::string bytes = ReadBytes(path);
+  const char* format = pictureformat::SniffPictureFormat(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+  if (!format || std::none_of(std::begin(kReadFormats), std::end(kReadFormats),
+                              [&](const char* f) { return std::strcmp(f, format) == 0; }))
+    Unreadable(path, "no decode delegate for this image format `" + path + "'");
   try {
     Magick::Image image;
-    image.quiet(true);
-    image.subRange(1);  // the first frame of an animation
-    Magick::Blob blob(bytes.data(), bytes.size());
+    // Warnings are thrown too: a corruption warning means a damaged file.
+    image.quiet(false);
+    image.magick(format);  // the sniffed coder and no other
+    image.subRange(1);     // the first frame of an animation
+    const Magick::Blob blob(bytes.data(), bytes.size());
     bytes = std::string();
-    image.read(blob);
+    try {
+      image.read(blob);
+    } catch (const Magick::WarningCorruptImage& e) {
+      Unreadable(path, NameTheFile(e.what(), path));
+    } catch (const Magick::Warning& e) {
+      // Other warnings leave a sound picture; one that left none says why.
+      if (image.columns() == 0 || image.rows() == 0) {
+        std::string reason;
+        if (std::strcmp(format, "PNG") == 0)
+          reason = PngFault(static_cast<const uint8_t*>(blob.data()), blob.length(), LargestPictureWidth(),
+                            LargestPictureHeight());
+        Unreadable(path, reason.empty() ? NameTheFile(e.what(), path) : reason + " `" + path + "'");
+      }
+    }
+    image.quiet(true);
     const auto space = image.colorSpace();
     if (space != Magick::sRGBColorspace && space != Magick::RGBColorspace &&
         space != Magick::GRAYColorspace)
@@ -99,8 +143,7 @@ Picture ReadPicture(const std::string& path) {
     Picture pic;
     pic.rgb.width = static_cast<int>(image.columns());
     pic.rgb.height = static_cast<int>(image.rows());
-    if (pic.rgb.width <= 0 || pic.rgb.height <= 0)
-      throw ConvertError("cannot read picture '" + path + "': it has no pixels");
+    if (pic.rgb.width <= 0 || pic.rgb.height <= 0) Unreadable(path, "it has no pixels");
     const size_t count = static_cast<size_t>(pic.rgb.width) * pic.rgb.height;
     pic.rgb.px.resize(count * 3);
     image.write(0, 0, image.columns(), image.rows(), "RGB", Magick::FloatPixel, pic.rgb.px.data());
@@ -110,8 +153,30 @@ Picture ReadPicture(const std::string& path) {
     }
     return pic;
   } catch (const Magick::Exception& e) {
-    throw ConvertError("cannot read picture '" + path + "': " + e.what());
+    Unreadable(path, NameTheFile(e.what(), path));
   }
+}
+
+int LargestPictureWidth() {
+  InitMagick();
+  return SideLimit(MagickCore::GetMagickResourceLimit(MagickCore::WidthResource));
+}
+
+int LargestPictureHeight() {
+  InitMagick();
+  return SideLimit(MagickCore::GetMagickResourceLimit(MagickCore::HeightResource));
+}
+
+void CheckDestination(const std::string& dst, const std::string& src) {
+  struct stat target{};
+  if (stat(dst.c_str(), &target) != 0) return;  // nothing there yet
+  struct stat source{};
+  if (stat(src.c_str(), &source) == 0 && source.st_dev == target.st_dev && source.st_ino == target.st_ino)
+    throw ConvertError("cannot write '" + dst + "': it is the source picture");
+  // No write permission for anyone counts as read-only even for a user whom
+  // the system would let write (root).
+  if (S_ISREG(target.st_mode) && ((target.st_mode & 0222) == 0 || access(dst.c_str(), W_OK) != 0))
+    throw ConvertError("cannot write '" + dst + "': the file is read-only");
 }
 
 std::string FormatForPath(const std::string& path) {
@@ -128,43 +193,48 @@ std::string FormatForPath(const std::string& path) {
 }
 
 struct OutputPicture::Impl {
+  int width, height;
+  // The pixels as the picture library stores them, until it is handed over.
+  std::vector<MagickCore::Quantum> pixels;
   Magick::Image image;
+  bool handedOver = false;
+
+  // The picture library sees the picture once, whole, from one thread: its
+  // per-thread pixel views allow fewer threads than may fill the tiles.
+  Magick::Image& HandOver() {
+    if (handedOver) return image;
+    try {
+      image.read(width, height, "RGB", Magick::QuantumPixel, pixels.data());
+      image.quiet(true);
+      image.type(Magick::TrueColorType);
+    } catch (const Magick::Exception& e) {
+      throw ConvertError(std::string("cannot hold the result picture: ") + e.what());
+    }
+    std::vector<MagickCore::Quantum>().swap(pixels);
+    handedOver = true;
+    return image;
+  }
 };
 
 OutputPicture::OutputPicture(int width, int height) : impl_(std::make_unique<Impl>()) {
   InitMagick();
-  try {
-    impl_->image = Magick::Image(Magick::Geometry(width, height), Magick::Color(0, 0, 0));
-    impl_->image.quiet(true);
-    impl_->image.type(Magick::TrueColorType);
-    impl_->image.modifyImage();
-  } catch (const Magick::Exception& e) {
-    throw ConvertError(std::string("cannot hold the result picture: ") + e.what());
-  }
+  impl_->width = width;
+  impl_->height = height;
+  impl_->pixels.resize(static_cast<size_t>(width) * height * 3);
 }
 
 OutputPicture::~OutputPicture() = default;
 
 void OutputPicture::Put(int x, int y, int w, int h, const float* rgb) {
-  using MagickCore::Quantum;  // QuantumRange and OpaqueOpacity expand to it
-  try {
-    Magick::Pixels view(impl_->image);
-    Magick::PixelPacket* px = view.set(x, y, w, h);
-    const size_t count = static_cast<size_t>(w) * h;
-    for (size_t i = 0; i < count; ++i, rgb += 3) {
-      px[i].red = static_cast<Quantum>(rgb[0] * QuantumRange + 0.5f);
-      px[i].green = static_cast<Quantum>(rgb[1] * QuantumRange + 0.5f);
-      px[i].blue = static_cast<Quantum>(rgb[2] * QuantumRange + 0.5f);
-      px[i].opacity = OpaqueOpacity;
-    }
-    view.sync();
-  } catch (const Magick::Exception& e) {
-    throw ConvertError(std::string("cannot fill the result picture: ") + e.what());
+  using MagickCore::Quantum;  // QuantumRange expands to it
+  for (int r = 0; r < h; ++r) {
+    Quantum* px = impl_->pixels.data() + (static_cast<size_t>(y + r) * impl_->width + x) * 3;
+    for (int i = 0; i < w * 3; ++i) px[i] = static_cast<Quantum>(*rgb++ * QuantumRange + 0.5f);
   }
 }
 
 void OutputPicture::Resize(int width, int height) {
-  Magick::Image& image = impl_->image;
+  Magick::Image& image = impl_->HandOver();
   if (static_cast<int>(image.columns()) == width && static_cast<int>(image.rows()) == height) return;
   try {
     Magick::Geometry size(width, height);
@@ -178,7 +248,7 @@ void OutputPicture::Resize(int width, int height) {
 
 void OutputPicture::SetAlpha(const std::vector<float>& alpha, int srcWidth, int srcHeight) {
   using MagickCore::Quantum;  // QuantumRange expands to it
-  Magick::Image& image = impl_->image;
+  Magick::Image& image = impl_->HandOver();
   const size_t width = image.columns(), height = image.rows();
   try {
     Magick::Image plane;
@@ -207,7 +277,7 @@ void OutputPicture::SetAlpha(const std::vector<float>& alpha, int srcWidth, int 
 
 void OutputPicture::Write(const std::string& path, const WriteOptions& options) {
   const std::string format = FormatForPath(path);
-  Magick::Image& image = impl_->image;
+  Magick::Image& image = impl_->HandOver();
   Magick::Blob blob;
   try {
     image.magick(format);

@@ -14,9 +14,19 @@ struct Picture {
   std::vector<float> alpha;  // width x height, 1 = opaque; empty without alpha
 };
 
-// Reads a picture from the bytes of `path`; the name itself is never parsed
-// for format prefixes or frame suffixes. Throws ConvertError.
+// Reads a PNG, JPEG or BMP picture, told by its leading bytes, from the bytes
+// of `path`; the name itself is never parsed for format prefixes or frame
+// suffixes. Any other content, and a picture the decoder reads only with a
+// corruption warning (a cut file), throws ConvertError with the decoder's text.
 Picture ReadPicture(const std::string& path);
+
+// The largest width and height the picture library holds (its resource policy).
+int LargestPictureWidth();
+int LargestPictureHeight();
+
+// Throws ConvertError when writing `dst` would replace the source picture or
+// a read-only file.
+void CheckDestination(const std::string& dst, const std::string& src);
 
 struct WriteOptions {
   int jpegQuality = -1;     // 0..100, -1 the encoder's default
@@ -28,12 +38,15 @@ struct WriteOptions {
 // throws ConvertError for any other extension.
 std::string FormatForPath(const std::string& path);
 
-// The result picture, filled tile by tile.
+// The result picture, filled tile by tile in memory of its own and handed to
+// the picture library once, when it is first resized, given alpha or written.
 class OutputPicture {
  public:
   OutputPicture(int width, int height);
   ~OutputPicture();
 
+  // rgb: w x h interleaved floats in [0, 1]. Safe from several threads at
+  // once for tiles that do not overlap.
   void Put(int x, int y, int w, int h, const float* rgb);
   // Resizes to exactly width x height with a high-quality filter.
   void Resize(int width, int height);

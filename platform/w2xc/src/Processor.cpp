@@ -1,5 +1,6 @@
 #include "Processor.h"
 
+#include <sched.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -35,6 +36,14 @@ int VectorUnit() {
 }  // namespace
 
 int HostCores() {
+  // The cores this process may run on (taskset, a container's CPU set), not
+  // every core of the machine.
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof(set), &set) == 0) {
+    const int n = CPU_COUNT(&set);
+    if (n > 0) return n;
+  }
   const long n = sysconf(_SC_NPROCESSORS_ONLN);
   return n > 0 ? static_cast<int>(n) : 1;
 }

@@ -8,7 +8,7 @@ namespace w2xc {
 // The list, built once; `count` receives its length (always 1).
 const W2XConvProcessor* HostProcessors(unsigned int* count);
 
-// Cores the network's threads spread over.
+// Cores the network's threads spread over: those the process may run on.
 int HostCores();
 
 }  // namespace w2xc

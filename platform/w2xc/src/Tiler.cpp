@@ -83,7 +83,7 @@ double RunTiled(Network& net, const TileSource& source, int tileSize, bool tta, 
   // thread. No barriers between layers, which on a busy machine cost far
   // more than the idle cores of a picture with fewer tiles than threads.
   net.Reserve(threads + 1);
-  std::mutex sinkMutex;
+  std::mutex failureMutex;
   std::exception_ptr failure;
   std::atomic<bool> failed{false};
 #pragma omp parallel num_threads(std::min<int>(threads, static_cast<int>(tiles.size()))) reduction(+ : flops)
@@ -101,10 +101,9 @@ double RunTiled(Network& net, const TileSource& source, int tileSize, bool tta, 
         GatherTile(source, t, c, in, columns);
         out.resize(static_cast<size_t>(t.w) * t.h * 3);
         flops += net.RunTile(in.data(), t.w, t.h, out.data(), tta, worker);
-        std::lock_guard lock(sinkMutex);
         sink(t.x, t.y, t.w, t.h, out.data());
       } catch (...) {
-        std::lock_guard lock(sinkMutex);
+        std::lock_guard lock(failureMutex);
         if (!failed.exchange(true)) failure = std::current_exception();
       }
     }

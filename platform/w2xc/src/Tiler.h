@@ -26,6 +26,7 @@ struct TileSource {
 };
 
 // Receives each finished tile: w x h interleaved RGB at (x, y) of the output.
+// Called from several threads at once, never twice for one place.
 using TileSink = std::function<void(int x, int y, int w, int h, const float* rgb)>;
 
 // Output tile edge used when the caller asks for none: small enough that a
