@@ -2,6 +2,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "ConverterTestSupport.h"
 #include "RecordingW2xc.h"
 #include "engine/ConverterMain.h"
@@ -105,9 +107,10 @@ TEST_F(ConverterMainTest, ModelLoadFailureWritesTheLibraryTextAndReleasesTheConv
   EXPECT_EQ(run.out, "CPU: Test CPU\n");
 }
 
-TEST_F(ConverterMainTest, FailedConversionGivesZeroAndOnlyTheTimingLine) {
+TEST_F(ConverterMainTest, FailedConversionPrintsTheLibraryTextAndCountsTheFileErrored) {
   recording_w2xc::Script script;
   script.convertResult = 3;
+  script.errorText = "cannot read picture '/in/cat.jpg': Premature end of JPEG file";
   recording_w2xc::Reset(script);
 
   const Outcome run = RunConverter(BatchArgv(source, destination, L"/models/art"));
@@ -116,9 +119,30 @@ TEST_F(ConverterMainTest, FailedConversionGivesZeroAndOnlyTheTimingLine) {
   EXPECT_EQ(run.err, "");
   EXPECT_THAT(recording_w2xc::CallNames(), ElementsAre("get_processor_list", "init_with_tta", "load_model",
                                                        "convert_file", "strerror", "free", "fini"));
-  EXPECT_THAT(run.out, Not(HasSubstr("scripted failure")));
-  EXPECT_THAT(run.out, HasSubstr("Done, took: "));
-  EXPECT_THAT(run.out, HasSubstr("0 files skipped, 0 files errored."));
+  const auto lines = SplitLines(run.out);
+  ASSERT_THAT(lines, SizeIs(6)) << run.out;
+  EXPECT_EQ(lines[1], "Processing file [1/1] \"" + Narrow(source) + "\":");
+  EXPECT_EQ(lines[2], script.errorText);
+  EXPECT_THAT(lines[3], ::testing::StartsWith("Done, took: "));
+  EXPECT_THAT(lines[5], HasSubstr("0 files skipped, 1 files errored."));
+}
+
+// The result is the last file's: a failure after a success gives 0.
+TEST_F(ConverterMainTest, FolderWhoseLastFileFailsGivesZero) {
+  folder.touch("in/dog.jpg");
+  // The walk lists the folder in the file system's order, as this does.
+  std::wstring last;
+  for (const auto& entry : std::filesystem::directory_iterator(folder.path() / "in"))
+    last = entry.path().filename().wstring();
+  recording_w2xc::Script script;
+  script.failingSource = last;
+  recording_w2xc::Reset(script);
+
+  const Outcome run = RunConverter(BatchArgv(folder.wide("in"), folder.wide("out/"), L"/models/art"));
+
+  EXPECT_EQ(run.result, 0);
+  EXPECT_THAT(run.out, HasSubstr("0 files skipped, 1 files errored."));
+  EXPECT_THAT(run.out, HasSubstr("scripted failure\n"));
 }
 
 TEST_F(ConverterMainTest, InitialisationFailureGivesZeroAndPrintsNothing) {

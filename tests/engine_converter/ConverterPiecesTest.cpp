@@ -160,6 +160,18 @@ TEST(ConverterReport, SummaryTimePartDependsOnLogLevel) {
   EXPECT_THAT(SummaryLine(s), ::testing::StartsWith("Finished processing 3 files, took: 2.000s total"));
 }
 
+// Nothing converted takes no filter time: the rates are zero, not "-nan".
+TEST(ConverterReport, SummaryRatesAreZeroWhenNoTimeWasTaken) {
+  RunSummary s;
+  s.processed = 1;
+  s.logLevel = 3;
+  s.errored = 1;
+  EXPECT_THAT(SummaryLine(s), ::testing::EndsWith("[GFLOPS: 0.00, GFLOPS-Filter: 0.00]\n"));
+  s.total = 0.25;
+  s.gigaOperations = 1.0;
+  EXPECT_THAT(SummaryLine(s), ::testing::EndsWith("[GFLOPS: 4.00, GFLOPS-Filter: 0.00]\n"));
+}
+
 TEST(ConverterReport, NumbersKeepTheirDotInAnyLocale) {
   TempFolder folder;
   // Its decimal point is a comma.

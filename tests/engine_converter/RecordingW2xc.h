@@ -13,6 +13,7 @@ struct Script {
   bool initFails = false;
   int loadResult = 0;
   int convertResult = 0;  // every w2xconv_convert_file returns this
+  std::wstring failingSource;  // when set, only a source ending in it fails, with 1
   bool writeOutput = false;  // create the destination file on success
   std::string errorText = "scripted failure";
   int tta = 0;

@@ -20,15 +20,11 @@ void ThrowConverterError(W2XConv* converter) {
 
 bool ConvertFile(ConversionOptions options, const std::wstring& inputFile,
                  const std::wstring& destination) {
-  try {
-    const std::wstring source = AbsolutePath(inputFile);
-    const double scale = (options.mode & kModeScale) ? options.scaleRatio : 1.0;
-    const int result =
-        w2xconv_convert_file(options.converter, destination.c_str(), source.c_str(),
-                             options.noiseLevel, scale, options.blockSize, options.writeParams);
-    if (result != 0) ThrowConverterError(options.converter);
-    return true;
-  } catch (...) {
-    return false;
-  }
+  const std::wstring source = AbsolutePath(inputFile);
+  const double scale = (options.mode & kModeScale) ? options.scaleRatio : 1.0;
+  const int result =
+      w2xconv_convert_file(options.converter, destination.c_str(), source.c_str(),
+                           options.noiseLevel, scale, options.blockSize, options.writeParams);
+  if (result != 0) ThrowConverterError(options.converter);
+  return true;
 }

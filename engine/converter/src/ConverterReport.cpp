@@ -28,9 +28,11 @@ std::string TimingLine(double total, double remaining, double fileTime, double a
 }
 
 std::string SummaryLine(const RunSummary& s) {
+  // No time taken (no file converted) is no rate at all, not a division by zero.
+  const auto rate = [&](double seconds) { return seconds > 0 ? s.gigaOperations / seconds : 0.0; };
   return FormatClassic(
       "Finished processing %d files%s%.3fs total, filter: %.3fs; %d files skipped, %d files "
       "errored. [GFLOPS: %.2f, GFLOPS-Filter: %.2f]\n",
       s.processed, s.logLevel >= 2 ? "\nTook: " : ", took: ", s.total, s.filterSeconds, s.skipped,
-      s.errored, s.gigaOperations / s.total, s.gigaOperations / s.filterSeconds);
+      s.errored, rate(s.total), rate(s.filterSeconds));
 }

@@ -134,6 +134,9 @@ int RunConversion(const ConverterSettings& s, W2XConv*& converter) {
     try {
       result = ConvertFile(options, file, destination) ? 1 : 0;
     } catch (const std::exception& e) {
+      // The library's reason (a damaged picture, a full disk) is the one
+      // thing that tells the user what to do about the file.
+      result = 0;
       ++counters.errored;
       WriteStdout(std::string(e.what()) + "\n");
     }

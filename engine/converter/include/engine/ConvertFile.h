@@ -7,8 +7,9 @@
 
 struct W2XConv;
 
-// Converts inputFile (made absolute) into destination. False when the library
-// fails or anything throws; the library's error text is not shown.
+// Converts inputFile (made absolute) into destination; true on success. A
+// failure throws std::runtime_error with the library's error text, so that the
+// run can count the file as errored and show why.
 bool ConvertFile(ConversionOptions options, const std::wstring& inputFile,
                  const std::wstring& destination);
 
