@@ -7,12 +7,13 @@
 
 namespace {
 
+// Large enough for several tiles, so that the tiles run on several threads.
 TEST(ConverterRealRun, EnlargesASmallPictureToTwiceItsSize) {
   Magick::InitializeMagick(nullptr);
   TempFolder folder;
   const std::filesystem::path source = folder.path() / "small.png";
   {
-    Magick::Image picture(Magick::Geometry(16, 12), Magick::Color("white"));
+    Magick::Image picture(Magick::Geometry(64, 48), Magick::Color("white"));
     picture.read("gradient:red-blue");  // replaces the blank canvas at the same size
     picture.write(source.string());
   }
@@ -27,8 +28,8 @@ TEST(ConverterRealRun, EnlargesASmallPictureToTwiceItsSize) {
   ASSERT_EQ(result, 1) << printed;
   Magick::Image enlarged;
   enlarged.read(folder.path() / "out/small.png");
-  EXPECT_EQ(enlarged.columns(), 32u);
-  EXPECT_EQ(enlarged.rows(), 24u);
+  EXPECT_EQ(enlarged.columns(), 128u);
+  EXPECT_EQ(enlarged.rows(), 96u);
   EXPECT_NE(printed.find("Processing file [1/1]"), std::string::npos) << printed;
 }
 
