@@ -7,17 +7,11 @@
 #include <sys/stat.h>
 
 #include <fstream>
-#include <iterator>
 
 #include "W2xcTestSupport.h"
 
 namespace w2xc_test {
 namespace {
-
-std::string Bytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 // A 3x3 blur-like model: every output mixes its neighbourhood, so tiles
 // that read the wrong context show.
@@ -98,7 +92,7 @@ TEST_P(Destination, SourceAndReadOnlyFilesAreNeverReplaced) {
   std::ofstream(dir / "old.png") << "an earlier result";
   fs::create_hard_link(dir / "in.png", dir / "link.png");
   ASSERT_EQ(chmod((dir / "old.png").c_str(), c.oldMode), 0);
-  const std::string source = Bytes(dir / "in.png"), old = Bytes(dir / "old.png");
+  const std::string source = FileBytes(dir / "in.png"), old = FileBytes(dir / "old.png");
   W2XConv* conv = OpenConverter(dir.path(), -1);
 
   const int result = Convert(conv, dir / c.destination, dir / "in.png", -1, 2.0);
@@ -106,12 +100,12 @@ TEST_P(Destination, SourceAndReadOnlyFilesAreNeverReplaced) {
     EXPECT_NE(result, 0);
     EXPECT_NE(LastError(conv).find(c.expect), std::string::npos) << LastError(conv);
     EXPECT_EQ(conv->flops, 0);
-    EXPECT_EQ(Bytes(dir / "old.png"), old);
+    EXPECT_EQ(FileBytes(dir / "old.png"), old);
   } else {
     EXPECT_EQ(result, 0) << LastError(conv);
     EXPECT_EQ(ReadPicture(dir / c.destination).width, 16);
   }
-  EXPECT_EQ(Bytes(dir / "in.png"), source);
+  EXPECT_EQ(FileBytes(dir / "in.png"), source);
   w2xconv_fini(conv);
 }
 

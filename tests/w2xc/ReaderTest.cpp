@@ -3,22 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <iterator>
 
 #include "W2xcTestSupport.h"
 
 namespace w2xc_test {
 namespace {
 
-std::string Bytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 // A sound picture of `name` (its extension picks the encoder), as bytes.
 std::string Encoded(const fs::path& dir, const std::string& name) {
   WritePicture(dir / name, PatternPicture(40, 30, 5));
-  return Bytes(dir / name);
+  return FileBytes(dir / name);
 }
 
 uint32_t Crc(const std::string& bytes) {

@@ -4,6 +4,7 @@
 
 #include <Magick++.h>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 namespace w2xc_test {
@@ -90,6 +91,11 @@ void WriteModelSet(const fs::path& dir, const std::vector<Layer>& layers) {
 }
 
 std::wstring Wide(const fs::path& p) { return p.wstring(); }
+
+std::string FileBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
 
 std::string LastError(W2XConv* conv) {
   char* text = w2xconv_strerror(conv);

@@ -53,6 +53,7 @@ std::string ModelJson(const std::vector<Layer>& layers);
 void WriteModelSet(const fs::path& dir, const std::vector<Layer>& layers);
 
 std::wstring Wide(const fs::path& p);
+std::string FileBytes(const fs::path& path);
 std::string LastError(W2XConv* conv);
 
 // A converter with the models of `dir` loaded for `noise` (asserted).
