@@ -93,6 +93,14 @@ std::string NameTheFile(std::string text, const std::string& path) {
   return text;
 }
 
+// The corruption warning among a read's warnings (the one thrown is the most
+// severe, and a coder's remark outranks a corruption warning).
+const Magick::Exception* CorruptionAmong(const Magick::Exception& thrown) {
+  for (const Magick::Exception* e = &thrown; e; e = e->nested())
+    if (dynamic_cast<const Magick::WarningCorruptImage*>(e)) return e;
+  return nullptr;
+}
+
 // A side limit as an int, kept far from overflow when pictures double.
 int SideLimit(MagickCore::MagickSizeType limit) {
   constexpr MagickCore::MagickSizeType kCeiling = 1 << 20;
@@ -123,9 +131,8 @@ Picture ReadPicture(const std::string& path) {
     bytes = std::string();
     try {
       image.read(blob);
-    } catch (const Magick::WarningCorruptImage& e) {
-      Unreadable(path, NameTheFile(e.what(), path));
     } catch (const Magick::Warning& e) {
+      if (const Magick::Exception* corrupt = CorruptionAmong(e)) Unreadable(path, NameTheFile(corrupt->what(), path));
       // Other warnings leave a sound picture; one that left none says why.
       if (image.columns() == 0 || image.rows() == 0) {
         std::string reason;
