@@ -62,7 +62,10 @@ TEST_P(UnreadableSource, FailsBeforeTheNetworkWithTheDecodersReason) {
   EXPECT_NE(Convert(conv, dir / "out.png", source, -1, 2.0), 0);
   const std::string text = LastError(conv);
   EXPECT_NE(text.find(c.expect), std::string::npos) << text;
-  EXPECT_NE(text.find("`" + source.string() + "'"), std::string::npos) << "the file is not named: " << text;
+  // The decoder's own text, after our "cannot read picture '...': ", names the file too.
+  const size_t reason = text.find("': ");
+  ASSERT_NE(reason, std::string::npos) << text;
+  EXPECT_NE(text.find(source.string(), reason), std::string::npos) << "the file is not named: " << text;
   EXPECT_FALSE(fs::exists(dir / "out.png"));
   EXPECT_EQ(conv->flops, 0);
   w2xconv_fini(conv);

@@ -14,7 +14,7 @@
 #include <string>
 
 #include "EngineDeps.h"
-#include "gdiplus/PictureFormat.h"
+#include "pictureformat/PictureDecode.h"
 #include "engine/PictureItem.h"
 #include "engine/WorkerMessages.h"
 
@@ -77,29 +77,6 @@ void WriteFileBytes(const std::string& path, const Magick::Blob& blob) {
   }
 }
 
-// Decodes the picture's bytes with the coder their leading bytes name, and
-// only PNG, JPEG or BMP: other coders read further files or run programs.
-// A picture the library only reads with a corruption warning (a cut file) is
-// unreadable; the library's texts name the file.
-void DecodePicture(Magick::Image& image, const Magick::Blob& bytes, const std::string& path) {
-  const auto* data = static_cast<const uint8_t*>(bytes.data());
-  const char* format = Gdiplus::SniffEnlargeableFormat(data, bytes.length());
-  if (!format) throw std::runtime_error(Gdiplus::NoDecoderText(data, bytes.length(), path));
-  image.magick(format);
-  try {
-    image.read(bytes);
-  } catch (const Magick::WarningCorruptImage& e) {
-    throw std::runtime_error(Gdiplus::NameFileInLibraryText(e.what(), path));
-  } catch (const Magick::Warning& e) {
-    // Other warnings (an odd colour profile) leave a good picture, unless
-    // nothing was read at all ("No image was loaded.").
-    if (image.columns() == 0 || image.rows() == 0)
-      throw std::runtime_error(Gdiplus::NameFileInLibraryText(e.what(), path));
-  } catch (const Magick::Exception& e) {
-    throw std::runtime_error(Gdiplus::NameFileInLibraryText(e.what(), path));
-  }
-}
-
 // The tip lives on this frame until the synchronous send has returned.
 void SendTip(const SStringW& text) {
   SendMainWndMessage(WM_SHOW_TIP, reinterpret_cast<WPARAM>(text.c_str()), 0);
@@ -149,7 +126,7 @@ bool PictureItem::LoadInfo() {
   Magick::Image image;
   try {
     const std::string source = SStringW2Utf8(sourcePath);
-    DecodePicture(image, ReadFileBytes(source), source);
+    pictureformat::DecodeEnlargeablePicture(image, ReadFileBytes(source), source);
   } catch (const std::exception& e) {
     SendTip(Utf82Unicode(e.what()).c_str());
     return false;

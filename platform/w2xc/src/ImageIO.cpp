@@ -8,12 +8,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <iterator>
 #include <fstream>
 #include <mutex>
 
 #include "Errors.h"
-#include "PngCheck.h"
+#include "pictureformat/PictureDecode.h"
 #include "pictureformat/PictureFormat.h"
 
 namespace w2xc {
@@ -78,27 +77,8 @@ void WriteFileAtomically(const std::string& path, const void* data, size_t size)
   }
 }
 
-// The formats converted; the other coders the sniffing knows are refused.
-constexpr const char* kReadFormats[] = {"PNG", "JPEG", "BMP"};
-
 [[noreturn]] void Unreadable(const std::string& path, const std::string& reason) {
   throw ConvertError("cannot read picture '" + path + "': " + reason);
-}
-
-// Read from bytes, the library's texts name an empty file ("`'"); give them
-// the file's name as a read by name would.
-std::string NameTheFile(std::string text, const std::string& path) {
-  const size_t at = text.find("`'");
-  if (at != std::string::npos) text.replace(at, 2, "`" + path + "'");
-  return text;
-}
-
-// The corruption warning among a read's warnings (the one thrown is the most
-// severe, and a coder's remark outranks a corruption warning).
-const Magick::Exception* CorruptionAmong(const Magick::Exception& thrown) {
-  for (const Magick::Exception* e = &thrown; e; e = e->nested())
-    if (dynamic_cast<const Magick::WarningCorruptImage*>(e)) return e;
-  return nullptr;
 }
 
 // A side limit as an int, kept far from overflow when pictures double.
@@ -117,30 +97,15 @@ std::string Lower(std::string s) {
 Picture ReadPicture(const std::string& path) {
   InitMagick();
   std::string bytes = ReadBytes(path);
-  const char* format = pictureformat::SniffPictureFormat(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
-  if (!format || std::none_of(std::begin(kReadFormats), std::end(kReadFormats),
-                              [&](const char* f) { return std::strcmp(f, format) == 0; }))
-    Unreadable(path, "no decode delegate for this image format `" + path + "'");
   try {
     Magick::Image image;
-    // Warnings are thrown too: a corruption warning means a damaged file.
-    image.quiet(false);
-    image.magick(format);  // the sniffed coder and no other
-    image.subRange(1);     // the first frame of an animation
+    image.subRange(1);  // the first frame of an animation
     const Magick::Blob blob(bytes.data(), bytes.size());
     bytes = std::string();
     try {
-      image.read(blob);
-    } catch (const Magick::Warning& e) {
-      if (const Magick::Exception* corrupt = CorruptionAmong(e)) Unreadable(path, NameTheFile(corrupt->what(), path));
-      // Other warnings leave a sound picture; one that left none says why.
-      if (image.columns() == 0 || image.rows() == 0) {
-        std::string reason;
-        if (std::strcmp(format, "PNG") == 0)
-          reason = PngFault(static_cast<const uint8_t*>(blob.data()), blob.length(), LargestPictureWidth(),
-                            LargestPictureHeight());
-        Unreadable(path, reason.empty() ? NameTheFile(e.what(), path) : reason + " `" + path + "'");
-      }
+      pictureformat::DecodeEnlargeablePicture(image, blob, path);
+    } catch (const std::runtime_error& e) {
+      Unreadable(path, e.what());
     }
     image.quiet(true);
     const auto space = image.colorSpace();
@@ -160,7 +125,7 @@ Picture ReadPicture(const std::string& path) {
     }
     return pic;
   } catch (const Magick::Exception& e) {
-    Unreadable(path, NameTheFile(e.what(), path));
+    Unreadable(path, pictureformat::NameFileInLibraryText(e.what(), path));
   }
 }
 

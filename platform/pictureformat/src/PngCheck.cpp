@@ -6,7 +6,7 @@
 #include <csetjmp>
 #include <vector>
 
-namespace w2xc {
+namespace pictureformat {
 namespace {
 
 struct Reader {
@@ -69,4 +69,4 @@ std::string PngFault(const uint8_t* data, size_t size, int maxWidth, int maxHeig
   return reader.fault;
 }
 
-}  // namespace w2xc
+}  // namespace pictureformat

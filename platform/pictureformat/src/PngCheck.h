@@ -8,11 +8,11 @@
 #include <cstdint>
 #include <string>
 
-namespace w2xc {
+namespace pictureformat {
 
 // The decoder's text for the first fault of the PNG data, or empty when it
 // decodes; widths and heights above the limits are faults. Memory stays at one
 // row whatever the declared size.
 std::string PngFault(const uint8_t* data, size_t size, int maxWidth, int maxHeight);
 
-}  // namespace w2xc
+}  // namespace pictureformat
