@@ -164,25 +164,49 @@ std::string FormatForPath(const std::string& path) {
                      "' (jpg, jpeg, png, bmp and webp are written)");
 }
 
+// Rows per band of the buffer: the picture library takes the picture a band at
+// a time, and each band is freed as soon as it has been taken.
+constexpr int kBandRows = 64;
+
 struct OutputPicture::Impl {
-  int width, height;
-  // The pixels as the picture library stores them, until it is handed over.
-  std::vector<MagickCore::Quantum> pixels;
+  int width = 0, height = 0;
+  // The pixels as the picture library stores them, until it takes them.
+  std::vector<std::vector<MagickCore::Quantum>> bands;
   Magick::Image image;
   bool handedOver = false;
 
-  // The picture library sees the picture once, whole, from one thread: its
-  // per-thread pixel views allow fewer threads than may fill the tiles.
+  MagickCore::Quantum* Row(int y) {
+    return bands[y / kBandRows].data() + static_cast<size_t>(y % kBandRows) * width * 3;
+  }
+
+  // The picture library gets the picture once, from one thread: its
+  // per-thread pixel views allow fewer threads than may fill the tiles. Its
+  // pixels grow as the bands go, so memory stays at about one copy.
   Magick::Image& HandOver() {
+    using MagickCore::Quantum;  // OpaqueOpacity expands to it
     if (handedOver) return image;
     try {
-      image.read(width, height, "RGB", Magick::QuantumPixel, pixels.data());
+      image = Magick::Image(Magick::Geometry(width, height), Magick::Color(0, 0, 0));
       image.quiet(true);
       image.type(Magick::TrueColorType);
+      image.modifyImage();
+      Magick::Pixels view(image);
+      for (int y0 = 0; y0 < height; y0 += kBandRows) {
+        const int rows = std::min(kBandRows, height - y0);
+        Magick::PixelPacket* px = view.set(0, y0, width, rows);
+        const Quantum* q = Row(y0);
+        for (size_t i = 0, n = static_cast<size_t>(width) * rows; i < n; ++i, q += 3) {
+          px[i].red = q[0];
+          px[i].green = q[1];
+          px[i].blue = q[2];
+          px[i].opacity = OpaqueOpacity;
+        }
+        view.sync();
+        std::vector<Quantum>().swap(bands[y0 / kBandRows]);
+      }
     } catch (const Magick::Exception& e) {
       throw ConvertError(std::string("cannot hold the result picture: ") + e.what());
     }
-    std::vector<MagickCore::Quantum>().swap(pixels);
     handedOver = true;
     return image;
   }
@@ -192,7 +216,8 @@ OutputPicture::OutputPicture(int width, int height) : impl_(std::make_unique<Imp
   InitMagick();
   impl_->width = width;
   impl_->height = height;
-  impl_->pixels.resize(static_cast<size_t>(width) * height * 3);
+  for (int y0 = 0; y0 < height; y0 += kBandRows)
+    impl_->bands.emplace_back(static_cast<size_t>(width) * std::min(kBandRows, height - y0) * 3);
 }
 
 OutputPicture::~OutputPicture() = default;
@@ -200,7 +225,7 @@ OutputPicture::~OutputPicture() = default;
 void OutputPicture::Put(int x, int y, int w, int h, const float* rgb) {
   using MagickCore::Quantum;  // QuantumRange expands to it
   for (int r = 0; r < h; ++r) {
-    Quantum* px = impl_->pixels.data() + (static_cast<size_t>(y + r) * impl_->width + x) * 3;
+    Quantum* px = impl_->Row(y + r) + static_cast<size_t>(x) * 3;
     for (int i = 0; i < w * 3; ++i) px[i] = static_cast<Quantum>(*rgb++ * QuantumRange + 0.5f);
   }
 }
