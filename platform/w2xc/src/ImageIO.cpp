@@ -1,6 +1,7 @@
 #include "ImageIO.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -164,27 +165,58 @@ std::string FormatForPath(const std::string& path) {
                      "' (jpg, jpeg, png, bmp and webp are written)");
 }
 
-// Rows per band of the buffer: the picture library takes the picture a band at
-// a time, and each band is freed as soon as it has been taken.
+// Rows the picture library takes at a time.
 constexpr int kBandRows = 64;
+
+// Pixels in a mapping of their own, so that the rows the picture library has
+// taken go back to the system at once (freed heap memory may stay with the
+// process), and memory stays at about one copy of the picture.
+class QuantumRows {
+ public:
+  QuantumRows(int width, int height) : rowValues_(static_cast<size_t>(width) * 3) {
+    bytes_ = rowValues_ * height * sizeof(MagickCore::Quantum);
+    if (bytes_ == 0) return;
+    void* p = mmap(nullptr, bytes_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED) throw ConvertError("out of memory for the result picture");
+    base_ = static_cast<char*>(p);
+  }
+  ~QuantumRows() {
+    if (base_) munmap(base_ + released_, bytes_ - released_);
+  }
+  QuantumRows(const QuantumRows&) = delete;
+  QuantumRows& operator=(const QuantumRows&) = delete;
+
+  MagickCore::Quantum* Row(int y) {
+    return reinterpret_cast<MagickCore::Quantum*>(base_) + static_cast<size_t>(y) * rowValues_;
+  }
+  // Gives back the whole pages of the rows above `y`.
+  void ReleaseAbove(int y) {
+    const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    const size_t end = static_cast<size_t>(y) * rowValues_ * sizeof(MagickCore::Quantum) / page * page;
+    if (end <= released_) return;
+    munmap(base_ + released_, end - released_);
+    released_ = end;
+  }
+
+ private:
+  size_t rowValues_;
+  size_t bytes_ = 0;
+  size_t released_ = 0;
+  char* base_ = nullptr;
+};
 
 struct OutputPicture::Impl {
   int width = 0, height = 0;
   // The pixels as the picture library stores them, until it takes them.
-  std::vector<std::vector<MagickCore::Quantum>> bands;
+  std::unique_ptr<QuantumRows> rows;
   Magick::Image image;
-  bool handedOver = false;
-
-  MagickCore::Quantum* Row(int y) {
-    return bands[y / kBandRows].data() + static_cast<size_t>(y % kBandRows) * width * 3;
-  }
 
   // The picture library gets the picture once, from one thread: its
   // per-thread pixel views allow fewer threads than may fill the tiles. Its
-  // pixels grow as the bands go, so memory stays at about one copy.
+  // pixels grow as our rows go.
   Magick::Image& HandOver() {
     using MagickCore::Quantum;  // OpaqueOpacity expands to it
-    if (handedOver) return image;
+    if (!rows) return image;
     try {
       image = Magick::Image(Magick::Geometry(width, height), Magick::Color(0, 0, 0));
       image.quiet(true);
@@ -192,22 +224,22 @@ struct OutputPicture::Impl {
       image.modifyImage();
       Magick::Pixels view(image);
       for (int y0 = 0; y0 < height; y0 += kBandRows) {
-        const int rows = std::min(kBandRows, height - y0);
-        Magick::PixelPacket* px = view.set(0, y0, width, rows);
-        const Quantum* q = Row(y0);
-        for (size_t i = 0, n = static_cast<size_t>(width) * rows; i < n; ++i, q += 3) {
+        const int count = std::min(kBandRows, height - y0);
+        Magick::PixelPacket* px = view.set(0, y0, width, count);
+        const Quantum* q = rows->Row(y0);
+        for (size_t i = 0, n = static_cast<size_t>(width) * count; i < n; ++i, q += 3) {
           px[i].red = q[0];
           px[i].green = q[1];
           px[i].blue = q[2];
           px[i].opacity = OpaqueOpacity;
         }
         view.sync();
-        std::vector<Quantum>().swap(bands[y0 / kBandRows]);
+        rows->ReleaseAbove(y0 + count);
       }
     } catch (const Magick::Exception& e) {
       throw ConvertError(std::string("cannot hold the result picture: ") + e.what());
     }
-    handedOver = true;
+    rows.reset();
     return image;
   }
 };
@@ -216,8 +248,7 @@ OutputPicture::OutputPicture(int width, int height) : impl_(std::make_unique<Imp
   InitMagick();
   impl_->width = width;
   impl_->height = height;
-  for (int y0 = 0; y0 < height; y0 += kBandRows)
-    impl_->bands.emplace_back(static_cast<size_t>(width) * std::min(kBandRows, height - y0) * 3);
+  impl_->rows = std::make_unique<QuantumRows>(width, height);
 }
 
 OutputPicture::~OutputPicture() = default;
@@ -225,7 +256,7 @@ OutputPicture::~OutputPicture() = default;
 void OutputPicture::Put(int x, int y, int w, int h, const float* rgb) {
   using MagickCore::Quantum;  // QuantumRange expands to it
   for (int r = 0; r < h; ++r) {
-    Quantum* px = impl_->Row(y + r) + static_cast<size_t>(x) * 3;
+    Quantum* px = impl_->rows->Row(y + r) + static_cast<size_t>(x) * 3;
     for (int i = 0; i < w * 3; ++i) px[i] = static_cast<Quantum>(*rgb++ * QuantumRange + 0.5f);
   }
 }
