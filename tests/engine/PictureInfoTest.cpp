@@ -176,7 +176,10 @@ TEST_F(PictureInfoTest, CutOffPicturesAreUnreadable) {
     image.write(&blob);
     return WriteBytes(name, std::string(static_cast<const char*>(blob.data()), blob.length() * 2 / 3));
   };
-  for (const char* name : {"damaged.jpg", "damaged.png"}) {
+  // The decoder's reason, even where the picture library loses it (PNG).
+  const std::pair<const char*, const wchar_t*> cases[] = {{"damaged.jpg", L"Premature end of JPEG file"},
+                                                          {"damaged.png", L"bytes; found"}};
+  for (const auto& [name, reason] : cases) {
     SCOPED_TRACE(name);
     Messages().clear();
     PictureItem item = ItemFor(cutOff(name));
@@ -185,6 +188,7 @@ TEST_F(PictureInfoTest, CutOffPicturesAreUnreadable) {
     EXPECT_FALSE(PathFileExistsW(item.previewPath));
     ASSERT_EQ(Tips().size(), 1u) << "the user is told why the picture goes";
     EXPECT_NE(Tips()[0].find(item.sourcePath.c_str()), std::wstring::npos) << Tips()[0];
+    EXPECT_NE(Tips()[0].find(reason), std::wstring::npos) << Tips()[0];
   }
 }
 
