@@ -11,6 +11,7 @@
 #include <cstring>
 #include <fstream>
 #include <mutex>
+#include <new>
 
 #include "Errors.h"
 #include "pictureformat/PictureDecode.h"
@@ -205,6 +206,19 @@ class QuantumRows {
   char* base_ = nullptr;
 };
 
+// A picture of the size whose pixels are not touched yet: they take memory
+// only as they are written (a filled canvas would take it all at once).
+Magick::Image Blank(int width, int height) {
+  MagickCore::Image* raw = MagickCore::AcquireImage(nullptr);
+  if (!raw) throw std::bad_alloc();
+  if (!MagickCore::SetImageExtent(raw, static_cast<size_t>(width), static_cast<size_t>(height))) {
+    const std::string reason = raw->exception.reason ? raw->exception.reason : "no room for the pixels";
+    MagickCore::DestroyImage(raw);
+    throw ConvertError("cannot hold the result picture: " + reason);
+  }
+  return Magick::Image(raw);
+}
+
 struct OutputPicture::Impl {
   int width = 0, height = 0;
   // The pixels as the picture library stores them, until it takes them.
@@ -218,7 +232,7 @@ struct OutputPicture::Impl {
     using MagickCore::Quantum;  // OpaqueOpacity expands to it
     if (!rows) return image;
     try {
-      image = Magick::Image(Magick::Geometry(width, height), Magick::Color(0, 0, 0));
+      image = Blank(width, height);
       image.quiet(true);
       image.type(Magick::TrueColorType);
       image.modifyImage();
