@@ -39,6 +39,9 @@ TEST(ThreadSuspend, CountsAndEndedThreads) {
   while (!id.load()) std::this_thread::yield();
   HANDLE h = OpenThread(THREAD_SUSPEND_RESUME, FALSE, id.load());
   ASSERT_NE(nullptr, h);
+  // Resuming a running thread changes nothing. Asked here, while the worker
+  // surely lives: once its count is back at 0 it may end at any moment.
+  EXPECT_EQ(0u, ResumeThread(h));
   EXPECT_EQ(0u, SuspendThread(h));
   EXPECT_EQ(1u, SuspendThread(h));
   {
@@ -50,7 +53,6 @@ TEST(ThreadSuspend, CountsAndEndedThreads) {
   EXPECT_FALSE(woke.load());
   EXPECT_EQ(2u, ResumeThread(h));
   EXPECT_EQ(1u, ResumeThread(h));
-  EXPECT_EQ(0u, ResumeThread(h));
   worker.join();
   EXPECT_TRUE(woke.load());
   EXPECT_EQ(static_cast<DWORD>(-1), SuspendThread(h));
