@@ -51,7 +51,7 @@ void MakeCertificate(const std::string& certPath, const std::string& keyPath) {
 
 }  // namespace
 
-TestHttpServer::TestHttpServer(bool tls) : tls_(tls) {
+TestHttpServer::TestHttpServer(bool tls, const Routes& routes) : tls_(tls) {
   if (tls) {
     certFile_ = dir_.path() + "/server.pem";
     std::string keyFile = dir_.path() + "/server.key";
@@ -83,6 +83,7 @@ TestHttpServer::TestHttpServer(bool tls) : tls_(tls) {
   };
   server_->Get(R"(/silent/.*)", silent);
   server_->Post(R"(/silent/.*)", silent);
+  if (routes) routes(*server_, *this);
   port_ = server_->bind_to_any_port("127.0.0.1");
   if (port_ <= 0) throw std::runtime_error("test server: no port");
   thread_ = std::thread([this] { server_->listen_after_bind(); });

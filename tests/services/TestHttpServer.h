@@ -6,11 +6,13 @@
 //   GET  /target                          "target"
 //   any  /silent/...                      reads the request and never answers
 //                                         until the server goes
+// A test may add routes of its own, registered before the server starts.
 #pragma once
 
 #include <httplib.h>
 
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -30,7 +32,8 @@ struct ReceivedRequest {
 
 class TestHttpServer {
  public:
-  explicit TestHttpServer(bool tls = false);
+  using Routes = std::function<void(httplib::Server&, TestHttpServer&)>;
+  explicit TestHttpServer(bool tls = false, const Routes& routes = {});
   ~TestHttpServer();
   TestHttpServer(const TestHttpServer&) = delete;
   TestHttpServer& operator=(const TestHttpServer&) = delete;
@@ -45,9 +48,9 @@ class TestHttpServer {
   std::vector<ReceivedRequest> Requests();
   // Waits (without a time limit of its own) until n requests have arrived.
   void WaitForRequests(size_t n);
+  void Record(const httplib::Request& req);
 
  private:
-  void Record(const httplib::Request& req);
 
   TempDir dir_;
   std::string certFile_;

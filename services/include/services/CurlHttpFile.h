@@ -1,0 +1,116 @@
+// One file downloaded over HTTP into a local file, optionally resumed. The
+// request probes the remote size first, checks the free space of the local
+// volume, and only then opens the local file. The bytes go to
+// "<local path>.part" and the finished file is renamed to the local path,
+// so a failed or cancelled download never leaves a file under that name;
+// resuming continues from the ".part" file. Without a local path the bytes
+// are kept in the body.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "services/CurlHttpBase.h"
+
+class CCurlHttpFile;
+
+// Progress receiver of a download; a non-zero result ends the transfer.
+class CCurlHttpFileInterface {
+ public:
+  virtual ~CCurlHttpFileInterface() = default;
+  virtual int onProgress(CCurlHttpFile* file, int64_t current, int64_t remote) = 0;
+};
+
+class CCurlHttpFile : public CCurlHttpBase {
+ public:
+  // Suffix of the file that holds the bytes until the download is complete.
+  static constexpr const wchar_t* kPartSuffix = L".part";
+  // Limit of a size or name probe when the object sets no total timeout.
+  static constexpr int32_t kProbeTimeoutMs = 30000;
+
+  CCurlHttpFile();
+  CCurlHttpFile(const std::wstring& localPath, const std::string& url, const std::string& caFile,
+                int32_t connectTimeoutMs, int32_t totalTimeoutMs, bool verbose);
+  ~CCurlHttpFile() override;
+
+  void init() override;
+  bool run() override;
+  bool perform() override;
+  bool curSetOptPre() override;
+  bool performPost(CURLcode result) override;
+  bool reset() override;
+  int64_t onWrite(const char* data, size_t size, size_t count) override;
+
+  virtual bool localFileInit();
+  virtual bool localFileSize();
+  virtual int onProgress(int64_t total, int64_t received);
+
+  // Cancel stays set until it is cleared here: a cancel given before the
+  // request starts ends that request too.
+  void cancel(bool on = true) { m_cancel = on; }
+  bool isCancel() const { return m_cancel.load(); }
+  int64_t getCurrentSize() const { return m_currentSize.load(); }
+  void setCurrentSize(int64_t received) { m_currentSize = m_localSize + received; }
+  int64_t getRemoteSize() const { return m_remoteSize; }
+  const std::wstring& getLocalPath() const { return m_localPath; }
+  void setLocalPath(const std::wstring& path) { m_localPath = path; }
+  bool setLocalPathFromUrl(const std::string& url, const std::wstring& folder);
+  std::wstring getPartPath() const { return m_localPath + kPartSuffix; }
+  int32_t getTag() const { return m_tag; }
+  void setTag(int32_t tag) { m_tag = tag; }
+  bool getResume() const { return m_resume; }
+  void setResume(bool resume) { m_resume = resume; }
+  CCurlHttpFileInterface* getObserver() const { return m_observer; }
+  void setObserver(CCurlHttpFileInterface* observer) { m_observer = observer; }
+  bool isComplete() const { return m_complete; }
+  double getDownloadSpeed() const;
+
+  // The folder's absolute path followed by the remote file name; empty
+  // without a name.
+  std::wstring BuildLocalFilePath(const std::string& url, const std::wstring& folder);
+  // Content length of a header-only GET (-1 when the server sends none); 0
+  // when the request fails or the answer is not 2xx (the reason is kept for
+  // the caller's error text).
+  int64_t getRemoteFileSize(const std::string& url);
+  // The file name of the Content-Disposition header, else the address's
+  // last path element; never a path.
+  bool getRemoteFileName(const std::string& url, std::wstring& name);
+
+ protected:
+  using File = std::shared_ptr<FILE>;
+
+  // The separate handle of a probe: header-only GET with the certificate
+  // checks, a timeout and cancel.
+  CURL* openProbe(const std::string& url);
+  bool finishProbe(CURL* probe, CURLcode result);
+  // The transfer; a resume that the server answers with the whole file is
+  // started over from the first byte.
+  CURLcode transfer();
+  // Checks the answer's status once, before its first byte is stored.
+  bool checkStatus();
+  bool downloadChkFinish();
+  // Drops the ".part" file of a request that failed, unless it is to be resumed.
+  void discardPart();
+
+  std::atomic<int64_t> m_currentSize{0};
+  int64_t m_remoteSize = 0;
+  std::atomic<bool> m_cancel{false};
+  int64_t m_localSize = 0;
+  std::wstring m_localPath;
+  File m_file;
+  bool m_complete = false;
+  bool m_resume = false;
+  CCurlHttpFileInterface* m_observer = nullptr;
+  int32_t m_tag = 0;
+  bool m_completeInPart = false;  // the finished bytes wait under the ".part" name
+  bool m_statusChecked = false;
+  std::wstring m_probeError;  // why the last probe gave nothing
+
+ private:
+  static int ProgressCallback(void* self, curl_off_t total, curl_off_t received, curl_off_t, curl_off_t);
+  static int ProbeProgressCallback(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t);
+  static size_t HeaderCallback(char* data, size_t size, size_t count, void* text);
+};

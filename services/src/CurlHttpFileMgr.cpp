@@ -1,0 +1,189 @@
+#include "services/CurlHttpFileMgr.h"
+
+#include <chrono>
+#include <new>
+#include <stdexcept>
+#include <thread>
+
+namespace {
+
+constexpr auto kIdleWait = std::chrono::milliseconds(200);
+
+}  // namespace
+
+CCurlHttpFileMgr::CCurlHttpFileMgr() = default;
+
+CCurlHttpFileMgr::~CCurlHttpFileMgr() { Stop(); }
+
+int CCurlHttpFileMgr::onProgress(CCurlHttpFile* file, int64_t current, int64_t remote) {
+  std::lock_guard<std::recursive_mutex> lock(m_observerLock);
+  return m_observer ? m_observer->onProgress(this, file, current, remote) : 0;
+}
+
+void CCurlHttpFileMgr::SetObserver(CCurlHttpFileMgrObserver* observer) {
+  std::lock_guard<std::recursive_mutex> lock(m_observerLock);
+  m_observer = observer;
+}
+
+CCurlHttpFileMgr::FilePtr CCurlHttpFileMgr::MakeFile(const std::string& url) {
+  FilePtr file;
+  {
+    std::lock_guard<std::recursive_mutex> lock(m_runningLock);
+    for (auto it = m_running.begin(); it != m_running.end(); ++it) {
+      if (m_inWorker.count(it->get()) || (*it)->isBusy()) continue;
+      file = *it;
+      m_running.erase(it);
+      break;
+    }
+  }
+  if (file) {
+    file->cancel(false);
+  } else {
+    try {
+      file = std::make_shared<CCurlHttpFile>();
+    } catch (const std::bad_alloc&) {
+      throw std::runtime_error("can't new CCurlHttpFile");
+    }
+  }
+  return MakeFile(file, url);
+}
+
+CCurlHttpFileMgr::FilePtr CCurlHttpFileMgr::MakeFile(const FilePtr& file, const std::string& url) {
+  file->setUrl(url);
+  file->setObserver(this);
+  return file;
+}
+
+CCurlHttpFileMgr::FilePtr CCurlHttpFileMgr::AddDownload(const std::string& url, const std::wstring& folder,
+                                                        int32_t tag) {
+  FilePtr file = MakeFile(url);
+  std::wstring path = file->BuildLocalFilePath(url, folder);
+  if (path.empty()) return nullptr;
+  file->setLocalPath(path);
+  file->setTag(tag);
+  appendWaiting(file);
+  return file;
+}
+
+CCurlHttpFileMgr::FilePtr CCurlHttpFileMgr::AddDownloadTo(const std::string& url, const std::wstring& localPath,
+                                                          int32_t tag) {
+  FilePtr file = MakeFile(url);
+  file->setTag(tag);
+  file->setLocalPath(localPath);
+  appendWaiting(file);
+  return file;
+}
+
+CCurlHttpFileMgr::FilePtr CCurlHttpFileMgr::TakeNext() {
+  std::lock_guard<std::recursive_mutex> lock(m_waitingLock);
+  if (m_waiting.empty()) return nullptr;
+  FilePtr file = m_waiting.front();
+  m_waiting.pop_front();
+  file->setBusy(true);
+  return file;
+}
+
+bool CCurlHttpFileMgr::Start() {
+  if (m_dispatcher.isRunning()) return true;
+  m_dispatcher = std::packaged_task<bool()>([this] { return dispatchLoop(); });
+  m_dispatcher.setStopFlag(&m_stop);
+  m_dispatcher.start();
+  return true;
+}
+
+bool CCurlHttpFileMgr::Stop() {
+  stopDispatcher();
+  cancelRunning();
+  joinWorkers();
+  {
+    std::lock_guard<std::recursive_mutex> lock(m_runningLock);
+    m_running.clear();
+    m_inWorker.clear();
+  }
+  {
+    std::lock_guard<std::recursive_mutex> lock(m_waitingLock);
+    m_waiting.clear();
+  }
+  std::lock_guard<std::recursive_mutex> lock(m_workerLock);
+  m_workers.clear();
+  return true;
+}
+
+size_t CCurlHttpFileMgr::WaitingCount() {
+  std::lock_guard<std::recursive_mutex> lock(m_waitingLock);
+  return m_waiting.size();
+}
+
+size_t CCurlHttpFileMgr::RunningCount() {
+  std::lock_guard<std::recursive_mutex> lock(m_runningLock);
+  return m_running.size();
+}
+
+bool CCurlHttpFileMgr::dispatchLoop() {
+  while (!m_stop) {
+    FilePtr file = TakeNext();
+    if (!file) {
+      std::this_thread::sleep_for(kIdleWait);
+      continue;
+    }
+    // In running (and marked as in a worker) before its worker exists, so
+    // that a Stop from now on reaches it.
+    appendRunning(file);
+    threadtask<bool> worker(std::packaged_task<bool()>([this, file] { return runWorker(file); }));
+    worker.start();
+    addWorker(std::move(worker));
+  }
+  return true;
+}
+
+bool CCurlHttpFileMgr::runWorker(const FilePtr& file) {
+  bool result = file->run();
+  {
+    std::lock_guard<std::recursive_mutex> lock(m_observerLock);
+    if (m_observer) m_observer->onFinish(this, file.get(), result);
+  }
+  std::lock_guard<std::recursive_mutex> lock(m_runningLock);
+  m_inWorker.erase(file.get());
+  return result;
+}
+
+void CCurlHttpFileMgr::appendWaiting(const FilePtr& file) {
+  std::lock_guard<std::recursive_mutex> lock(m_waitingLock);
+  m_waiting.push_back(file);
+}
+
+void CCurlHttpFileMgr::appendRunning(const FilePtr& file) {
+  std::lock_guard<std::recursive_mutex> lock(m_runningLock);
+  m_running.push_back(file);
+  m_inWorker.insert(file.get());
+}
+
+void CCurlHttpFileMgr::cancelRunning() {
+  std::lock_guard<std::recursive_mutex> lock(m_runningLock);
+  for (const FilePtr& file : m_running) file->cancel(true);
+}
+
+void CCurlHttpFileMgr::clearRunningBusy() {
+  std::lock_guard<std::recursive_mutex> lock(m_runningLock);
+  for (const FilePtr& file : m_running) file->setBusy(false);
+}
+
+void CCurlHttpFileMgr::joinWorkers() {
+  std::lock_guard<std::recursive_mutex> lock(m_workerLock);
+  for (threadtask<bool>& worker : m_workers) worker.join();
+}
+
+void CCurlHttpFileMgr::removeFinishedWorkers() {
+  std::lock_guard<std::recursive_mutex> lock(m_workerLock);
+  m_workers.remove_if([](const threadtask<bool>& worker) { return worker.isReady(); });
+}
+
+void CCurlHttpFileMgr::addWorker(threadtask<bool>&& worker) {
+  std::lock_guard<std::recursive_mutex> lock(m_workerLock);
+  removeFinishedWorkers();
+  m_workers.push_back(std::move(worker));
+}
+
+void CCurlHttpFileMgr::stopDispatcher() {
+  m_dispatcher.reset();
+}

@@ -1,0 +1,179 @@
+// The download manager against a real server: downloads run side by side,
+// finished objects are reused only after their worker has ended, and Stop
+// cancels what runs and waits for it.
+#include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+
+#include "DownloadRoutes.h"
+#include "TestHttpServer.h"
+#include "services/CurlHttpFileMgr.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::wstring Wide(const std::string& ascii) { return std::wstring(ascii.begin(), ascii.end()); }
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+struct Finish {
+  CCurlHttpFile* file;
+  int32_t tag;
+  bool result;
+};
+
+// Records progress and ends; onFinish can be held until the test lets go.
+class Observer : public CCurlHttpFileMgrObserver {
+ public:
+  int onProgress(CCurlHttpFileMgr*, CCurlHttpFile* file, int64_t current, int64_t) override {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (current > 0) progressed_.insert(file);
+    changed_.notify_all();
+    return 0;
+  }
+  void onFinish(CCurlHttpFileMgr*, CCurlHttpFile* file, bool result) override {
+    std::unique_lock<std::mutex> lock(mutex_);
+    finishes_.push_back({file, file->getTag(), result});
+    inFinish_ = file;
+    changed_.notify_all();
+    changed_.wait(lock, [this] { return !hold_; });
+    inFinish_ = nullptr;
+  }
+  std::vector<Finish> WaitForFinishes(size_t n) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    changed_.wait(lock, [&] { return finishes_.size() >= n; });
+    return finishes_;
+  }
+  void WaitForProgress(size_t files) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    changed_.wait(lock, [&] { return progressed_.size() >= files; });
+  }
+  void Hold(bool on) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    hold_ = on;
+    changed_.notify_all();
+  }
+  std::vector<Finish> finishes() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return finishes_;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::vector<Finish> finishes_;
+  std::set<CCurlHttpFile*> progressed_;
+  CCurlHttpFile* inFinish_ = nullptr;
+  bool hold_ = false;
+};
+
+class CurlHttpFileMgrTest : public ::testing::Test {
+ protected:
+  std::string Local(const std::string& name) const { return dir_.path() + "/" + name; }
+
+  ScopedEnv noProxy_{"no_proxy", "*"};
+  ScopedEnv noProxyUpper_{"NO_PROXY", "*"};
+  TempDir dir_;
+  Observer observer_;
+};
+
+TEST_F(CurlHttpFileMgrTest, FiveDownloadsRunSideBySide) {
+  // Each body request waits until all five have arrived, so downloads run
+  // one after another would fail with 503.
+  TestHttpServer server(false, DownloadRoutes(5));
+  CCurlHttpFileMgr mgr;
+  mgr.SetObserver(&observer_);
+  for (int i = 1; i <= 5; ++i) {
+    std::string url = server.Url("/gate/" + std::to_string(1000 * i) + "/f" + std::to_string(i) + ".bin");
+    ASSERT_NE(mgr.AddDownload(url, Wide(dir_.path()), i), nullptr);
+  }
+  EXPECT_EQ(mgr.WaitingCount(), 5u);
+  mgr.Start();
+  mgr.Start();  // a second start keeps the one dispatcher
+  std::vector<Finish> finishes = observer_.WaitForFinishes(5);
+  std::set<int32_t> tags;
+  for (const Finish& f : finishes) {
+    EXPECT_TRUE(f.result) << f.file->GetLastError();
+    tags.insert(f.tag);
+    EXPECT_EQ(ReadAll(Local("f" + std::to_string(f.tag) + ".bin")), ContentBytes(0, 1000 * f.tag));
+  }
+  EXPECT_EQ(tags, (std::set<int32_t>{1, 2, 3, 4, 5}));
+  EXPECT_EQ(mgr.WaitingCount(), 0u);
+  mgr.Stop();
+  EXPECT_EQ(observer_.finishes().size(), 5u);
+}
+
+TEST_F(CurlHttpFileMgrTest, AFinishedObjectIsReusedOnlyAfterItsWorkerEnded) {
+  TestHttpServer server(false, DownloadRoutes());
+  CCurlHttpFileMgr mgr;
+  mgr.SetObserver(&observer_);
+  observer_.Hold(true);
+  CCurlHttpFileMgr::FilePtr first = mgr.AddDownloadTo(server.Url("/files/1000/a.bin"), Wide(Local("a.bin")), 1);
+  mgr.Start();
+  observer_.WaitForFinishes(1);
+  // The worker is still in onFinish: its object must not be handed out.
+  CCurlHttpFileMgr::FilePtr other = mgr.MakeFile(server.Url("/files/1000/b.bin"));
+  EXPECT_NE(other, first);
+  EXPECT_EQ(mgr.RunningCount(), 1u);
+  observer_.Hold(false);
+  // Once the worker has ended, the next object made is the finished one,
+  // and it leaves the running list.
+  CCurlHttpFileMgr::FilePtr reused;
+  do {
+    std::this_thread::yield();
+    reused = mgr.MakeFile(server.Url("/files/2000/c.bin"));
+  } while (reused != first);
+  EXPECT_EQ(mgr.RunningCount(), 0u);
+  EXPECT_EQ(reused->getUrl(), server.Url("/files/2000/c.bin"));
+  EXPECT_FALSE(reused->isCancel());
+  mgr.Stop();
+}
+
+TEST_F(CurlHttpFileMgrTest, StopCancelsRunningDownloadsAndWaitsForThem) {
+  TestHttpServer server(false, DownloadRoutes());
+  CCurlHttpFileMgr mgr;
+  mgr.SetObserver(&observer_);
+  for (int i = 1; i <= 3; ++i)
+    mgr.AddDownloadTo(server.Url("/slow/10000000/s.bin"), Wide(Local("s" + std::to_string(i) + ".bin")), i);
+  // One more whose request never gets an answer.
+  mgr.AddDownloadTo(server.Url("/silent/q.bin"), Wide(Local("q.bin")), 4);
+  mgr.Start();
+  observer_.WaitForProgress(3);
+  mgr.Stop();
+  // Every worker has ended, with its onFinish, by the time Stop returns.
+  std::vector<Finish> finishes = observer_.finishes();
+  EXPECT_EQ(finishes.size(), 4u);
+  for (const Finish& f : finishes) EXPECT_FALSE(f.result);
+  EXPECT_EQ(mgr.RunningCount(), 0u);
+  EXPECT_TRUE(fs::is_empty(dir_.path()));
+}
+
+TEST_F(CurlHttpFileMgrTest, QueuedDownloadsAfterStopNeverRun) {
+  TestHttpServer server(false, DownloadRoutes());
+  CCurlHttpFileMgr mgr;
+  mgr.SetObserver(&observer_);
+  mgr.AddDownloadTo(server.Url("/files/1000/a.bin"), Wide(Local("a.bin")), 1);
+  mgr.Stop();
+  EXPECT_EQ(mgr.WaitingCount(), 0u);
+  EXPECT_TRUE(server.Requests().empty());
+  // Started again, the manager runs what is queued from then on.
+  mgr.AddDownloadTo(server.Url("/files/1000/b.bin"), Wide(Local("b.bin")), 2);
+  mgr.Start();
+  ASSERT_EQ(observer_.WaitForFinishes(1).size(), 1u);
+  EXPECT_TRUE(observer_.finishes()[0].result);
+  EXPECT_EQ(ReadAll(Local("b.bin")), ContentBytes(0, 1000));
+  EXPECT_FALSE(fs::exists(Local("a.bin")));
+}
+
+}  // namespace

@@ -1,0 +1,311 @@
+// One resumable download against a real server: full and resumed transfers,
+// servers that send no length or ignore ranges, error answers, cancel and
+// timeouts, names from Content-Disposition, and what is left on disk in
+// every case.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "DownloadRoutes.h"
+#include "TestHttpServer.h"
+#include "services/CurlHttpFile.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::wstring kAborted = L"Operation was aborted by an application callback";
+
+std::wstring Wide(const std::string& ascii) { return std::wstring(ascii.begin(), ascii.end()); }
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Records every progress report; can cancel once a size is reached.
+class Progress : public CCurlHttpFileInterface {
+ public:
+  int onProgress(CCurlHttpFile* file, int64_t current, int64_t remote) override {
+    reports.push_back({current, remote});
+    if (cancelAt > 0 && current >= cancelAt) file->cancel();
+    return 0;
+  }
+  std::vector<std::pair<int64_t, int64_t>> reports;
+  int64_t cancelAt = 0;
+};
+
+// The Range header of every body request (the probe carries no User-Agent).
+std::vector<std::string> BodyRanges(TestHttpServer& server) {
+  std::vector<std::string> ranges;
+  for (const ReceivedRequest& r : server.Requests()) {
+    if (r.headers.find("User-Agent") == r.headers.end()) continue;
+    auto range = r.headers.find("Range");
+    ranges.push_back(range == r.headers.end() ? "" : range->second);
+  }
+  return ranges;
+}
+
+class CurlHttpFileTest : public ::testing::Test {
+ protected:
+  std::string Local(const std::string& name) const { return dir_.path() + "/" + name; }
+  std::wstring WLocal(const std::string& name) const { return Wide(Local(name)); }
+  bool Exists(const std::string& name) const { return fs::exists(Local(name)); }
+
+  ScopedEnv noProxy_{"no_proxy", "*"};
+  ScopedEnv noProxyUpper_{"NO_PROXY", "*"};
+  TestHttpServer server_{false, DownloadRoutes()};
+  TempDir dir_;
+};
+
+TEST_F(CurlHttpFileTest, FullDownloadLandsUnderTheFinalNameOnly) {
+  Progress progress;
+  CCurlHttpFile file(WLocal("a.bin"), server_.Url("/files/50000/a.bin"), "", 0, 0, false);
+  file.setObserver(&progress);
+  file.setTag(7);
+  ASSERT_TRUE(file.run()) << file.GetLastError();
+  EXPECT_TRUE(file.isSucceeded());
+  EXPECT_EQ(ReadAll(Local("a.bin")), ContentBytes(0, 50000));
+  EXPECT_FALSE(Exists("a.bin.part"));
+  EXPECT_EQ(file.getCurrentSize(), 50000);
+  // The bytes went to the file, not into memory as well.
+  EXPECT_EQ(file.getBodySize(), 0u);
+  // The caller's tag survives the request.
+  EXPECT_EQ(file.getTag(), 7);
+  ASSERT_FALSE(progress.reports.empty());
+  for (const auto& [current, remote] : progress.reports) {
+    EXPECT_LE(current, 50000);
+    EXPECT_EQ(remote, 50000);
+  }
+  EXPECT_EQ(BodyRanges(server_), std::vector<std::string>{""});
+}
+
+TEST_F(CurlHttpFileTest, ResumeAsksFromThePartialSizeAndCountsFromThere) {
+  std::ofstream(Local("r.bin.part"), std::ios::binary) << ContentBytes(0, 1000);
+  Progress progress;
+  CCurlHttpFile file(WLocal("r.bin"), server_.Url("/files/5000/r.bin"), "", 0, 0, false);
+  file.setResume(true);
+  file.setObserver(&progress);
+  ASSERT_TRUE(file.run()) << file.GetLastError();
+  EXPECT_EQ(BodyRanges(server_), std::vector<std::string>{"bytes=1000-"});
+  EXPECT_EQ(ReadAll(Local("r.bin")), ContentBytes(0, 5000));
+  EXPECT_FALSE(Exists("r.bin.part"));
+  ASSERT_FALSE(progress.reports.empty());
+  for (const auto& [current, remote] : progress.reports) {
+    EXPECT_GE(current, 1000);
+    EXPECT_EQ(remote, 5000);
+  }
+}
+
+TEST_F(CurlHttpFileTest, ResumeFromAServerThatIgnoresTheRangeStartsOver) {
+  std::ofstream(Local("n.bin.part"), std::ios::binary) << std::string(1000, 'z');
+  CCurlHttpFile file(WLocal("n.bin"), server_.Url("/norange/5000/n.bin"), "", 0, 0, false);
+  file.setResume(true);
+  ASSERT_TRUE(file.run()) << file.GetLastError();
+  // The whole file came back for the range; the second request starts at 0.
+  EXPECT_EQ(BodyRanges(server_), (std::vector<std::string>{"bytes=1000-", ""}));
+  EXPECT_EQ(ReadAll(Local("n.bin")), ContentBytes(0, 5000));
+}
+
+TEST_F(CurlHttpFileTest, AlreadyCompleteTransfersNoBody) {
+  // Complete under the final name, and complete under the partial name.
+  for (const char* where : {"done.bin", "done.bin.part"}) {
+    SCOPED_TRACE(where);
+    fs::remove(Local("done.bin"));
+    std::ofstream(Local(where), std::ios::binary) << ContentBytes(0, 3000);
+    size_t before = server_.Requests().size();
+    CCurlHttpFile file(WLocal("done.bin"), server_.Url("/files/3000/done.bin"), "", 0, 0, false);
+    file.setResume(true);
+    EXPECT_TRUE(file.run()) << file.GetLastError();
+    EXPECT_TRUE(file.isComplete());
+    EXPECT_FALSE(file.isSucceeded());
+    EXPECT_EQ(server_.Requests().size(), before + 1);  // the probe only
+    EXPECT_EQ(ReadAll(Local("done.bin")), ContentBytes(0, 3000));
+    EXPECT_FALSE(Exists("done.bin.part"));
+  }
+}
+
+TEST_F(CurlHttpFileTest, PartialFileLongerThanTheRemoteFileIsStartedOver) {
+  std::ofstream(Local("l.bin.part"), std::ios::binary) << std::string(9000, 'z');
+  CCurlHttpFile file(WLocal("l.bin"), server_.Url("/files/5000/l.bin"), "", 0, 0, false);
+  file.setResume(true);
+  ASSERT_TRUE(file.run()) << file.GetLastError();
+  EXPECT_EQ(BodyRanges(server_), std::vector<std::string>{""});
+  EXPECT_EQ(ReadAll(Local("l.bin")), ContentBytes(0, 5000));
+}
+
+// Failures before or during the transfer: an existing file under the final
+// name keeps its bytes and no partial file is left.
+TEST_F(CurlHttpFileTest, FailuresLeaveTheExistingFileAndNoPartialFile) {
+  struct Case {
+    std::string path;
+    std::wstring text;  // the last error begins with it
+    std::wstring detail;  // and holds this
+  } cases[] = {
+      {"/status/404/f.bin", L"remote file size can't get," + Wide(server_.Url("/status/404/f.bin")) +
+                                L",CCurlHttpFile::curSetOptPre\r\n",
+       L"404"},
+      {"/status/302/f.bin", L"remote file size can't get,", L"302"},
+      // The probe is answered, the download is not.
+      {"/flaky/5000/f.bin", L"http status 503,CCurlHttpFile::checkStatus", L"503"},
+      // No length: nothing to check the free space against.
+      {"/chunked/5000/f.bin", L"disk not enough space," + WLocal("f.bin") + L",CCurlHttpFile::curSetOptPre", L""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    std::ofstream(Local("f.bin"), std::ios::binary) << "old bytes";
+    CCurlHttpFile file(WLocal("f.bin"), server_.Url(c.path), "", 0, 0, false);
+    EXPECT_FALSE(file.run());
+    std::wstring error = file.GetLastError();
+    EXPECT_EQ(error.substr(0, c.text.size()), c.text) << error;
+    EXPECT_NE(error.find(c.detail), std::wstring::npos) << error;
+    EXPECT_FALSE(file.isSucceeded());
+    EXPECT_EQ(ReadAll(Local("f.bin")), "old bytes");
+    EXPECT_FALSE(Exists("f.bin.part"));
+  }
+}
+
+TEST_F(CurlHttpFileTest, WithoutALocalPathTheBytesStayInTheBody) {
+  CCurlHttpFile file(L"", server_.Url("/files/4000/m.bin"), "", 0, 0, false);
+  ASSERT_TRUE(file.run()) << file.GetLastError();
+  EXPECT_EQ(std::string(file.getBody(), file.getBodySize()), ContentBytes(0, 4000));
+  EXPECT_TRUE(fs::is_empty(dir_.path()));
+}
+
+TEST_F(CurlHttpFileTest, ARelativeLocalPathIsCheckedOnItsVolume) {
+  fs::path old = fs::current_path();
+  fs::current_path(dir_.path());
+  CCurlHttpFile file(L"rel.bin", server_.Url("/files/2000/rel.bin"), "", 0, 0, false);
+  bool ok = file.run();
+  fs::current_path(old);
+  ASSERT_TRUE(ok) << file.GetLastError();
+  EXPECT_EQ(ReadAll(Local("rel.bin")), ContentBytes(0, 2000));
+}
+
+TEST_F(CurlHttpFileTest, CancelDuringASlowTransfer) {
+  for (bool resume : {false, true}) {
+    SCOPED_TRACE(resume ? "resume" : "no resume");
+    fs::remove(Local("s.bin.part"));
+    Progress progress;
+    progress.cancelAt = 3000;
+    CCurlHttpFile file(WLocal("s.bin"), server_.Url("/slow/10000000/s.bin"), "", 0, 0, false);
+    file.setResume(resume);
+    file.setObserver(&progress);
+    EXPECT_FALSE(file.run());
+    EXPECT_EQ(std::wstring(file.GetLastError()), kAborted);
+    EXPECT_FALSE(Exists("s.bin"));
+    // Only a download that is to be resumed keeps what it has.
+    EXPECT_EQ(Exists("s.bin.part"), resume);
+    if (resume) {
+      EXPECT_GE(fs::file_size(Local("s.bin.part")), 3000u);
+    }
+  }
+}
+
+TEST_F(CurlHttpFileTest, ACancelGivenBeforeTheRequestEndsIt) {
+  CCurlHttpFile file(WLocal("c.bin"), server_.Url("/files/2000/c.bin"), "", 0, 0, false);
+  file.cancel();
+  EXPECT_FALSE(file.run());
+  EXPECT_EQ(std::wstring(file.GetLastError()), kAborted);
+  EXPECT_TRUE(server_.Requests().empty());
+  EXPECT_FALSE(Exists("c.bin"));
+  // Cleared by its owner, the object downloads again.
+  file.cancel(false);
+  EXPECT_TRUE(file.run()) << file.GetLastError();
+}
+
+TEST_F(CurlHttpFileTest, ProbesEndOnCancelAndOnTimeout) {
+  {
+    CCurlHttpFile file(WLocal("p.bin"), server_.Url("/silent/p.bin"), "", 0, 0, false);
+    std::thread canceller([&] {
+      server_.WaitForRequests(1);
+      file.cancel();
+    });
+    EXPECT_FALSE(file.run());
+    canceller.join();
+    EXPECT_NE(std::wstring(file.GetLastError()).find(kAborted), std::wstring::npos) << file.GetLastError();
+  }
+  {
+    CCurlHttpFile file(WLocal("p.bin"), server_.Url("/silent/p.bin"), "", 0, 300, false);
+    EXPECT_FALSE(file.run());
+    EXPECT_NE(std::wstring(file.GetLastError()).find(L"Timeout was reached"), std::wstring::npos)
+        << file.GetLastError();
+    std::wstring name;
+    EXPECT_TRUE(file.getRemoteFileName(server_.Url("/silent/p.bin"), name));
+    EXPECT_EQ(name, L"p.bin");  // from the address, after the probe gave up
+  }
+  EXPECT_FALSE(Exists("p.bin"));
+  EXPECT_FALSE(Exists("p.bin.part"));
+}
+
+TEST_F(CurlHttpFileTest, LocalPathFromTheServersNameStaysInTheFolder) {
+  struct Case {
+    const char* header;
+    const char* value;
+    const wchar_t* name;
+  } cases[] = {
+      {"Content-Disposition", "attachment; filename=given.bin", L"given.bin"},
+      {"content-disposition", "attachment; filename=\"quoted name.bin\";", L"quoted name.bin"},
+      {"Content-Disposition", "attachment; filename=../../escape.bin", L"escape.bin"},
+      {"Content-Disposition", "attachment; filename=\"/tmp/abs.bin\"", L"abs.bin"},
+      {"Content-Disposition", "attachment; filename=..", L"fallback.bin"},
+      {"Content-Disposition", "attachment; filename=\"\"", L"fallback.bin"},
+      {"X-Other", "attachment; filename=other.bin", L"fallback.bin"},
+  };
+  CCurlHttpFile file;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    httplib::Params query{{"header", c.header}, {"value", c.value}};
+    std::string url = server_.Url("/disposition/fallback.bin?") + httplib::detail::params_to_query_str(query);
+    // Without a usable header the name is the address's last element, query included.
+    std::wstring name;
+    ASSERT_TRUE(file.getRemoteFileName(url, name));
+    if (std::wstring(c.name) == L"fallback.bin") {
+      EXPECT_EQ(name.substr(0, 13), L"fallback.bin?");
+    } else {
+      EXPECT_EQ(name, c.name);
+      EXPECT_EQ(file.BuildLocalFilePath(url, Wide(dir_.path())), Wide(dir_.path()) + L"/" + c.name);
+    }
+  }
+}
+
+// Peak resident memory of the process in KiB since the last reset.
+long PeakRssKiB() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
+  return -1;
+}
+
+TEST_F(CurlHttpFileTest, ALargeDownloadKeepsMemoryFlat) {
+  constexpr int64_t kSize = 200LL * 1024 * 1024;
+  if (fs::space(dir_.path()).available < static_cast<uintmax_t>(kSize) * 2) GTEST_SKIP() << "no room for 200 MB";
+  // Start the peak anew (Linux: "5" resets VmHWM to the current size).
+  std::ofstream("/proc/self/clear_refs") << "5";
+  long before = PeakRssKiB();
+  CCurlHttpFile file(WLocal("big.bin"), server_.Url("/files/" + std::to_string(kSize) + "/big.bin"), "", 0, 0,
+                     false);
+  ASSERT_TRUE(file.run()) << file.GetLastError();
+  long grown = PeakRssKiB() - before;
+  EXPECT_EQ(static_cast<int64_t>(fs::file_size(Local("big.bin"))), kSize);
+  // Well under the file's size: a body kept in memory would add 200 MB.
+  EXPECT_LT(grown, 48 * 1024) << "peak grew by " << grown << " KiB";
+  std::ifstream in(Local("big.bin"), std::ios::binary);
+  for (int64_t at : {int64_t{0}, kSize / 2 + 12345, kSize - 4096}) {
+    std::string piece(4096, '\0');
+    in.seekg(at);
+    in.read(piece.data(), 4096);
+    EXPECT_EQ(piece, ContentBytes(at, 4096)) << "at " << at;
+  }
+  fs::remove(Local("big.bin"));
+}
+
+}  // namespace
