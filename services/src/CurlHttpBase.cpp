@@ -64,10 +64,7 @@ bool CCurlHttpBase::perform() {
   CURLcode result = curl_easy_perform(m_curl);
   bool after = performPost(result);
   if (result != CURLE_OK) {
-    std::wstring text = CurlErrorText(result);
-    std::wstring old = getLastError();
-    if (!old.empty()) text = old + L"\r\n" + text;
-    setLastError(L"%s", text.c_str());
+    appendErrorText(result);
     m_performing = false;
     return false;
   }
@@ -75,6 +72,13 @@ bool CCurlHttpBase::perform() {
   if (!after) return false;
   m_succeeded = true;
   return true;
+}
+
+void CCurlHttpBase::appendErrorText(CURLcode result) {
+  std::wstring text = CurlErrorText(result);
+  std::wstring old = getLastError();
+  if (!old.empty()) text = old + L"\r\n" + text;
+  setLastError(L"%s", text.c_str());
 }
 
 bool CCurlHttpBase::cleanCurl(bool keep) {

@@ -56,13 +56,6 @@ void CCurlHttpFile::init() {
   m_tag = 0;
 }
 
-bool CCurlHttpFile::run() {
-  m_busy = true;
-  bool ok = perform();
-  m_busy = false;
-  return ok;
-}
-
 bool CCurlHttpFile::reset() {
   CCurlHttpBase::reset();
   // Cancel and the tag belong to the caller and stay.
@@ -257,12 +250,7 @@ bool CCurlHttpFile::perform() {
   CURLcode result = transfer();
   bool after = performPost(result);
   if (result != CURLE_OK || !after) {
-    if (result != CURLE_OK) {
-      std::wstring text = CurlErrorText(result);
-      std::wstring old = getLastError();
-      if (!old.empty()) text = old + L"\r\n" + text;
-      setLastError(L"%s", text.c_str());
-    }
+    if (result != CURLE_OK) appendErrorText(result);
     discardPart();
     m_performing = false;
     return false;

@@ -37,7 +37,6 @@ class CCurlHttpFile : public CCurlHttpBase {
   ~CCurlHttpFile() override;
 
   void init() override;
-  bool run() override;
   bool perform() override;
   bool curSetOptPre() override;
   bool performPost(CURLcode result) override;
