@@ -104,4 +104,20 @@ TEST(MainWnd, AWindowDestroyedAfterRegistrationIsNotReportedAsReached) {
   SetMainWndHandle(nullptr);
 }
 
+// The same when the window goes while the worker's send waits for the UI thread.
+TEST(MainWnd, ASendQueuedBeforeTheWindowGoesIsNotReportedAsReached) {
+  HWND hwnd = MakeWindow();
+  ASSERT_NE(nullptr, hwnd);
+  SetMainWndHandle(hwnd);
+  g_handledOn = {};
+  bool sent = true;
+  std::thread worker([&] { sent = SendMainWndMessage(kTestMessage, 1, 0); });
+  while (!(HIWORD(GetQueueStatus(QS_SENDMESSAGE)) & QS_SENDMESSAGE)) std::this_thread::yield();
+  DestroyWindow(hwnd);
+  worker.join();
+  EXPECT_FALSE(sent);
+  EXPECT_EQ(std::thread::id{}, g_handledOn);
+  SetMainWndHandle(nullptr);
+}
+
 }  // namespace

@@ -239,6 +239,30 @@ TEST(SendMessage, ToWindowWhoseThreadEndsReturnsZero) {
   EXPECT_FALSE(PostMessageW(target, WM_USER, 0, 0));
 }
 
+// A send already queued when its window (or the window's thread) goes was
+// never handled: the sender must hear so, or it frees nothing it handed over.
+TEST(SendMessageTimeout, QueuedSendToAWindowThatGoesReportsFailure) {
+  for (bool threadEnds : {false, true}) {
+    SCOPED_TRACE(threadEnds ? "owner thread ends" : "window destroyed");
+    std::atomic<HWND> target{nullptr};
+    std::thread owner([&] {
+      TestWindow w([](HWND h, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
+        return m == WM_USER ? 1 : Default(h, m, wp, lp);
+      });
+      target = w.hwnd;
+      WaitForPendingSend();
+      if (threadEnds) w.hwnd = nullptr;  // the window stays until its thread ends
+    });
+    while (!target) std::this_thread::yield();
+    DWORD_PTR result = 77;
+    SetLastError(0);
+    EXPECT_FALSE(SendMessageTimeoutW(target, WM_USER, 0, 0, SMTO_BLOCK, INFINITE, &result));
+    EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_WINDOW_HANDLE);
+    EXPECT_EQ(result, 0u);
+    owner.join();
+  }
+}
+
 TEST(SendMessage, StateChangesFromAWorkerRunOnTheOwnerThread) {
   const DWORD ui = GetCurrentThreadId();
   std::vector<std::pair<UINT, DWORD>> seen;

@@ -8,6 +8,7 @@ void SetMainWndHandle(HWND hwnd);  // null when the main window goes away
 HWND GetMainWndHandle();
 
 // Sends synchronously (the caller blocks until the UI thread has handled
-// it; on the UI thread the handler runs at once). False, with nothing sent,
-// while no main window is registered.
+// it; on the UI thread the handler runs at once). False, with nothing
+// handled, while no main window is registered or when the window goes
+// before it handles the message.
 bool SendMainWndMessage(UINT msg, WPARAM wParam, LPARAM lParam);

@@ -38,10 +38,11 @@ thread_local POINT t_messagePos{0, 0};  // GetMessagePos
 
 UINT_PTR g_nextThreadTimer = 0x7FFF;
 
-void CompleteLocked(const std::shared_ptr<SentMessage>& s, LRESULT result,
+void CompleteLocked(const std::shared_ptr<SentMessage>& s, LRESULT result, bool delivered,
                     std::vector<std::shared_ptr<Queue>>& wake) {
   s->result = result;
   s->done = true;
+  s->delivered = delivered;
   if (s->sender) wake.push_back(s->sender);
 }
 
@@ -57,7 +58,7 @@ void ThreadExiting(const std::shared_ptr<Queue>& q) {
     q->dead = true;
     QueuesByThread().erase(q->tid);
     RemoveThreadWindowsLocked(q, natives);
-    for (auto& s : q->sends) CompleteLocked(s, 0, wake);
+    for (auto& s : q->sends) CompleteLocked(s, 0, false, wake);
     q->sends.clear();
     for (auto& m : q->posted)
       if (m.message == WM_DROPFILES) FreeDropLocked((HDROP)m.wParam);
@@ -106,7 +107,7 @@ bool ServeSends(const std::shared_ptr<Queue>& q) {
     std::vector<std::shared_ptr<Queue>> wake;
     {
       std::lock_guard<std::mutex> lock(g_lock);
-      CompleteLocked(s, r, wake);
+      CompleteLocked(s, r, alive, wake);
     }
     WakeAll(wake);
   }
@@ -245,7 +246,8 @@ bool SendCrossThread(const std::shared_ptr<Queue>& me, const std::shared_ptr<Que
       std::lock_guard<std::mutex> lock(g_lock);
       if (s->done) {
         *result = s->result;
-        return true;
+        if (!s->delivered) SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return s->delivered;
       }
       if (timeoutMs >= 0 && Clock::now() >= deadline) {
         auto& list = target->sends;
@@ -587,7 +589,7 @@ void FailSendsToLocked(HWND hwnd, const std::shared_ptr<Queue>& q, std::vector<s
   auto& list = q->sends;
   for (auto it = list.begin(); it != list.end();) {
     if ((*it)->hwnd == hwnd) {
-      CompleteLocked(*it, 0, wake);
+      CompleteLocked(*it, 0, false, wake);
       it = list.erase(it);
     } else {
       ++it;

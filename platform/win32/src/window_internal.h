@@ -32,6 +32,7 @@ struct SentMessage {
   LPARAM lParam;
   LRESULT result = 0;
   bool done = false;
+  bool delivered = false;  // false when the window or its thread went before serving it
   std::shared_ptr<Queue> sender;
   // Instead of the window procedure: layer work that must run on the window's thread.
   std::function<LRESULT()> call;
