@@ -60,6 +60,9 @@ std::wstring& ReplaceAll(std::wstring& text, const std::wstring& pattern, const 
 
 std::wstring& ReplaceAllRescan(std::wstring& text, const std::wstring& pattern, const std::wstring& replacement) {
   if (pattern.empty() || replacement.find(pattern) != std::wstring::npos) return text;
+  // Only a shrinking replacement is sure to run out of occurrences
+  // ("ab" -> "bbaa" in "aab" forms a new one every time).
+  if (replacement.size() >= pattern.size()) return ReplaceAll(text, pattern, replacement);
   for (size_t p; (p = text.find(pattern)) != std::wstring::npos;) text.replace(p, pattern.size(), replacement);
   return text;
 }

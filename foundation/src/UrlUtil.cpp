@@ -80,8 +80,10 @@ std::string UrlDecode(const std::string& text) {
       out += ' ';
     } else if (IsEscape(text, i)) {
       unsigned char b = static_cast<unsigned char>(HexValue(text[i + 1]) * 16 + HexValue(text[i + 2]));
-      if (IsAlnum(b) || InSet("!$&'()*+,-./:;=?_@", b)) {
-        out += '%';  // the digits follow as ordinary bytes
+      // Reserved characters and zero bytes stay escaped: the digits follow
+      // as ordinary bytes.
+      if (b == 0 || IsAlnum(b) || InSet("!$&'()*+,-./:;=?_@", b)) {
+        out += '%';
       } else {
         out += static_cast<char>(b);
         i += 2;

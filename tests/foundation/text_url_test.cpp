@@ -34,6 +34,10 @@ TEST(UrlUtil, DecodeAndNormaliseTable) {
   EXPECT_EQ("a b", UrlDecode("a+b"));
   EXPECT_EQ("\xe4\xb8\xad", UrlDecode("%E4%B8%AD"));  // the ANSI code page is UTF-8 here
   EXPECT_EQ("%zz%4", UrlDecode("%zz%4"));
+  // A zero byte would cut the text wherever it passes as a C string.
+  EXPECT_EQ("http://h/p?x=%00&y=2", UrlDecode("http://h/p?x=%00&y=2"));
+  EXPECT_EQ("http://h/p?x=%00&y=2", UrlNormalize("http://h/p?x=%00&y=2"));
+  EXPECT_EQ("a%00%E4%B8%AD", UrlNormalize("a%00\xe4\xb8\xad"));
   EXPECT_EQ("a+b", UrlNormalize("a%20b"));
   EXPECT_EQ("a+b", UrlNormalize("a+b"));
   EXPECT_EQ("path/a+b.png?x=%41", UrlNormalize("path/a b.png?x=%41"));
@@ -88,6 +92,12 @@ TEST(TextUtil, TrimSplitReplaceCase) {
   EXPECT_EQ(L"a b", ReplaceAllRescan(t, L"  ", L" "));
   t = L"ab";
   EXPECT_EQ(L"ab", ReplaceAllRescan(t, L"a", L"aa"));  // would never end: unchanged
+  t = L"aab";
+  EXPECT_EQ(L"abbaa", ReplaceAllRescan(t, L"ab", L"bbaa"));  // each rescan would form another
+  t = L"aab";
+  EXPECT_EQ(L"aba", ReplaceAllRescan(t, L"ab", L"ba"));
+  t = L"x/////y//";
+  EXPECT_EQ(L"x/y/", ReplaceAllRescan(t, L"//", L"/"));
 
   EXPECT_EQ(L"àbc", ChangeCase(L"ÀBC", true));
   EXPECT_EQ("ABC", ChangeCase(std::string("abc"), false));

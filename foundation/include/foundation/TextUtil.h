@@ -23,7 +23,9 @@ std::wstring ReplaceFirst(const std::wstring& text, const std::wstring& pattern,
 std::wstring& ReplaceAll(std::wstring& text, const std::wstring& pattern, const std::wstring& replacement);
 // Replaces until the pattern no longer occurs, including occurrences that
 // replacements form. Changes nothing when the pattern is empty or the
-// replacement contains it (that would never end).
+// replacement contains it (that would never end). A replacement as long as
+// the pattern or longer may keep forming occurrences: then each occurrence
+// is replaced once, as ReplaceAll does.
 std::wstring& ReplaceAllRescan(std::wstring& text, const std::wstring& pattern, const std::wstring& replacement);
 
 std::wstring ChangeCase(const std::wstring& text, bool toLower);
