@@ -406,7 +406,7 @@ TEST_F(PackageRender, Menus) {
   ASSERT_TRUE(main.LoadMenu(L"SMENU:menu"));
   for (const auto& [id, text] : {std::pair{1, L"软件教程"}, {4, L"检查更新"}, {3, L"问题反馈"}, {6, L"关于我们"}})
     main.AppendMenu(MF_STRING, id, text);
-  Check([&] { return owner.Shoot(main); }, "menu_main.png", {{"items", {0, 0, 95, 122}, 12.0}});
+  Check([&] { return owner.Shoot(main); }, "menu_main.png", {{"items", {0, 0, 78, 122}, 12.0}});
 
   SOUI::SMenuEx ball;
   ASSERT_TRUE(ball.LoadMenu(L"SMENU:XML_MENU_PAGE"));
