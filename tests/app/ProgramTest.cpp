@@ -173,6 +173,8 @@ TEST_F(ProgramTest, SmokeUnderXvfb) {
   std::system((prefix + "xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) +
                " sleep 0.3 click 1").c_str());
   EXPECT_EQ(Wait(program), 1) << ReadFile(log);
+  // The single-instance guard was released on the way out.
+  EXPECT_FALSE(fs::exists(home.root / "run" / "Lumivex.exe.sock"));
   kill(xvfb, SIGTERM);
   Wait(xvfb);
 }

@@ -61,10 +61,10 @@ int main(int, char**) {
   RegisterCrashReports();
 
   // 2. One instance per user; a second start raises the first one's window.
-  // Held until the process ends: the lock and the listener are never released.
-  auto* instance = new SingleInstance();
-  if (!instance->Acquire()) {
-    instance->SignalRunningInstance();
+  // The lock and the listener are released last, after everything below.
+  SingleInstance instance;
+  if (!instance.Acquire()) {
+    instance.SignalRunningInstance();
     return 0;
   }
 
@@ -93,6 +93,6 @@ int main(int, char**) {
   // 11. The main window and the loop; a second start may now raise it.
   CMainDlg* main = CMainDlg::GetInstance();
   if (!main->IsWindow()) return 1;  // no window, nothing to run
-  instance->Listen();
+  instance.Listen();
   return toolkit.App()->Run(main->m_hWnd);
 }

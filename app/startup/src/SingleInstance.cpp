@@ -99,8 +99,8 @@ bool ReadClient(PendingClient& client, HWND notifyWnd) {
   return true;
 }
 
-// Accepts requests for the life of the process; each one becomes a posted
-// message to the UI thread's hidden window, so the raise runs there. Clients
+// Accepts requests until the owner shuts the socket down; each one becomes a
+// posted message to the UI thread's hidden window, so the raise runs there. Clients
 // are read without blocking, so a silent one never holds up the next start.
 void ListenLoop(int listenFd, HWND notifyWnd) {
   std::vector<PendingClient> clients;
@@ -161,10 +161,10 @@ SingleInstance::SingleInstance(std::string folder) {
 }
 
 SingleInstance::~SingleInstance() {
-  // The lock and the listener belong to the process: a test object that
-  // goes away releases them, the program's one never goes away.
   if (listenFd_ >= 0) {
+    // Wakes the listener; it closes the socket and ends.
     shutdown(listenFd_, SHUT_RDWR);
+    listener_.join();
     unlink(socketPath_.c_str());
   }
   if (notifyWnd_) DestroyWindow(notifyWnd_);
@@ -213,6 +213,6 @@ bool SingleInstance::Listen() {
   }
   chmod(socketPath_.c_str(), 0600);
   listenFd_ = fd;
-  std::thread(ListenLoop, fd, notifyWnd_).detach();
+  listener_ = std::thread(ListenLoop, fd, notifyWnd_);
   return true;
 }

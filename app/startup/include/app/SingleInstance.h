@@ -1,10 +1,11 @@
 // One running program per user: the named mutex "Lumivex.exe" is a lock file
-// held for the life of the process; the running program listens on a local
+// held for the life of the object; the running program listens on a local
 // socket beside it, through which a second start asks it to raise its main
 // window (found by the host class "SOUIHOST" and the product title).
 #pragma once
 
 #include <string>
+#include <thread>
 
 #include "win32/types.h"
 
@@ -17,8 +18,8 @@ class SingleInstance {
   SingleInstance(const SingleInstance&) = delete;
   SingleInstance& operator=(const SingleInstance&) = delete;
 
-  // True for the first instance (the lock is now ours until the process
-  // ends); false when another instance holds it. Without any usable folder
+  // True for the first instance (the lock is now ours until this object
+  // goes); false when another instance holds it. Without any usable folder
   // there is no guard and the answer is true.
   bool Acquire();
   // Second instance: asks the running one to raise its main window. False
@@ -38,6 +39,7 @@ class SingleInstance {
   int lockFd_ = -1;
   int listenFd_ = -1;
   HWND notifyWnd_ = nullptr;
+  std::thread listener_;
 };
 
 // What a raise request does on the UI thread: find the main window and bring
