@@ -18,7 +18,8 @@
 
 namespace {
 
-void WriteThroughNull() {
+// A real fault: the undefined-behaviour checker must not stop it first.
+__attribute__((no_sanitize("undefined"))) void WriteThroughNull() {
   volatile int* volatile nowhere = nullptr;
   *nowhere = 1;
 }

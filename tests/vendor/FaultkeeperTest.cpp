@@ -71,7 +71,8 @@ TEST(FaultkeeperDeathTest, AHangingObserverIsGivenUpAfterTheWait) {
 // the process with the first crash's signal.
 class CrashingObserver : public CFaultkeepObserverBase {
  public:
-  int OnCrash(int32_t, const char* text) override {
+  // A real fault: the undefined-behaviour checker must not stop it first.
+  __attribute__((no_sanitize("undefined"))) int OnCrash(int32_t, const char* text) override {
     fprintf(stderr, "reporting: %s\n", text);
     volatile int* volatile nowhere = nullptr;
     *nowhere = 1;
