@@ -2,6 +2,10 @@
 #include <vector>
 
 #include "PixelRows.h"
+#include <cairo.h>
+
+#include <cmath>
+
 #include "gdiplus/GdiplusGraphics.h"
 
 namespace Gdiplus {
@@ -37,6 +41,74 @@ Status Graphics::DrawImage(Image* image, INT x, INT y) {
     detail::BlendRowOver(srcRow.data(), dstRow.data(), n);
     detail::ConvertRow(dstRow.data(), PixelFormat32bppPARGB, d, dst->format, n);
   }
+  return Ok;
+}
+
+}  // namespace Gdiplus
+
+namespace Gdiplus {
+
+Status Graphics::SetSmoothingMode(SmoothingMode mode) {
+  if (mode < SmoothingModeDefault || mode > SmoothingModeAntiAlias) return SetStatus(InvalidParameter);
+  smoothing_ = mode;
+  return Ok;
+}
+
+Status Graphics::FillEllipse(Brush* brush, INT x, INT y, INT width, INT height) {
+  return FillEllipse(brush, static_cast<REAL>(x), static_cast<REAL>(y), static_cast<REAL>(width),
+                     static_cast<REAL>(height));
+}
+
+Status Graphics::FillEllipse(Brush* brush, REAL x, REAL y, REAL width, REAL height) {
+  Image::Frame* dst = target_ ? target_->ActiveFrame() : nullptr;
+  auto* texture = dynamic_cast<TextureBrush*>(brush);
+  if (!dst || !texture || !texture->IsValid()) return SetStatus(InvalidParameter);
+  if (!(width > 0) || !(height > 0)) return Ok;
+
+  // Coverage of every target pixel, drawn by cairo into an alpha mask.
+  cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A8, dst->width, dst->height);
+  if (cairo_surface_status(mask) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(mask);
+    return SetStatus(OutOfMemory);
+  }
+  cairo_t* cr = cairo_create(mask);
+  const bool smooth = smoothing_ == SmoothingModeAntiAlias || smoothing_ == SmoothingModeHighQuality;
+  cairo_set_antialias(cr, smooth ? CAIRO_ANTIALIAS_GRAY : CAIRO_ANTIALIAS_NONE);
+  cairo_save(cr);
+  cairo_translate(cr, x + width / 2.0, y + height / 2.0);
+  cairo_scale(cr, width / 2.0, height / 2.0);
+  cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
+  cairo_restore(cr);
+  cairo_set_source_rgba(cr, 0, 0, 0, 1);
+  cairo_fill(cr);
+  cairo_destroy(cr);
+  cairo_surface_flush(mask);
+
+  const unsigned char* cover = cairo_image_surface_get_data(mask);
+  const int coverStride = cairo_image_surface_get_stride(mask);
+  const size_t rowBytes = static_cast<size_t>(dst->width) * 4;
+  std::vector<uint8_t> srcRow(rowBytes), dstRow(rowBytes);
+  for (INT row = 0; row < dst->height; ++row) {
+    const unsigned char* c = cover + static_cast<size_t>(row) * coverStride;
+    bool any = false;
+    for (INT col = 0; col < dst->width; ++col) {
+      uint8_t* s = srcRow.data() + col * 4;
+      if (c[col] == 0) {
+        s[0] = s[1] = s[2] = s[3] = 0;
+        continue;
+      }
+      texture->SampleAt(col, row, s);
+      s[3] = static_cast<uint8_t>((s[3] * unsigned(c[col]) + 127) / 255);
+      any = true;
+    }
+    if (!any) continue;
+    uint8_t* d = dst->pixels.data() + static_cast<size_t>(row) * rowBytes;
+    detail::ConvertRow(srcRow.data(), PixelFormat32bppARGB, srcRow.data(), PixelFormat32bppPARGB, dst->width);
+    detail::ConvertRow(d, dst->format, dstRow.data(), PixelFormat32bppPARGB, dst->width);
+    detail::BlendRowOver(srcRow.data(), dstRow.data(), dst->width);
+    detail::ConvertRow(dstRow.data(), PixelFormat32bppPARGB, d, dst->format, dst->width);
+  }
+  cairo_surface_destroy(mask);
   return Ok;
 }
 

@@ -11,6 +11,7 @@
 namespace Gdiplus {
 
 class Graphics;
+class TextureBrush;
 
 class Image {
  public:
@@ -40,6 +41,7 @@ class Image {
 
  protected:
   friend class Graphics;
+  friend class TextureBrush;
 
   // One frame: rows of width x 4 bytes, BGRA, top row first, in `format`.
   struct Frame {

@@ -30,6 +30,8 @@ enum Status {
   PropertyNotSupported = 20,
 };
 
+typedef float REAL;
+
 typedef INT PixelFormat;
 // Bits 8-15 hold the bits per pixel; the rest tells alpha and premultiplication.
 constexpr PixelFormat PixelFormat8bppIndexed = 0x00030803;
@@ -38,6 +40,15 @@ constexpr PixelFormat PixelFormat32bppRGB = 0x00022009;
 constexpr PixelFormat PixelFormat32bppARGB = 0x0026200A;
 constexpr PixelFormat PixelFormat32bppPARGB = 0x000E200B;
 inline UINT GetPixelFormatSize(PixelFormat format) { return (static_cast<UINT>(format) >> 8) & 0xff; }
+
+enum SmoothingMode {
+  SmoothingModeInvalid = -1,
+  SmoothingModeDefault = 0,
+  SmoothingModeHighSpeed = 1,
+  SmoothingModeHighQuality = 2,
+  SmoothingModeNone = 3,
+  SmoothingModeAntiAlias = 4,
+};
 
 enum ImageLockMode { ImageLockModeRead = 1, ImageLockModeWrite = 2, ImageLockModeUserInputBuf = 4 };
 

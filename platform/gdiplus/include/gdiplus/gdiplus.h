@@ -1,6 +1,7 @@
 // The picture library subset: include this one header.
 #pragma once
 
+#include "gdiplus/GdiplusBrush.h"
 #include "gdiplus/GdiplusGraphics.h"
 #include "gdiplus/GdiplusImage.h"
 #include "gdiplus/GdiplusTypes.h"
