@@ -71,6 +71,16 @@ TEST_F(ShellTest, FilesGoToXdgOpenOnlyOurOwnProgramsRun) {
   EXPECT_EQ(5u, launches.size());
 }
 
+TEST_F(ShellTest, AProgramNamedWithExeIsOurFileWithoutTheExtension) {
+  const std::filesystem::path own = std::filesystem::read_symlink("/proc/self/exe");
+  const std::wstring windowsName = own.filename().wstring() + L".EXE";
+  EXPECT_GT(Run(L"open", windowsName, L"/a=\"1\"", std::filesystem::path(ProgramFolder()).wstring().c_str()), 32);
+  ASSERT_EQ(1u, launches.size());
+  EXPECT_EQ((std::vector<std::string>{own.string(), "/a=1"}), launches[0].argv);
+  EXPECT_EQ(SE_ERR_FNF, Run(L"open", L"NoSuchProgram.exe", nullptr, std::filesystem::path(ProgramFolder()).wstring().c_str()));
+  EXPECT_EQ(1u, launches.size());
+}
+
 TEST_F(ShellTest, RelativeNameResolvesAgainstALongCurrentFolder) {
   TempDir t;
   std::string deep = t.path();

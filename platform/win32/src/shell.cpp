@@ -160,6 +160,10 @@ HINSTANCE ShellExecuteW(HWND, LPCWSTR operation, LPCWSTR file, LPCWSTR parameter
     return Result(42);
   }
 
+  // A program is named as on Windows, "name.exe"; ours are the files without
+  // the extension (the rule that turns "name.dll" into "name.so").
+  if (target.size() > 4 && lstrcmpiW(target.c_str() + target.size() - 4, L".exe") == 0)
+    target.resize(target.size() - 4);
   std::string dir = directory ? WidePathToNative(directory) : std::string();
   std::string path = WidePathToNative(target.c_str());
   if (path.empty()) return Result(SE_ERR_FNF);

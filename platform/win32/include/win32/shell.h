@@ -4,7 +4,8 @@
 //   folder, file   xdg-open (verbs "open", "explore" and none)
 //   own program    a program in the program folder, verb "open": started with
 //                  the parameters split as Windows splits them; any other
-//                  file goes to xdg-open, run bit or not
+//                  file goes to xdg-open, run bit or not; "name.exe" names
+//                  the file "name"
 // Result > 32 on success; SE_ERR_FNF (2) when the file does not exist.
 #pragma once
 

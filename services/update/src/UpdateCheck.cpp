@@ -1,0 +1,94 @@
+#include "services/UpdateCheck.h"
+
+#include <unistd.h>
+
+#include <cwchar>
+
+#include "app/ModalDlgStack.h"
+#include "app/SDlgTip.h"
+#include "foundation/CmdLineParse.h"
+#include "foundation/PathUtil.h"
+#include "foundation/WideFormat.h"
+#include "vendor/AccountModule.h"
+#include "win32/shell.h"
+#include "win32/windowing.h"
+
+namespace {
+
+// The box of the check: title "提示", one line, no icon.
+int ShowBox(HWND parent, const std::wstring& line, const wchar_t* okText, const wchar_t* noText) {
+  SOUI::SDlgTip tip(L"提示", line.c_str(), L"", L"", okText, noText);
+  return static_cast<int>(tip.DoModal(parent));
+}
+
+// A value the updater's command line can carry as one quoted argument: no
+// quotation mark or line break, and no backslash at its end (it would
+// escape the closing quotation mark).
+bool FitsOneArgument(const std::wstring& value) {
+  if (value.find_first_of(L"\"\r\n") != std::wstring::npos) return false;
+  return value.empty() || value.back() != L'\\';
+}
+
+// The text as UTF-16 code units, the way the version texts are compared.
+std::u16string ToUtf16Units(const std::wstring& text) {
+  std::u16string units;
+  for (wchar_t c : text) {
+    const auto cp = static_cast<uint32_t>(c);
+    if (cp >= 0x10000 && cp <= 0x10FFFF) {
+      units += static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10));
+      units += static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF));
+    } else {
+      units += static_cast<char16_t>(cp);
+    }
+  }
+  return units;
+}
+
+}  // namespace
+
+int CompareVersionText(const std::wstring& latest, const std::wstring& current) {
+  const std::u16string a = ToUtf16Units(latest), b = ToUtf16Units(current);
+  return a.compare(b) < 0 ? -1 : a == b ? 0 : 1;  // char16_t compares as unsigned units
+}
+
+bool CheckForUpdate(HWND parent, bool manual) {
+  AccountModule* account = AccountModule::Instance();
+  const std::wstring latest = account->GetConfig()->GetLatestVersion();
+  const std::wstring current = account->GetProduct()->GetCurrentVersion();
+  if (CompareVersionText(latest, current) <= 0) {
+    if (manual) ShowBox(CModalDlgStack::Instance()->GetTopWindow(), L"当前已是最新版！", L"确定", L"");
+    return false;
+  }
+
+  const bool forced = std::wcstol(account->GetConfig()->GetValue(L"ForceUpdate"), nullptr, 10) > 0;
+  const int answer =
+      ShowBox(CModalDlgStack::Instance()->GetTopWindow(), L"检测到新版本，是否更新？", L"更新", forced ? L"" : L"取消");
+  if (answer != 1 && !forced) return false;
+
+  const std::wstring verinfo = account->GetProduct()->GetVersionInfo();
+  std::wstring appfile;
+  if (!PathGetModuleFile(appfile)) {
+    ShowBox(parent, L"Error:无法本产品路径", L"确定", L"");
+    return false;
+  }
+  const std::wstring ppid = IntToWide(static_cast<int>(getpid()));
+  // Nothing inside the values is escaped: a value that would split or join
+  // arguments is refused instead of reaching the updater changed.
+  if (!FitsOneArgument(verinfo) || !FitsOneArgument(appfile)) {
+    ShowBox(parent, FormatWide(L"Error:无法启动更新器,%d", 0), L"确定", L"");
+    return false;
+  }
+
+  CCmdLineParse cmd;
+  cmd.setParam(L"/verinfo", verinfo.c_str());
+  cmd.setParam(L"/appfile", appfile.c_str());
+  cmd.setParam(L"/ppid", ppid.c_str());
+  std::wstring parameters;
+  cmd.toString(parameters);
+
+  const auto result =
+      reinterpret_cast<INT_PTR>(ShellExecuteW(nullptr, L"open", L"Varnup.exe", parameters.c_str(), nullptr, SW_SHOW));
+  if (result > 32) return true;
+  ShowBox(parent, FormatWide(L"Error:无法启动更新器,%d", static_cast<int>(result)), L"确定", L"");
+  return false;
+}
