@@ -8,6 +8,7 @@
 #include "app/SDlgLoading.h"
 #include "app/SDlgOutPut.h"
 #include "app/SDlgProgress.h"
+#include "app/SPartCaption.h"
 #include "app/StartupSteps.h"
 #include "app/TipBox.h"
 #include "engine/WorkerMessages.h"
@@ -103,6 +104,10 @@ LRESULT CMainDlg::OnInitDialog() {
   bottomPart_ = FindChildByName2<SOUI::SCtrlPart>(L"part_bottom");
   if (captionPart_) AddPart(captionPart_);
   if (bottomPart_) AddPart(bottomPart_);
+  if (captionPart_) {
+    captionHandler_ = std::make_unique<SPartCaption>(this, captionPart_);
+    captionPart_->SetPartHandler(captionHandler_.get());  // runs its OnInit
+  }
   InitControls();
   InitModel();
   RegisterDropTargets();

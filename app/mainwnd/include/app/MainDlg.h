@@ -24,6 +24,7 @@ class IBitmap;
 }  // namespace SOUI
 
 class SDlgProgress;
+class SPartCaption;
 class SDlgLoading;
 
 // On the program's dialog base for its part fan-out: what its own map leaves
@@ -92,6 +93,7 @@ class CMainDlg : public SOUI::SDlgBase,
   SOUI::SStringW GetLastOutputPath();
 
   // Read access for the shell's own checks and tests.
+  SPartCaption* GetCaptionPart() { return captionHandler_.get(); }
   const ConvertSettings& GetConvertSettings() const { return settings_; }
   ThumbnailStore& GetStore() { return store_; }
   CImgEvtManager* GetEventQueue() { return events_.get(); }
@@ -120,6 +122,7 @@ class CMainDlg : public SOUI::SDlgBase,
   int initialised_ = 0;
   SOUI::SCtrlPart* captionPart_ = nullptr;
   SOUI::SCtrlPart* bottomPart_ = nullptr;
+  std::unique_ptr<SPartCaption> captionHandler_;
   int refused_ = 0;
   SOUI::SImageWnd* previewImage_ = nullptr;
   SOUI::SWindow* previewFrame_ = nullptr;
