@@ -11,6 +11,7 @@
 #include "app/ModalDlgStack.h"
 #include "app/SDlgTip.h"
 #include "app/SPartCaption.h"
+#include "controls/SImageWndEx.h"
 #include "soui/controls/SCommonControls.h"
 #include "vendor/AccountModule.h"
 #include "win32/driver.h"
@@ -261,6 +262,17 @@ TEST_F(CaptionTest, AboutDialogShowsVersionSiteAndCompanyOverTheDisabledMainWind
   EXPECT_TRUE(g_steps.empty());
   EXPECT_EQ(3, serviceOpened) << "customer service opened each time";
   EXPECT_TRUE(CModalDlgStack::Instance()->IsEmpty());
+}
+
+TEST_F(CaptionTest, TheImageNoticeReachesTheHeadImageWhichRepaints) {
+  SOUI::SImageWndEx* head = Caption()->GetHeadImage();
+  ASSERT_NE(nullptr, head) << "the caption's head image is an image window";
+  PumpPending();
+  main->ClearDirty();
+  main->SendMessage(WM_ASYNC_IMAGE, 0, 0);
+  ASSERT_TRUE(main->HasDirty());
+  const RECT dirty = main->GetDirtyRect(), rc = head->GetWindowRect();
+  EXPECT_TRUE(dirty.left <= rc.left && dirty.top <= rc.top && dirty.right >= rc.right && dirty.bottom >= rc.bottom);
 }
 
 TEST_F(CaptionTest, AnEmptySiteAddressLeavesTheLinkEmpty) {

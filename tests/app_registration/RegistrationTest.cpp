@@ -68,10 +68,11 @@ TEST_F(RegistrationTest, OwnClassesInTheirOrderWithTheWebEngineAfterTheCaption) 
       if (f.HasFactory(row.xmlName, row.factory->GetObjectInfo().type)) atLoad.push_back(row.xmlName);
   });
   EXPECT_EQ(atLoad, (std::vector<std::wstring>{L"part", L"captionex"}));
-  EXPECT_EQ(f.GetCount(Window), windows + 3);  // part, captionex, gifplayer
+  EXPECT_EQ(f.GetCount(Window), windows + 4);  // part, captionex, imgex, gifplayer
   EXPECT_EQ(f.GetCount(Skin), skins + 1);      // gif
   EXPECT_STREQ(f.GetBaseClassName(L"part", Window), L"captionex");
   EXPECT_STREQ(f.GetBaseClassName(L"captionex", Window), L"caption");
+  EXPECT_STREQ(f.GetBaseClassName(L"imgex", Window), L"img");
   EXPECT_STREQ(f.GetBaseClassName(L"gifplayer", Window), L"window");
   EXPECT_STREQ(f.GetBaseClassName(L"gif", Skin), L"skinani");
   EXPECT_FALSE(f.HasFactory(L"skinani", Skin));  // only a base: layouts never create it

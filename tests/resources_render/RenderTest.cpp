@@ -318,9 +318,8 @@ ULONG_PTR PackageRender::gdiplus_ = 0;
 
 // Regions are compared loosely where they hold text (glyphs differ between
 // font versions); the texts themselves are checked by their ink. Regions
-// avoid controls whose classes join the toolkit later (the caption's head
-// image, the bottom bar's web view), so that their arrival does not move what
-// is compared.
+// avoid controls whose classes join the toolkit later (the bottom bar's web
+// view), so that their arrival does not move what is compared.
 // The text check stands on the switch: hidden text must leave the title out.
 TEST_F(PackageRender, HiddenTextLeavesOnlyTheTextOut) {
   cairo_surface_t* shot = RenderInclude(L"PART_MAIN_CAPTION", 1000, 50);
@@ -340,6 +339,7 @@ TEST_F(PackageRender, MainWindowAndHomePage) {
   Check([] { return RenderHost(L"LAYOUT:XML_MAINWND"); }, "main.png",
         {{"shadow border, top", {0, 0, 1020, 10}, 1.0}, {"shadow border, left", {0, 0, 10, 670}, 1.0},
          {"caption part's window buttons", {850, 19, 1010, 51}, 2.0},
+         {"caption part's head image (the logo)", {25, 21, 54, 50}, 2.0},
          {"bottom part's links", {30, 630, 310, 650}, 12.0}});
   Check([] { return RenderInclude(L"DLG_HOMEPAGE", 1000, 494); }, "home.png",
         {{"drop area frame", {260, 87, 740, 120}, 2.0},
@@ -349,7 +349,8 @@ TEST_F(PackageRender, MainWindowAndHomePage) {
 
 TEST_F(PackageRender, CaptionAndBottomBars) {
   Check([] { return RenderInclude(L"PART_MAIN_CAPTION", 1000, 50); }, "caption.png",
-        {{"window buttons", {830, 9, 990, 41}, 2.0}, {"title", {54, 0, 400, 50}, 12.0}});
+        {{"window buttons", {830, 9, 990, 41}, 2.0}, {"head image (the logo)", {15, 11, 44, 40}, 2.0},
+         {"title", {54, 0, 400, 50}, 12.0}});
   Check([] { return RenderInclude(L"PART_MAIN_BOTTOM", 1000, 40); }, "bottom.png",
         {{"links", {20, 10, 300, 30}, 12.0}, {"update and version", {882, 9, 1000, 31}, 12.0}});
 }

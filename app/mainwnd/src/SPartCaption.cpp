@@ -5,6 +5,7 @@
 #include "app/ModalDlgStack.h"
 #include "app/SDlgAboutUs.h"
 #include "app/StartupSteps.h"
+#include "controls/SImageWndEx.h"
 #include "foundation/ProgramPaths.h"
 #include "services/UpdateCheck.h"
 #include "soui/SEventSet.h"
@@ -53,7 +54,7 @@ std::wstring MakeLoginJson(const std::wstring& url, const std::wstring& userId) 
 
 void SPartCaption::OnInit() {
   CModalDlgStack::Instance()->AddOwner(GetHostHwnd());
-  headImage_ = FindChildByName(L"img_head");
+  headImage_ = FindChildByName2<SOUI::SImageWndEx>(L"img_head");
   menuButton_ = FindChildByName(L"btn_menu");
   if (menuButton_)
     menuButton_->subscribeEvent(SOUI::EVT_CMD, SOUI::MemberFunctionSlot<SPartCaption>(&SPartCaption::ShowMainMenu, this));

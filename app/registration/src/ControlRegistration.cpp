@@ -3,6 +3,7 @@
 #include "controls/SCaptionEx.h"
 #include "controls/SCtrlPart.h"
 #include "controls/SGifPlayer.h"
+#include "controls/SImageWndEx.h"
 #include "controls/SSkinGif.h"
 #include "soui/SAttrParse.h"
 
@@ -24,6 +25,7 @@ const std::vector<OwnClassRow>& OwnClassTable() {
   static const std::vector<OwnClassRow> table = {
       Row<SOUI::SCtrlPart>(),
       Row<SOUI::SCaptionEx>(),
+      Row<SOUI::SImageWndEx>(),
       Row<SOUI::SGifPlayer>(),
       Row<SOUI::SSkinGif>(),
   };

@@ -48,10 +48,10 @@ class SPartCaption : public SOUI::ISCtrlPartHandler {
   // The silent check, then WM_CLOSE or WM_UPDATE_CHECKED to the main window.
   void RunStartupChecks();
 
-  SOUI::SWindow* GetHeadImage() const { return headImage_; }
+  SOUI::SImageWndEx* GetHeadImage() const { return headImage_; }
 
  private:
-  SOUI::SWindow* headImage_ = nullptr;
+  SOUI::SImageWndEx* headImage_ = nullptr;
   SOUI::SWindow* menuButton_ = nullptr;
 };
 
