@@ -67,8 +67,10 @@ TEST_F(RegistrationTest, OwnClassesInTheirOrderWithTheWebEngineAfterTheCaption) 
     for (const app::OwnClassRow& row : app::OwnClassTable())
       if (f.HasFactory(row.xmlName, row.factory->GetObjectInfo().type)) atLoad.push_back(row.xmlName);
   });
-  EXPECT_EQ(atLoad, (std::vector<std::wstring>{L"part", L"captionex"}));
-  EXPECT_EQ(f.GetCount(Window), windows + 4);  // part, captionex, imgex, gifplayer
+  EXPECT_EQ(atLoad, (std::vector<std::wstring>{L"mclistviewex", L"header2", L"part", L"captionex"}));
+  EXPECT_EQ(f.GetCount(Window), windows + 6);  // mclistviewex, header2, part, captionex, imgex, gifplayer
+  EXPECT_STREQ(f.GetBaseClassName(L"mclistviewex", Window), L"div");
+  EXPECT_STREQ(f.GetBaseClassName(L"header2", Window), L"header");
   EXPECT_EQ(f.GetCount(Skin), skins + 1);      // gif
   EXPECT_STREQ(f.GetBaseClassName(L"part", Window), L"captionex");
   EXPECT_STREQ(f.GetBaseClassName(L"captionex", Window), L"caption");

@@ -3,7 +3,9 @@
 #include "controls/SCaptionEx.h"
 #include "controls/SCtrlPart.h"
 #include "controls/SGifPlayer.h"
+#include "controls/SHeaderCtrlEx.h"
 #include "controls/SImageWndEx.h"
+#include "controls/SMCListViewEx.h"
 #include "controls/SSkinGif.h"
 #include "soui/SAttrParse.h"
 
@@ -18,11 +20,12 @@ OwnClassRow Row() {
 }  // namespace
 
 const std::vector<OwnClassRow>& OwnClassTable() {
-  // The multi-column list "mclistviewex" and the header "header2" go first,
-  // the web view "wkeWebkit" and the tray icon "shellnotifyicon" after
+  // The web view "wkeWebkit" and the tray icon "shellnotifyicon" go after
   // "captionex", the image window "imgex" before "gifplayer", each as its
   // class joins the program. "skinani" has no factory: it is only a base.
   static const std::vector<OwnClassRow> table = {
+      Row<SOUI::SMCListViewEx>(),
+      Row<SOUI::SHeaderCtrlEx>(),
       Row<SOUI::SCtrlPart>(),
       Row<SOUI::SCaptionEx>(),
       Row<SOUI::SImageWndEx>(),

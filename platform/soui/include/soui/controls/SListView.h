@@ -85,7 +85,7 @@ class SItemViewBase : public SPanel, public IItemContainer {
   // The current item, -1 for none.
   int GetSel() const { return sel_; }
   // Makes an item current; events 15100 (may cancel) and 15101 only with bNotify.
-  void SetSel(int iItem, BOOL bNotify = FALSE);
+  virtual void SetSel(int iItem, BOOL bNotify = FALSE);
   void EnsureVisible(int iItem);
   // The panel showing an item, or null when the item is not visible.
   SItemPanel* GetItemPanel(int iItem) const;
@@ -140,7 +140,8 @@ class SItemViewBase : public SPanel, public IItemContainer {
   SItemPanel* TakePanel(int viewType);
   void SetHoverItem(int iItem, UINT msg, WPARAM wParam, LPARAM lParam);
   bool OnPanelClick(EventArgs* evt);
-  DWORD ItemState(int iItem) const;
+  // The state an item's panel is built with (hover, checked).
+  virtual DWORD ItemState(int iItem) const;
 
   struct Visible {
     int index;

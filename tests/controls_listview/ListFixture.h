@@ -1,0 +1,111 @@
+// A toolkit application with the program's header and list classes, a
+// container that records window timers, and an adapter that records what
+// the list asks of it.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "controls/SHeaderCtrlEx.h"
+#include "controls/SMCListViewEx.h"
+#include "soui/SApp.h"
+#include "soui/SwndContainerImpl.h"
+#include "../support/soui_test_app.h"
+
+class RecordingAdapter : public SOUI::SAdapterBaseT<SOUI::IMultiSelectAdapter> {
+ public:
+  explicit RecordingAdapter(int count) : count_(count) {}
+  int getCount() override { return count_; }
+  void getView(int position, SOUI::SWindow* pItem, pugi::xml_node xmlTemplate) override {
+    ++views;
+    if (pItem->GetChildrenCount() == 0) {
+      pItem->InitFromXml(xmlTemplate);
+      ++panelsBuilt;
+    }
+  }
+  SOUI::SStringW GetColumnName(int iCol) const override { return iCol == 0 ? L"col_a" : iCol == 1 ? L"col_b" : L""; }
+  bool OnSort(int, UINT*, int) override { return false; }
+
+  void ToggleItemSelected(int row) override {
+    Log(L"toggle", row);
+    if (!selected.erase(row)) selected.insert(row);
+  }
+  void SelectItemsTo(int row) override { Log(L"to", row); }
+  void SetCurrentItem(int row) override { Log(L"cur", row); }
+  bool IsItemSelected(int row) override { return selected.count(row) > 0; }
+  void BeginBandSelect(int row) override { Log(L"begin", row); }
+  void ExtendBandSelect(int row) override { Log(L"extend", row); }
+  void EndBandSelect() override { calls.push_back(L"end"); }
+  void DropSelectedItems(int position) override { Log(L"drop", position); }
+
+  std::vector<std::wstring> calls;
+  std::set<int> selected;
+  int views = 0;
+  int panelsBuilt = 0;
+
+ private:
+  void Log(const wchar_t* what, int row) { calls.push_back(std::wstring(what) + L" " + std::to_wstring(row)); }
+  int count_;
+};
+
+class TimerContainer : public SOUI::SwndContainerImpl {
+ public:
+  BOOL SetSwndTimer(SOUI::SWND swnd, UINT id, UINT ms) override {
+    timers.push_back(L"set " + std::to_wstring(id) + L" " + std::to_wstring(ms));
+    return TRUE;
+  }
+  void KillSwndTimer(SOUI::SWND swnd, UINT id) override { timers.push_back(L"kill " + std::to_wstring(id)); }
+  std::vector<std::wstring> timers;
+};
+
+class ListFixture : public ::testing::Test {
+ protected:
+  // Rows of 30 pixels under a 30-pixel header: row r spans y 30 + 30r .. 60 + 30r.
+  static constexpr int kRowHeight = 30;
+  static int RowY(int row, int offset = 15) { return 30 + row * kRowHeight + offset; }
+
+  void SetUp() override {
+    app = std::make_unique<TestSouiApp>();
+    (*app)->RegisterWindowClass<SOUI::SHeaderCtrlEx>();
+    (*app)->RegisterWindowClass<SOUI::SMCListViewEx>();
+    root = new SOUI::SWindow();
+    container.SetRoot(root);
+    root->Release();
+    root->Move(RECT{0, 0, 400, 400});
+  }
+  void TearDown() override {
+    if (adapter) adapter->Release();
+    container.SetRoot(nullptr);
+    app.reset();
+  }
+  // A 300 x 330 list (ten rows show) with `count` rows; it replaces the last one.
+  SOUI::SMCListViewEx* MakeList(int count, const std::wstring& attrs = L"") {
+    if (list) root->DestroyChild(list);
+    if (adapter) adapter->Release();
+    list = nullptr;
+    adapter = nullptr;
+    const std::wstring xml =
+        L"<mclistviewex name=\"lv\" pos=\"0,0\" size=\"300,330\" headerHeight=\"30\" " + attrs +
+        L"><header2 name=\"hdr\"><items><item width=\"100\">a</item><item width=\"100\">b</item></items></header2>"
+        L"<template itemHeight=\"30\"><window name=\"col_a\"/><window name=\"col_b\"/></template></mclistviewex>";
+    EXPECT_TRUE(root->CreateChildrenFromXml(xml.c_str()));
+    list = root->FindChildByName2<SOUI::SMCListViewEx>(L"lv");
+    EXPECT_NE(nullptr, list);
+    adapter = new RecordingAdapter(count);
+    list->SetAdapter(adapter);
+    container.UpdateLayout();
+    return list;
+  }
+  void Send(UINT msg, WPARAM keys, int x, int y) { container.DoFrameEvent(msg, keys, MAKELPARAM(x, y)); }
+  void Fire(UINT id) { container.OnSwndTimer(list->GetSwnd(), id); }
+
+  std::unique_ptr<TestSouiApp> app;
+  SOUI::SWindow* root = nullptr;
+  TimerContainer container;
+  SOUI::SMCListViewEx* list = nullptr;
+  RecordingAdapter* adapter = nullptr;
+};
