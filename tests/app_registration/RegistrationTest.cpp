@@ -68,7 +68,8 @@ TEST_F(RegistrationTest, OwnClassesInTheirOrderWithTheWebEngineAfterTheCaption) 
       if (f.HasFactory(row.xmlName, row.factory->GetObjectInfo().type)) atLoad.push_back(row.xmlName);
   });
   EXPECT_EQ(atLoad, (std::vector<std::wstring>{L"mclistviewex", L"header2", L"part", L"captionex"}));
-  EXPECT_EQ(f.GetCount(Window), windows + 6);  // mclistviewex, header2, part, captionex, imgex, gifplayer
+  EXPECT_EQ(f.GetCount(Window), windows + 7);  // mclistviewex, header2, part, captionex, shellnotifyicon, imgex, gifplayer
+  EXPECT_STREQ(f.GetBaseClassName(L"shellnotifyicon", Window), L"window");
   EXPECT_STREQ(f.GetBaseClassName(L"mclistviewex", Window), L"div");
   EXPECT_STREQ(f.GetBaseClassName(L"header2", Window), L"header");
   EXPECT_EQ(f.GetCount(Skin), skins + 1);      // gif

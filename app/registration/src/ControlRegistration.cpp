@@ -1,5 +1,6 @@
 #include "app/ControlRegistration.h"
 
+#include "app/SShellNotifyIcon.h"
 #include "controls/SCaptionEx.h"
 #include "controls/SCtrlPart.h"
 #include "controls/SGifPlayer.h"
@@ -20,14 +21,15 @@ OwnClassRow Row() {
 }  // namespace
 
 const std::vector<OwnClassRow>& OwnClassTable() {
-  // The web view "wkeWebkit" and the tray icon "shellnotifyicon" go after
-  // "captionex", the image window "imgex" before "gifplayer", each as its
-  // class joins the program. "skinani" has no factory: it is only a base.
+  // The web view "wkeWebkit" goes between "captionex" and the tray icon, the
+  // image window "imgex" before "gifplayer", each as its class joins the
+  // program. "skinani" has no factory: it is only a base.
   static const std::vector<OwnClassRow> table = {
       Row<SOUI::SMCListViewEx>(),
       Row<SOUI::SHeaderCtrlEx>(),
       Row<SOUI::SCtrlPart>(),
       Row<SOUI::SCaptionEx>(),
+      Row<SOUI::SShellNotifyIcon>(),
       Row<SOUI::SImageWndEx>(),
       Row<SOUI::SGifPlayer>(),
       Row<SOUI::SSkinGif>(),

@@ -103,6 +103,7 @@ void Win32DriverMouse(HWND hwnd, UINT msg, POINT pt, WPARAM keys, int wheelDelta
     POINT origin = ScreenOriginLocked(hwnd);
     POINT screen{pt.x + origin.x, pt.y + origin.y};
     SetCursorPosLocked(screen, TopLevelLocked(hwnd));
+    SetButtonsLocked(msg, keys);
     HWND target = hwnd;
     // Without capture the window hit-tests the input when it retrieves it.
     DWORD untested = kUntestedMouseInput;

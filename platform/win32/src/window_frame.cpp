@@ -45,6 +45,14 @@ LRESULT DefSetIcon(HWND hwnd, WPARAM kind, HICON icon) {
   return (LRESULT)old;
 }
 
+bool CopyIconImage(HICON icon, Win32IconImage* out) {
+  std::lock_guard<std::mutex> lock(g_lock);
+  Win32IconImage* live = IconLocked(icon);
+  if (!live || !out) return false;
+  *out = *live;
+  return true;
+}
+
 LRESULT DefGetIcon(HWND hwnd, WPARAM kind) {
   if (!IsIconKind(kind)) return 0;
   std::lock_guard<std::mutex> lock(g_lock);

@@ -171,9 +171,12 @@ void FreeDropLocked(HDROP drop);  // a WM_DROPFILES handle nobody will receive
 void WakeQueues(const std::vector<std::shared_ptr<Queue>>& wake);
 void GetCursorPosLocked(POINT* pt);
 void SetCursorPosLocked(POINT screen, HWND top);  // from mouse input
+void SetButtonsLocked(UINT msg, WPARAM keys);     // from mouse input
 void ListTopLevelsLocked(std::vector<HWND>& out);  // visible or not, never message-only
 // DefWindowProc's share of icons, cursors and moves or resizes by the window system.
 LRESULT DefSetIcon(HWND hwnd, WPARAM kind, HICON icon);
+// A copy of a live icon's pixels (takes g_lock); false for anything else.
+bool CopyIconImage(HICON icon, Win32IconImage* out);
 LRESULT DefGetIcon(HWND hwnd, WPARAM kind);
 LRESULT DefSetCursor(HWND hwnd, int hitTest);
 void BeginNativeDrag(HWND hwnd, int edge);  // 0: move, else WMSZ_*

@@ -10,6 +10,7 @@ namespace {
 
 HWND g_foreground = nullptr;
 POINT g_cursor{0, 0};
+WPARAM g_buttons = 0;  // mouse buttons held, as the last mouse input said
 HWND g_pointerTop = nullptr;  // the top-level window of the last mouse input
 HCURSOR g_cursorShape = nullptr;
 
@@ -113,6 +114,18 @@ void ForgetWindowLocked(Window* w) {
 void SetCursorPosLocked(POINT screen, HWND top) {
   g_cursor = screen;
   g_pointerTop = top;
+}
+
+void SetButtonsLocked(UINT msg, WPARAM keys) {
+  const WPARAM all = MK_LBUTTON | MK_RBUTTON | MK_MBUTTON;
+  g_buttons = keys & all;
+  // A press or release names its own button whatever the keys held before it.
+  if (msg == WM_LBUTTONDOWN || msg == WM_LBUTTONDBLCLK) g_buttons |= MK_LBUTTON;
+  if (msg == WM_RBUTTONDOWN || msg == WM_RBUTTONDBLCLK) g_buttons |= MK_RBUTTON;
+  if (msg == WM_MBUTTONDOWN || msg == WM_MBUTTONDBLCLK) g_buttons |= MK_MBUTTON;
+  if (msg == WM_LBUTTONUP) g_buttons &= ~static_cast<WPARAM>(MK_LBUTTON);
+  if (msg == WM_RBUTTONUP) g_buttons &= ~static_cast<WPARAM>(MK_RBUTTON);
+  if (msg == WM_MBUTTONUP) g_buttons &= ~static_cast<WPARAM>(MK_MBUTTON);
 }
 
 BOOL SetWindowPosInternal(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UINT flags, bool fromDriver) {
@@ -775,6 +788,18 @@ BOOL GetCursorPos(LPPOINT pt) {
   std::lock_guard<std::mutex> lock(g_lock);
   *pt = g_cursor;
   return TRUE;
+}
+
+short GetKeyState(int vk) {
+  const WPARAM bit = vk == VK_LBUTTON ? MK_LBUTTON : vk == VK_RBUTTON ? MK_RBUTTON : vk == VK_MBUTTON ? MK_MBUTTON : 0;
+  if (!bit) return 0;
+  WPARAM keys = 0;
+  IWin32Driver* d = Driver();
+  if (!d || !d->GetPointerButtons(&keys)) {
+    std::lock_guard<std::mutex> lock(g_lock);
+    keys = g_buttons;
+  }
+  return (keys & bit) ? static_cast<short>(0x8000) : 0;
 }
 
 HCURSOR LoadCursorW(HINSTANCE instance, LPCWSTR name) {

@@ -13,6 +13,27 @@
 #include "surface_driver.h"
 #include "win32/drivers.h"
 
+// A GDK pixbuf (straight RGBA) from premultiplied ARGB32 pixels.
+GdkPixbuf* PixbufOf(const Win32IconImage& image) {
+  GdkPixbuf* pb = gdk_pixbuf_new(GDK_COLORSPACE_RGB, TRUE, 8, image.width, image.height);
+  if (!pb) return nullptr;
+  guchar* rows = gdk_pixbuf_get_pixels(pb);
+  const int stride = gdk_pixbuf_get_rowstride(pb);
+  for (int y = 0; y < image.height; ++y) {
+    guchar* out = rows + (size_t)y * stride;
+    for (int x = 0; x < image.width; ++x, out += 4) {
+      const uint32_t p = image.pixels[(size_t)y * image.width + x];
+      const unsigned a = p >> 24;
+      auto straight = [a](unsigned c) { return (guchar)(a ? std::min(255u, (c * 255 + a / 2) / a) : 0); };
+      out[0] = straight((p >> 16) & 0xFF);
+      out[1] = straight((p >> 8) & 0xFF);
+      out[2] = straight(p & 0xFF);
+      out[3] = (guchar)a;
+    }
+  }
+  return pb;
+}
+
 namespace {
 
 struct Native {
@@ -50,27 +71,6 @@ bool Emulated(const Native* n) { return (n->exStyle & WS_EX_LAYERED) && !n->rgba
 // What a translucent window shows through where nothing of ours lies beneath:
 // the white body of the program's windows, never black.
 constexpr double kBackdropGray = 1.0;
-
-// A GDK pixbuf (straight RGBA) from premultiplied ARGB32 pixels.
-GdkPixbuf* PixbufOf(const Win32IconImage& image) {
-  GdkPixbuf* pb = gdk_pixbuf_new(GDK_COLORSPACE_RGB, TRUE, 8, image.width, image.height);
-  if (!pb) return nullptr;
-  guchar* rows = gdk_pixbuf_get_pixels(pb);
-  const int stride = gdk_pixbuf_get_rowstride(pb);
-  for (int y = 0; y < image.height; ++y) {
-    guchar* out = rows + (size_t)y * stride;
-    for (int x = 0; x < image.width; ++x, out += 4) {
-      const uint32_t p = image.pixels[(size_t)y * image.width + x];
-      const unsigned a = p >> 24;
-      auto straight = [a](unsigned c) { return (guchar)(a ? std::min(255u, (c * 255 + a / 2) / a) : 0); };
-      out[0] = straight((p >> 16) & 0xFF);
-      out[1] = straight((p >> 8) & 0xFF);
-      out[2] = straight(p & 0xFF);
-      out[3] = (guchar)a;
-    }
-  }
-  return pb;
-}
 
 class GtkDriver;
 // Set once on the UI thread; message boxes of other threads read it.
@@ -123,6 +123,8 @@ class GtkDriver : public SurfaceDriver {
     gtk_window_set_default_size(win, std::max<LONG>(1, info.rect.right - info.rect.left),
                                 std::max<LONG>(1, info.rect.bottom - info.rect.top));
     if (Native* owner = Find(info.owner)) gtk_window_set_transient_for(win, GTK_WINDOW(owner->widget));
+    // A tool window of its own (the floating ball) is a utility window; owned ones are popups.
+    if ((info.exStyle & WS_EX_TOOLWINDOW) && !info.owner) gtk_window_set_type_hint(win, GDK_WINDOW_TYPE_HINT_UTILITY);
     ApplyStyle(n, info.style, info.exStyle);
     gtk_widget_add_events(w, GDK_POINTER_MOTION_MASK | GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK |
                                  GDK_SCROLL_MASK | GDK_KEY_PRESS_MASK | GDK_KEY_RELEASE_MASK |
@@ -302,6 +304,23 @@ class GtkDriver : public SurfaceDriver {
     gdk_device_get_position(pointer, nullptr, &x, &y);
     *pt = POINT{x, y};
     return true;
+  }
+
+  bool GetPointerButtons(WPARAM* keys) override {
+    if (!Here()) return false;
+    GdkDisplay* display = gdk_display_get_default();
+    GdkSeat* seat = display ? gdk_display_get_default_seat(display) : nullptr;
+    GdkDevice* pointer = seat ? gdk_seat_get_pointer(seat) : nullptr;
+    if (!pointer) return false;
+    // Read at the root window: also true while the window manager moves a window.
+    GdkModifierType state = (GdkModifierType)0;
+    gdk_device_get_state(pointer, gdk_screen_get_root_window(gdk_display_get_default_screen(display)), nullptr, &state);
+    *keys = KeysOf(state) & (MK_LBUTTON | MK_RBUTTON | MK_MBUTTON);
+    return true;
+  }
+
+  bool NotifyIcon(DWORD message, const Win32NotifyIcon& icon) override {
+    return Here() ? GtkTrayNotifyIcon(message, icon) : false;
   }
 
   void SetClipboardText(const std::wstring& text) override {

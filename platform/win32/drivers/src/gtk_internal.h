@@ -16,5 +16,9 @@ int RunGtkModal(GtkWidget* dialog, HWND parent);
 UINT GdkKeyvalToVk(guint keyval);
 std::string WideToUtf8(const std::wstring& text);
 std::wstring Utf8ToWide(const char* text);
+// A GDK pixbuf (straight RGBA) from premultiplied ARGB32 pixels; null when it cannot be made.
+GdkPixbuf* PixbufOf(const Win32IconImage& image);
+// Shows, changes or removes a notification icon as a GTK status icon.
+bool GtkTrayNotifyIcon(DWORD message, const Win32NotifyIcon& icon);
 // Installs the GTK message box behind MessageBoxW.
 void InstallGtkMessageBox();

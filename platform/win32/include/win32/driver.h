@@ -54,6 +54,16 @@ struct Win32IconImage {
   std::vector<uint32_t> pixels;
 };
 
+// An icon of the notification area as the driver shows it.
+struct Win32NotifyIcon {
+  HWND hwnd = nullptr;
+  UINT id = 0;
+  UINT callbackMessage = 0;  // 0: clicks are not reported
+  bool hasImage = false;
+  Win32IconImage image;
+  std::wstring tip;
+};
+
 class IWin32Driver {
  public:
   virtual ~IWin32Driver() = default;
@@ -90,6 +100,11 @@ class IWin32Driver {
   virtual void EndPaint(HWND top, void* cairo, const RECT& clip) {}
 
   virtual bool GetCursorPos(POINT* pt) { return false; }
+  // MK_LBUTTON, MK_RBUTTON, MK_MBUTTON held now; false when the driver cannot tell.
+  virtual bool GetPointerButtons(WPARAM* keys) { return false; }
+  // The notification area: NIM_ADD, NIM_MODIFY or NIM_DELETE of the icon keyed by
+  // (hwnd, id), as the layer holds it after the change. False when it failed.
+  virtual bool NotifyIcon(DWORD message, const Win32NotifyIcon& icon) { return true; }
   // Empty: the layer uses one 1920x1080 monitor.
   virtual std::vector<Win32Monitor> GetMonitors() { return {}; }
   // Logical pixels per inch of the screen: 96 at a scale of 1.
@@ -142,5 +157,11 @@ DWORD Win32DriverDragEnter(HWND hwnd, const std::vector<std::wstring>& paths, PO
 DWORD Win32DriverDragOver(HWND hwnd, POINT clientPt, DWORD keys);
 void Win32DriverDragLeave(HWND hwnd);
 DWORD Win32DriverDrop(HWND hwnd, const std::vector<std::wstring>& paths, POINT clientPt, DWORD keys);
+// A click on a notification icon: WM_LBUTTONDOWN or WM_RBUTTONDOWN, posted to the
+// icon's window as its callback message (wParam the id, lParam the mouse message).
+void Win32DriverNotifyIconClick(HWND hwnd, UINT id, UINT mouseMsg);
+// The notification area came back (its manager restarted): every icon is gone,
+// and each window that had one gets the registered "TaskbarCreated" message.
+void Win32DriverTrayCreated();
 // Class style of a window (for CS_DBLCLKS decisions in drivers).
 UINT Win32ClassStyle(HWND hwnd);

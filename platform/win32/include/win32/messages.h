@@ -375,6 +375,8 @@ DWORD GetWindowThreadProcessId(HWND hwnd, DWORD* processId);
 #define SMTO_ABORTIFHUNG 0x0002
 
 LRESULT SendMessageW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+// A message number in 0xC000..0xFFFF, the same for the same name (any case) in the process.
+UINT RegisterWindowMessageW(LPCWSTR name);
 LRESULT SendMessageTimeoutW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT flags, UINT timeoutMs,
                             DWORD_PTR* result);
 BOOL PostMessageW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);

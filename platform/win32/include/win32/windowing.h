@@ -136,6 +136,10 @@ typedef TRACKMOUSEEVENT* LPTRACKMOUSEEVENT;
 // the window. Either ends with its message; TME_CANCEL ends the ones named.
 BOOL TrackMouseEvent(LPTRACKMOUSEEVENT tme);
 BOOL GetCursorPos(LPPOINT pt);
+// The mouse buttons only (VK_LBUTTON, VK_RBUTTON, VK_MBUTTON): negative while
+// the button is down, as the window system reports it (else as the last mouse
+// input said); 0 for any other key.
+short GetKeyState(int vk);
 
 // ---- Cursors ----------------------------------------------------------------
 // The system cursors only; the handle is the cursor's number.

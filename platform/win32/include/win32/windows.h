@@ -51,6 +51,9 @@
 #if __has_include("win32/windowing.h")
 #include "win32/windowing.h"
 #endif
+#if __has_include("win32/tray.h")
+#include "win32/tray.h"
+#endif
 #if __has_include("win32/driver.h")
 #include "win32/driver.h"
 #endif

@@ -61,6 +61,8 @@ cairo_surface_t* HeadlessCopyWindowSurface(HWND hwnd);
 
 // The GtkWidget* (a GtkWindow) behind a top-level window, or null.
 void* GtkNativeWindow(HWND hwnd);
+// How many notification icons the GTK driver shows as status icons now.
+int GtkStatusIconCount();
 
 // The file chooser (GtkChooseFiles and its test hook) is the window layer's:
 // see win32/file_dialog.h. This driver plugs the GTK dialog in.

@@ -1,0 +1,80 @@
+// Notification icons under GTK on a private Xvfb display: added and removed
+// through the window layer as status icons. Xvfb runs no tray manager, so the
+// icons are never embedded and cannot be clicked here; what can be seen is
+// the status icon's existence and visibility. Skipped without Xvfb.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "../support/xvfb.h"
+#include "win32/drivers.h"
+#include "win32/windows.h"
+
+namespace {
+
+class TrayGtkTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    if (!test_x11::Installed(test_x11::kXvfb)) {
+      skip_ = "Xvfb is not installed";
+      return;
+    }
+    server_ = new test_x11::PrivateXvfb;
+    if (!server_->Start()) {
+      skip_ = "Xvfb did not start";
+      return;
+    }
+    setenv("DISPLAY", server_->Display().c_str(), 1);
+    unsetenv("WAYLAND_DISPLAY");
+    unsetenv("LUMIVEX_HEADLESS");
+    if (Win32StartDriver() != Win32DriverKind::Gtk) skip_ = "GTK did not open the display";
+  }
+  static void TearDownTestSuite() {
+    Win32UseDriver(nullptr);
+    delete server_;
+    server_ = nullptr;
+  }
+  void SetUp() override {
+    if (!skip_.empty()) GTEST_SKIP() << skip_;
+  }
+  static inline test_x11::PrivateXvfb* server_ = nullptr;
+  static inline std::string skip_;
+};
+
+TEST_F(TrayGtkTest, IconIsAddedChangedAndRemovedAsAStatusIcon) {
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof wc;
+  wc.lpfnWndProc = ::DefWindowProcW;
+  wc.lpszClassName = L"TrayGtkMsg";
+  ::RegisterClassExW(&wc);
+  HWND msg = ::CreateWindowExW(0, L"TrayGtkMsg", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+  ASSERT_NE(nullptr, msg);
+  std::vector<uint32_t> pixels(16 * 16, 0xFF3366CCu);
+  HICON icon = Win32CreateIconFromPixels(16, 16, pixels.data());
+  NOTIFYICONDATAW data{};
+  data.cbSize = kNotifyIconDataSize;
+  data.hWnd = msg;
+  data.uID = 100;
+  data.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
+  data.uCallbackMessage = 0x472;
+  data.hIcon = icon;
+  wcscpy(data.szTip, L"放大器");
+  EXPECT_EQ(0, GtkStatusIconCount());
+  ASSERT_TRUE(Shell_NotifyIconW(NIM_ADD, &data));
+  DestroyIcon(icon);  // the area keeps its own copy
+  EXPECT_EQ(1, GtkStatusIconCount());
+  EXPECT_FALSE(Shell_NotifyIconW(NIM_ADD, &data));
+  wcscpy(data.szTip, L"第二");
+  data.uFlags = NIF_TIP;
+  EXPECT_TRUE(Shell_NotifyIconW(NIM_MODIFY, &data));
+  EXPECT_EQ(L"第二", Win32GetNotifyIcons().at(0).tip);
+  EXPECT_TRUE(Shell_NotifyIconW(NIM_DELETE, &data));
+  EXPECT_EQ(0, GtkStatusIconCount());
+  EXPECT_FALSE(Shell_NotifyIconW(NIM_DELETE, &data));
+  // A record of the wrong size is refused.
+  data.cbSize = 956;
+  EXPECT_FALSE(Shell_NotifyIconW(NIM_ADD, &data));
+  ::DestroyWindow(msg);
+}
+
+}  // namespace
