@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/NotifyCommands.h"
 #include "soui/SWnd.h"
 #include "win32/windows.h"
 
@@ -22,9 +23,6 @@ class CShellNotifyHwnd2;
 constexpr UINT WM_TRAY_NOTIFY = 0x472;
 constexpr UINT kTrayIconId = 100;
 constexpr UINT kTrayAnimationTimer = 8;
-// Commands of the tray menu, handled by the host window.
-constexpr UINT ID_SHOW_MAIN = 42;
-constexpr UINT ID_APP_EXIT = 43;
 
 enum TrayMenuKind { kTrayMenuClassic = 0, kTrayMenuEx = 1, kTrayMenuNone = 2 };
 
