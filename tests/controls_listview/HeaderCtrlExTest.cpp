@@ -145,6 +145,18 @@ TEST_F(HeaderCtrlExTest, DividersGoBetweenColumnsAndOptionallyAfterTheLast) {
   }
 }
 
+TEST_F(HeaderCtrlExTest, NoResizeCursorOverColumnEdges) {
+  SHeaderCtrlEx* h = Make(L"cursor=\"hand\"", {L"100", L"80"}, 500);
+  ASSERT_NE(nullptr, h);
+  container.DoFrameEvent(WM_MOUSEMOVE, 0, MAKELPARAM(100, 15));  // on the first column's right edge
+  EXPECT_STREQ(L"hand", container.GetCursorName());
+  // The stock header shows the resize cursor there.
+  root->CreateChildrenFromXml(L"<header name=\"stock\" pos=\"0,40\" size=\"500,30\"><items><item width=\"100\">a</item>"
+                              L"<item width=\"80\">b</item></items></header>");
+  container.DoFrameEvent(WM_MOUSEMOVE, 0, MAKELPARAM(100, 55));
+  EXPECT_STREQ(L"sizewe", container.GetCursorName());
+}
+
 TEST_F(HeaderCtrlExTest, LayoutElementAndClass) {
   auto* h = new SHeaderCtrlEx();
   pugi::xml_document doc;
