@@ -5,26 +5,10 @@
 #include "app/SDlgFlow.h"
 #include "app/SShellNotifyIcon.h"
 #include "win32/drivers.h"
+#include "../support/menu_click.h"
 
 namespace apptest {
 namespace {
-
-// Clicks item `g_item` of the running menu (the window that holds the mouse).
-int g_item = -1;
-void CALLBACK ClickMenuItem(HWND, UINT, UINT_PTR id, DWORD) {
-  HWND popup = ::GetCapture();
-  if (!popup) return;
-  ::KillTimer(nullptr, id);
-  const int y = 1 + g_item * 30 + 15;
-  Win32DriverMouse(popup, WM_MOUSEMOVE, POINT{20, y}, 0, 0);
-  Win32DriverMouse(popup, WM_LBUTTONDOWN, POINT{20, y}, MK_LBUTTON, 0);
-  Win32DriverMouse(popup, WM_LBUTTONUP, POINT{20, y}, 0, 0);
-}
-
-void ClickNextMenuItem(int item) {
-  g_item = item;
-  ::SetTimer(nullptr, 0, 10, ClickMenuItem);
-}
 
 class NotifyMainWndTest : public MainWndTest {
  protected:
@@ -42,10 +26,10 @@ class NotifyMainWndTest : public MainWndTest {
 TEST_F(NotifyMainWndTest, BallMenuOpensAndClosesTheMainWindow) {
   SDlgFlow* ball = SDlgFlow::GetInstance();
   main->ShowWindow(SW_HIDE);
-  ClickNextMenuItem(1);  // 打开主界面
+  test_menu::ChooseNextMenuRow(1);  // 打开主界面
   RightClickBall(ball);
   EXPECT_TRUE(main->IsWindowVisible());
-  ClickNextMenuItem(2);  // 退出程序: the main window closes as its close button would
+  test_menu::ChooseNextMenuRow(2);  // 退出程序: the main window closes as its close button would
   RightClickBall(ball);
   EXPECT_FALSE(main->IsWindow());
   EXPECT_TRUE(ball->IsWindowVisible());
@@ -60,7 +44,7 @@ TEST_F(NotifyMainWndTest, TrayIconInTheMainWindowHidesAndBringsItBack) {
   ASSERT_EQ(1u, Win32GetNotifyIcons().size());
   EXPECT_EQ(SOUI::kTrayMenuEx, icon->GetMenuKind());
   // The menu's first item hides the visible main window (the main window handles 42).
-  ClickNextMenuItem(0);
+  test_menu::ChooseNextMenuRow(0);
   ::SendMessageW(msg, SOUI::WM_TRAY_NOTIFY, SOUI::kTrayIconId, WM_RBUTTONDOWN);
   PumpPending();
   EXPECT_FALSE(main->IsWindowVisible());

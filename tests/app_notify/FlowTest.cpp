@@ -10,6 +10,7 @@
 #include "app/SDlgFlow.h"
 #include "foundation/MainWnd.h"
 #include "win32/drivers.h"
+#include "../support/menu_click.h"
 #include "../support/soui_test_app.h"
 
 namespace {
@@ -201,23 +202,10 @@ TEST_F(FlowTest, TheRealTimerDocksTheBall) {
   EXPECT_EQ(1910, Rect().left);
 }
 
-// The menu's item under a click, chosen inside the menu's own loop.
-int g_item = -1;
-void CALLBACK ClickMenuItem(HWND, UINT, UINT_PTR id, DWORD) {
-  HWND popup = ::GetCapture();  // a running menu holds the mouse
-  if (!popup) return;
-  ::KillTimer(nullptr, id);
-  const int y = 1 + g_item * 30 + 15;
-  Win32DriverMouse(popup, WM_MOUSEMOVE, POINT{20, y}, 0, 0);
-  Win32DriverMouse(popup, WM_LBUTTONDOWN, POINT{20, y}, MK_LBUTTON, 0);
-  Win32DriverMouse(popup, WM_LBUTTONUP, POINT{20, y}, 0, 0);
-}
-
 class FlowMenuTest : public FlowTest {
  protected:
   void Choose(int item) {
-    g_item = item;
-    ::SetTimer(nullptr, 0, 10, ClickMenuItem);
+    test_menu::ChooseNextMenuRow(item);
     HeadlessInjectMouse(ball->m_hWnd, WM_RBUTTONDOWN, 40, 40, MK_RBUTTON);
     HeadlessInjectMouse(ball->m_hWnd, WM_RBUTTONUP, 40, 40);
     Pump();

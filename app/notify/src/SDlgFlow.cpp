@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "app/MainWndActivate.h"
 #include "foundation/MainWnd.h"
+#include "foundation/ProgramSystem.h"
 #include "soui/controls/SMenu.h"
 
 namespace {
@@ -18,9 +18,9 @@ SDlgFlow* SDlgFlow::GetInstance() {
   if (!g_flow->Create(nullptr)) return g_flow;
   g_flow->SendMessage(WM_INITDIALOG);
   g_flow->ShowWindow(SW_SHOW);
-  // No taskbar (or pager) entry: on this desktop that is the tool-window style.
-  const LONG ex = ::GetWindowLongW(g_flow->m_hWnd, GWL_EXSTYLE);
-  if (!(ex & WS_EX_TOOLWINDOW)) ::SetWindowLongW(g_flow->m_hWnd, GWL_EXSTYLE, ex | WS_EX_TOOLWINDOW);
+  // No taskbar (or pager) entry: the layout makes it a tool window, which is
+  // what keeps it off them here; there is no taskbar object to ask.
+  RemoveTaskbarButton(g_flow->m_hWnd);
   g_flow->SetWindowPos(HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOOWNERZORDER);
   return g_flow;
 }
@@ -42,7 +42,7 @@ void SDlgFlow::DesktopEdges(const std::vector<MONITORINFO>& monitors, int* left,
 }
 
 void SDlgFlow::ResetPosition() {
-  const std::vector<MONITORINFO> monitors = app::MonitorInfos();
+  const std::vector<MONITORINFO> monitors = GetMonitorInfos();
   DesktopEdges(monitors, &desktopLeft_, &desktopRight_);
   if (!monitors.empty()) {
     const RECT work = monitors.front().rcWork;
@@ -109,7 +109,7 @@ void SDlgFlow::OnMenuCommand(UINT id) {
   HWND main = GetMainWndHandle();
   if (!main) return;
   if (id == ID_FLOW_HIDE) ShowWindow(SW_HIDE);
-  else if (id == ID_SHOW_MAIN) app::RestoreAndActivate(main);
+  else if (id == ID_SHOW_MAIN) RestoreAndActivateWindow(main);
   else if (id == ID_APP_EXIT) ::PostMessageW(main, WM_CLOSE, 0, 0);
 }
 

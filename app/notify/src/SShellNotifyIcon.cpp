@@ -4,8 +4,8 @@
 #include <cwchar>
 
 #include "app/ModalDlgStack.h"
-#include "app/MainWndActivate.h"
 #include "foundation/MainWnd.h"
+#include "foundation/ProgramSystem.h"
 #include "soui/SApp.h"
 #include "soui/SAttrParse.h"
 #include "soui/SHostWnd.h"
@@ -330,7 +330,7 @@ BOOL CShellNotifyHwnd2::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam,
 void CShellNotifyHwnd2::OnTrayNotify(LPARAM mouseMsg) {
   if (!CModalDlgStack::Instance()->IsEmpty()) return;
   if (mouseMsg == WM_LBUTTONDOWN) {
-    if (HWND main = GetMainWndHandle()) app::RestoreAndActivate(main);
+    if (HWND main = GetMainWndHandle()) RestoreAndActivateWindow(main);
   } else if (mouseMsg == WM_RBUTTONDOWN) {
     if (icon_) icon_->ShowMenu();
   }
