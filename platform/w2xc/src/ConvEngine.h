@@ -1,26 +1,32 @@
-// Runs a model's convolution chain over one padded tile with oneDNN.
-// Primitives, reordered weights and work buffers are kept per tile shape and
-// reused for every tile of that shape.
+// Runs a model's convolution chain over one padded tile: oneDNN's direct
+// convolutions, our Winograd blocks for the layers the geometry gives them,
+// our own kernel for a last layer with few outputs. Primitives, reordered
+// weights and work buffers are kept per tile shape and reused for every tile
+// of that shape.
 #pragma once
 
 #include <map>
 #include <memory>
 #include <utility>
 
+#include "LayerGeometry.h"
 #include "Model.h"
 
 namespace w2xc {
 
 class ConvEngine {
  public:
-  explicit ConvEngine(ModelPtr model);
+  // `geometry` outlives the engine.
+  ConvEngine(ModelPtr model, const LayerGeometry& geometry);
   ~ConvEngine();
   ConvEngine(const ConvEngine&) = delete;
   ConvEngine& operator=(const ConvEngine&) = delete;
 
-  // in: inW x inH pixels of 3 interleaved floats; out: (inW - 2c) x (inH - 2c)
-  // pixels of 3 floats, c being the model's context. Returns the operations done.
-  double Run(const float* in, int inW, int inH, float* out);
+  // in: (w + 2c) x (h + 2c) pixels of 3 interleaved floats, c being the
+  // geometry's context; out: w x h pixels of 3 floats, whose first lies at
+  // (originX, originY) of the picture. Returns the operations done (those of
+  // the direct form for every computed output).
+  double Run(const float* in, int w, int h, int originX, int originY, float* out);
 
  private:
   struct Impl;

@@ -25,6 +25,7 @@ using namespace w2xc;
 struct W2XConvImpl {
   std::string lastError;
   int threads = 1;
+  bool direct = false;  // every layer a direct convolution
   std::array<ModelPtr, 4> noiseModels;
   ModelPtr scaleModel;
   // Networks are built on first use and keep their primitives for the handle's life.
@@ -117,8 +118,8 @@ WriteOptions ReadWriteParams(const int* params) {
   return options;
 }
 
-Network& NetworkOf(const ModelPtr& model, std::unique_ptr<Network>& slot) {
-  if (!slot) slot = std::make_unique<Network>(model);
+Network& NetworkOf(const ModelPtr& model, std::unique_ptr<Network>& slot, bool direct) {
+  if (!slot) slot = std::make_unique<Network>(model, !direct);
   return *slot;
 }
 
@@ -160,8 +161,8 @@ void Convert(W2XConv& conv, const std::string& dst, const std::string& src, int 
     bool doubled;
   };
   std::vector<Stage> stages;
-  if (noiseLevel >= 0) stages.push_back({&NetworkOf(impl.noiseModels[noiseLevel], impl.noiseNets[noiseLevel]), false});
-  for (int i = 0; i < passes; ++i) stages.push_back({&NetworkOf(impl.scaleModel, impl.scaleNet), true});
+  if (noiseLevel >= 0) stages.push_back({&NetworkOf(impl.noiseModels[noiseLevel], impl.noiseNets[noiseLevel], impl.direct), false});
+  for (int i = 0; i < passes; ++i) stages.push_back({&NetworkOf(impl.scaleModel, impl.scaleNet, impl.direct), true});
 
   omp_set_num_threads(impl.threads);
   RgbImage current = std::move(pic.rgb);
@@ -240,6 +241,18 @@ int w2xconv_convert_file(W2XConv* conv, const wchar_t* dst_path, const wchar_t* 
   return Guard(conv, [&](W2XConvImpl&) {
     Convert(*conv, Narrow(dst_path, "output path"), Narrow(src_path, "source path"), noise_level, scale,
             block_size, ReadWriteParams(write_params));
+  });
+}
+
+int w2xconv_set_algorithm(W2XConv* conv, int algorithm) {
+  return Guard(conv, [&](W2XConvImpl& impl) {
+    if (algorithm != W2XCONV_ALGO_AUTO && algorithm != W2XCONV_ALGO_DIRECT)
+      throw ConvertError("algorithm " + std::to_string(algorithm) + " is not one of 0 (auto), 1 (direct)");
+    const bool direct = algorithm == W2XCONV_ALGO_DIRECT;
+    if (direct == impl.direct) return;
+    impl.direct = direct;
+    impl.scaleNet.reset();
+    for (auto& net : impl.noiseNets) net.reset();
   });
 }
 

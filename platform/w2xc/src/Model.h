@@ -11,13 +11,14 @@ struct ConvLayer {
   int outputs = 0;
   std::vector<float> weight;  // [outputs][inputs][3][3], cross-correlation
   std::vector<float> bias;    // [outputs]
+  // The weights in the Winograd domain ([36][inputs][outputs]) for shapes
+  // the Winograd kernels take; empty otherwise.
+  std::vector<float> winograd;
 };
 
 struct Model {
   std::vector<ConvLayer> layers;
 
-  // Pixels lost per side by the valid convolutions: the edge padding needed.
-  int Context() const { return static_cast<int>(layers.size()); }
   // Multiply-adds counted twice, per output pixel of each layer.
   static double LayerFlopsPerPixel(const ConvLayer& l) { return 2.0 * l.inputs * l.outputs * 9; }
 };

@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "Errors.h"
+#include "Winograd.h"
 
 namespace w2xc {
 namespace {
@@ -239,6 +240,9 @@ ModelPtr ParseModel(std::string_view text, const std::string& name) {
   }
   if (layers.back().outputs != 3)
     ShapeError(name, layers.size() - 1, "does not give 3 output planes (RGB)");
+  // Transformed once here, so the model cache keeps them too.
+  for (ConvLayer& l : model->layers)
+    if (WinogradShapeSupported(l.inputs, l.outputs)) l.winograd = TransformWinogradWeights(l.weight, l.inputs, l.outputs);
   return model;
 }
 

@@ -19,23 +19,36 @@ std::pair<int, int> Turn(int t, int x, int y, int w, int h) {
   return {x, y};
 }
 
+// The place of a tile in the picture turned by transform t (see Turn).
+TilePlace TurnPlace(int t, TilePlace p, int w, int h) {
+  if (t & 4) {
+    std::swap(p.x, p.y);
+    std::swap(p.width, p.height);
+    std::swap(w, h);
+  }
+  if (t & 1) p.x = p.width - (p.x + w);
+  if (t & 2) p.y = p.height - (p.y + h);
+  return p;
+}
+
 }  // namespace
 
-Network::Network(ModelPtr model) : model_(std::move(model)), context_(model_->Context()), workers_(1) {}
+Network::Network(ModelPtr model, bool winograd)
+    : model_(std::move(model)), geometry_(*model_, winograd), context_(geometry_.Context()), workers_(1) {}
 
 void Network::Reserve(int workers) {
   if (static_cast<int>(workers_.size()) < workers) workers_.resize(workers);
 }
 
-double Network::RunTile(const float* in, int w, int h, float* out, bool tta, int worker) {
+double Network::RunTile(const float* in, int w, int h, const TilePlace& place, float* out, bool tta, int worker) {
   Worker& wk = workers_.at(worker);
-  if (!wk.engine) wk.engine = std::make_unique<ConvEngine>(model_);
+  if (!wk.engine) wk.engine = std::make_unique<ConvEngine>(model_, geometry_);
   ConvEngine& engine = *wk.engine;
   const int inW = w + 2 * context_, inH = h + 2 * context_;
   const size_t outCount = static_cast<size_t>(w) * h * 3;
   double flops = 0;
   if (!tta) {
-    flops = engine.Run(in, inW, inH, out);
+    flops = engine.Run(in, w, h, place.x, place.y, out);
   } else {
     std::fill(out, out + outCount, 0.0f);
     wk.turnedIn.resize(static_cast<size_t>(inW) * inH * 3);
@@ -49,8 +62,9 @@ double Network::RunTile(const float* in, int w, int h, float* out, bool tta, int
           std::copy_n(in + (static_cast<size_t>(y) * inW + x) * 3, 3,
                       wk.turnedIn.data() + (static_cast<size_t>(ty) * tw + tx) * 3);
         }
-      flops += engine.Run(wk.turnedIn.data(), tw, th, wk.turnedOut.data());
-      const int ow = tw - 2 * context_;
+      const int ow = tw - 2 * context_, oh = th - 2 * context_;
+      const TilePlace turned = TurnPlace(t, place, w, h);
+      flops += engine.Run(wk.turnedIn.data(), ow, oh, turned.x, turned.y, wk.turnedOut.data());
       for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
           auto [tx, ty] = Turn(t, x, y, w, h);

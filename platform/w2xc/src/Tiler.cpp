@@ -73,7 +73,7 @@ double RunTiled(Network& net, const TileSource& source, int tileSize, bool tta, 
     for (const Tile& t : tiles) {
       GatherTile(source, t, c, in, columns);
       out.resize(static_cast<size_t>(t.w) * t.h * 3);
-      flops += net.RunTile(in.data(), t.w, t.h, out.data(), tta);
+      flops += net.RunTile(in.data(), t.w, t.h, {t.x, t.y, source.Width(), source.Height()}, out.data(), tta);
       sink(t.x, t.y, t.w, t.h, out.data());
     }
     return flops;
@@ -100,7 +100,8 @@ double RunTiled(Network& net, const TileSource& source, int tileSize, bool tta, 
         const Tile& t = tiles[i];
         GatherTile(source, t, c, in, columns);
         out.resize(static_cast<size_t>(t.w) * t.h * 3);
-        flops += net.RunTile(in.data(), t.w, t.h, out.data(), tta, worker);
+        flops += net.RunTile(in.data(), t.w, t.h, {t.x, t.y, source.Width(), source.Height()}, out.data(), tta,
+                             worker);
         sink(t.x, t.y, t.w, t.h, out.data());
       } catch (...) {
         std::lock_guard lock(failureMutex);

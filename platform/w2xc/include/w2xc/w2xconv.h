@@ -86,6 +86,16 @@ int w2xconv_load_model(int noise_level, struct W2XConv* conv, const wchar_t* mod
 int w2xconv_convert_file(struct W2XConv* conv, const wchar_t* dst_path, const wchar_t* src_path,
                          int noise_level, double scale, int block_size, const int* write_params);
 
+// Convolution algorithms: Winograd blocks for the layers where they pay (the
+// default), or direct convolutions for every layer (to compare the two).
+enum W2XConvAlgorithm {
+  W2XCONV_ALGO_AUTO = 0,
+  W2XCONV_ALGO_DIRECT = 1,
+};
+
+// Chooses the algorithm of later conversions. 0 on success.
+int w2xconv_set_algorithm(struct W2XConv* conv, int algorithm);
+
 // A new copy of the last error text (never NULL); release it with w2xconv_free.
 char* w2xconv_strerror(struct W2XConv* conv);
 void w2xconv_free(void* p);
