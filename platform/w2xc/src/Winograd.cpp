@@ -238,7 +238,9 @@ std::vector<float> TransformWinogradWeights(const std::vector<float>& weight, in
 
 void WinogradConvolve(const float* in, int blocksW, int blocksH, int inputs, const float* transformedWeights,
                       const float* bias, int outputs, bool leaky, const Window& keep, float* out) {
-  if (!WinogradShapeSupported(inputs, outputs) || blocksW <= 0 || blocksH <= 0)
+  if (!WinogradShapeSupported(inputs, outputs) || blocksW <= 0 || blocksH <= 0 || keep.x < 0 || keep.y < 0 ||
+      keep.w <= 0 || keep.h <= 0 || keep.x + keep.w > blocksW * kWinogradBlock ||
+      keep.y + keep.h > blocksH * kWinogradBlock)
     throw ConvertError("the Winograd convolution does not take this layer's shape");
   const Job job{in,        blocksW * kWinogradBlock + 2, blocksW, blocksH, inputs, outputs, transformedWeights,
                 bias,      leaky,                        keep,    out};
