@@ -37,6 +37,10 @@ class Buffer {
     return data_.get();
   }
   void* Get() const { return data_.get(); }
+  void Release() {
+    data_.reset();
+    size_ = 0;
+  }
 
  private:
   std::unique_ptr<void, AlignedFree> data_;
@@ -65,6 +69,8 @@ struct Plan {
   bool crop = false;
   std::vector<Step> steps;
   double flops = 0;
+  // Work buffer sizes.
+  size_t actBytes = 0, scratchBytes = 64, cropBytes = 0;
 };
 
 }  // namespace
@@ -152,7 +158,6 @@ struct ConvEngine::Impl {
     plan->cropW = ax.needed[0].Length();
     plan->cropH = ay.needed[0].Length();
     plan->crop = plan->cropX != 0 || plan->cropY != 0 || plan->cropW != w + 2 * c || plan->cropH != h + 2 * c;
-    size_t actBytes = 0, scratchBytes = 0;
     for (size_t i = 0; i < layers.size(); ++i) {
       const ConvLayer& l = layers[i];
       const int inW = ax.needed[i].Length(), inH = ay.needed[i].Length();
@@ -167,18 +172,15 @@ struct ConvEngine::Impl {
         s.keep = {ax.needed[i + 1].lo - ax.computed[i].lo, ay.needed[i + 1].lo - ay.computed[i].lo, outW, outH};
       } else {
         s = LibraryStep(i, inW, inH);
-        scratchBytes = std::max(scratchBytes, s.scratchpad.get_size());
+        plan->scratchBytes = std::max(plan->scratchBytes, s.scratchpad.get_size());
       }
       s.inW = inW;
       s.inH = inH;
       plan->flops += Model::LayerFlopsPerPixel(l) * ax.computed[i].Length() * ay.computed[i].Length();
-      actBytes = std::max(actBytes, sizeof(float) * l.outputs * outW * outH);
+      plan->actBytes = std::max(plan->actBytes, sizeof(float) * l.outputs * outW * outH);
       plan->steps.push_back(std::move(s));
     }
-    ping.Reserve(actBytes);
-    pong.Reserve(actBytes);
-    scratch.Reserve(std::max<size_t>(scratchBytes, 64));
-    if (plan->crop) cropped.Reserve(sizeof(float) * 3 * plan->cropW * plan->cropH);
+    if (plan->crop) plan->cropBytes = sizeof(float) * 3 * plan->cropW * plan->cropH;
     slot = std::move(plan);
     return *slot;
   }
@@ -188,11 +190,22 @@ ConvEngine::ConvEngine(ModelPtr model, const LayerGeometry& geometry)
     : impl_(std::make_unique<Impl>(std::move(model), geometry)) {}
 ConvEngine::~ConvEngine() = default;
 
+void ConvEngine::ReleaseBuffers() {
+  impl_->ping.Release();
+  impl_->pong.Release();
+  impl_->scratch.Release();
+  impl_->cropped.Release();
+}
+
 double ConvEngine::Run(const float* in, int w, int h, int originX, int originY, float* out) {
   Impl& m = *impl_;
   if (w <= 0 || h <= 0) throw ConvertError("tile smaller than the network's context");
   try {
     Plan& plan = m.PlanFor(w, h, originX, originY);
+    m.ping.Reserve(plan.actBytes);
+    m.pong.Reserve(plan.actBytes);
+    m.scratch.Reserve(plan.scratchBytes);
+    m.cropped.Reserve(plan.cropBytes);
     const auto& layers = m.model->layers;
     const float* cur = in;
     if (plan.crop) {

@@ -28,6 +28,9 @@ class ConvEngine {
   // the direct form for every computed output).
   double Run(const float* in, int w, int h, int originX, int originY, float* out);
 
+  // Frees the work buffers (the next run makes them again); primitives stay.
+  void ReleaseBuffers();
+
  private:
   struct Impl;
   std::unique_ptr<Impl> impl_;

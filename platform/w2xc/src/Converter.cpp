@@ -189,6 +189,7 @@ void Convert(W2XConv& conv, const std::string& dst, const std::string& src, int 
                              });
       current = std::move(next);
     }
+    stages[i].net->ReleaseBuffers();
     conv.filter_sec += std::chrono::duration<double>(Clock::now() - filterStart).count();
   }
   if (!out) {

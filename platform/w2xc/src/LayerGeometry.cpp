@@ -65,6 +65,10 @@ LayerGeometry::LayerGeometry(const Model& model, bool winograd)
     }
 }
 
+bool LayerGeometry::AnyWinograd() const {
+  return std::find(winograd_.begin(), winograd_.end(), true) != winograd_.end();
+}
+
 AxisLayout LayerGeometry::Axis(int length, int origin) const {
   const size_t n = winograd_.size();
   AxisLayout a;

@@ -34,6 +34,7 @@ class LayerGeometry {
   LayerGeometry(const Model& model, bool winograd);
 
   bool Winograd(size_t layer) const { return winograd_[layer]; }
+  bool AnyWinograd() const;
   // The input margin each side of a tile, enough for every tile position.
   int Context() const { return context_; }
   // A tile of `length` outputs whose first output lies at picture coordinate

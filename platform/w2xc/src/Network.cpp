@@ -40,6 +40,14 @@ void Network::Reserve(int workers) {
   if (static_cast<int>(workers_.size()) < workers) workers_.resize(workers);
 }
 
+void Network::ReleaseBuffers() {
+  for (Worker& wk : workers_) {
+    if (wk.engine) wk.engine->ReleaseBuffers();
+    std::vector<float>().swap(wk.turnedIn);
+    std::vector<float>().swap(wk.turnedOut);
+  }
+}
+
 double Network::RunTile(const float* in, int w, int h, const TilePlace& place, float* out, bool tta, int worker) {
   Worker& wk = workers_.at(worker);
   if (!wk.engine) wk.engine = std::make_unique<ConvEngine>(model_, geometry_);

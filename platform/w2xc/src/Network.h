@@ -24,6 +24,8 @@ class Network {
   Network& operator=(const Network&) = delete;
 
   int Context() const { return context_; }
+  // True when some layer runs as Winograd blocks.
+  bool UsesWinograd() const { return geometry_.AnyWinograd(); }
 
   // Makes room for `workers` threads running tiles at the same time.
   void Reserve(int workers);
@@ -33,6 +35,10 @@ class Network {
   // count) picks the engine and buffers; concurrent calls need distinct
   // workers. Returns the operations done.
   double RunTile(const float* in, int w, int h, const TilePlace& place, float* out, bool tta, int worker = 0);
+
+  // Frees every worker's buffers between passes, so that the memory of one
+  // network's tiles is not held while another runs or the result is written.
+  void ReleaseBuffers();
 
  private:
   // Each worker has its own primitives, built for the threads it runs with.

@@ -56,7 +56,7 @@ double RunTiled(Network& net, const TileSource& source, int tileSize, bool tta, 
   };
   if (tileSize <= 0) {
     // Smaller tiles for small pictures, so that every thread gets one.
-    tileSize = kDefaultTileSize;
+    tileSize = net.UsesWinograd() ? kDefaultWinogradTileSize : kDefaultTileSize;
     while (tileSize > kMinAutoTileSize && count(tileSize) < static_cast<size_t>(threads)) tileSize -= 8;
   }
   tileSize = std::clamp(tileSize, 1, kMaxTileSize);

@@ -32,6 +32,9 @@ using TileSink = std::function<void(int x, int y, int w, int h, const float* rgb
 // Output tile edge used when the caller asks for none: small enough that a
 // tile's 128-plane activations stay near the core's caches (about 3 MB).
 constexpr int kDefaultTileSize = 64;
+// The same with Winograd layers, which work through a tile in small groups
+// of blocks whatever its size: larger tiles compute fewer blocks twice.
+constexpr int kDefaultWinogradTileSize = 96;
 // Smallest edge chosen when shrinking tiles for small pictures; below it the
 // 7-pixel context would cost more than the threads gain.
 constexpr int kMinAutoTileSize = 32;

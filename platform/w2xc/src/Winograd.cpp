@@ -25,6 +25,8 @@ constexpr int kPoints = 36;
 // Blocks transformed and multiplied together: their transformed inputs and
 // products (about 0.9 MB each at 128 planes) stay in the core's cache.
 constexpr int kGroup = 48;
+// A group's rows are rounded up to whole register blocks (6 or 12 rows).
+static_assert(kGroup % 6 == 0 && kGroup % 12 == 0);
 
 // Sixteen floats; each processor variant maps it onto its own registers.
 typedef float Lanes __attribute__((vector_size(kLanes * sizeof(float))));
