@@ -11,7 +11,7 @@ struct ConvLayer {
   int outputs = 0;
   std::vector<float> weight;  // [outputs][inputs][3][3], cross-correlation
   std::vector<float> bias;    // [outputs]
-  // The weights in the Winograd domain ([36][inputs][outputs]) for shapes
+  // The weights in the Winograd domain (TransformWinogradWeights) for shapes
   // the Winograd kernels take; empty otherwise.
   std::vector<float> winograd;
 };

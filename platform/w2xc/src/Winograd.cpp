@@ -31,6 +31,16 @@ static_assert(kGroup % 6 == 0 && kGroup % 12 == 0);
 // Sixteen floats; each processor variant maps it onto its own registers.
 typedef float Lanes __attribute__((vector_size(kLanes * sizeof(float))));
 
+// Output planes one register block computes: 4 vectors where they divide
+// the planes, else 2, else 1. The weights are stored in chunks of that many
+// planes, each chunk contiguous ([inputs][chunk]), so that a chunk fills the
+// first-level cache evenly instead of a few of its sets.
+int ChunkPlanes(int outputs) {
+  if (outputs % (4 * kLanes) == 0) return 4 * kLanes;
+  if (outputs % (2 * kLanes) == 0) return 2 * kLanes;
+  return kLanes;
+}
+
 W2XC_INLINE Lanes Load(const float* p) {
   Lanes v;
   __builtin_memcpy(&v, p, sizeof v);
@@ -95,6 +105,7 @@ W2XC_INLINE void TransformInput(const Job& j, int b, float* v, int rows, int n) 
 // every sum runs over the input planes in order, in one accumulator.
 template <int R, int NV>
 W2XC_INLINE void MultiplyRows(const float* a, int inputs, const float* w, int outputs, float* m) {
+  constexpr int kChunk = NV * kLanes;
   Lanes acc[R][NV];
 #pragma GCC unroll 16
   for (int r = 0; r < R; ++r)
@@ -103,7 +114,7 @@ W2XC_INLINE void MultiplyRows(const float* a, int inputs, const float* w, int ou
   for (int ci = 0; ci < inputs; ++ci) {
     Lanes wv[NV];
 #pragma GCC unroll 8
-    for (int v = 0; v < NV; ++v) wv[v] = Load(w + static_cast<size_t>(ci) * outputs + v * kLanes);
+    for (int v = 0; v < NV; ++v) wv[v] = Load(w + static_cast<size_t>(ci) * kChunk + v * kLanes);
 #pragma GCC unroll 16
     for (int r = 0; r < R; ++r) {
       const float s = a[static_cast<size_t>(r) * inputs + ci];
@@ -164,7 +175,7 @@ W2XC_INLINE void RunGroupOf(const Job& j, float* v, float* m, int first, int cou
     const float* a = v + static_cast<size_t>(p) * rows * j.inputs;
     for (int co = 0; co < j.outputs; co += NV * kLanes)
       for (int r = 0; r < rows; r += R)
-        MultiplyRows<R, NV>(a + static_cast<size_t>(r) * j.inputs, j.inputs, w + co, j.outputs,
+        MultiplyRows<R, NV>(a + static_cast<size_t>(r) * j.inputs, j.inputs, w + static_cast<size_t>(co) * j.inputs, j.outputs,
                             m + (static_cast<size_t>(r) * kPoints + p) * j.outputs + co);
   }
   for (int n = 0; n < count; ++n) TransformOutput(j, first + n, m, n);
@@ -172,9 +183,11 @@ W2XC_INLINE void RunGroupOf(const Job& j, float* v, float* m, int first, int cou
 
 // Register blocking by the number of output planes: 24 accumulators.
 W2XC_INLINE void RunGroupAnyShape(const Job& j, float* v, float* m, int first, int count) {
-  if (j.outputs % (4 * kLanes) == 0) RunGroupOf<6, 4>(j, v, m, first, count);
-  else if (j.outputs % (2 * kLanes) == 0) RunGroupOf<12, 2>(j, v, m, first, count);
-  else RunGroupOf<12, 1>(j, v, m, first, count);
+  switch (ChunkPlanes(j.outputs)) {
+    case 4 * kLanes: RunGroupOf<6, 4>(j, v, m, first, count); break;
+    case 2 * kLanes: RunGroupOf<12, 2>(j, v, m, first, count); break;
+    default: RunGroupOf<12, 1>(j, v, m, first, count); break;
+  }
 }
 
 __attribute__((target("avx512f"))) void RunGroupAvx512(const Job& j, float* v, float* m, int first, int count) {
@@ -223,6 +236,7 @@ std::vector<float> TransformWinogradWeights(const std::vector<float>& weight, in
                                  {-1.0 / 6, 1.0 / 6, -1.0 / 6}, {1.0 / 24, 1.0 / 12, 1.0 / 6},
                                  {1.0 / 24, -1.0 / 12, 1.0 / 6}, {0, 0, 1}};
   std::vector<float> u(static_cast<size_t>(kPoints) * inputs * outputs);
+  const int chunk = ChunkPlanes(outputs);
   for (int o = 0; o < outputs; ++o)
     for (int i = 0; i < inputs; ++i) {
       const float* k = weight.data() + (static_cast<size_t>(o) * inputs + i) * 9;
@@ -232,7 +246,8 @@ std::vector<float> TransformWinogradWeights(const std::vector<float>& weight, in
       for (int r = 0; r < 6; ++r)
         for (int c = 0; c < 6; ++c) {
           const double value = gk[r][0] * g[c][0] + gk[r][1] * g[c][1] + gk[r][2] * g[c][2];
-          u[(static_cast<size_t>(r * 6 + c) * inputs + i) * outputs + o] = static_cast<float>(value);
+          u[static_cast<size_t>(r * 6 + c) * inputs * outputs + static_cast<size_t>(o / chunk) * inputs * chunk +
+            static_cast<size_t>(i) * chunk + o % chunk] = static_cast<float>(value);
         }
     }
   return u;

@@ -16,8 +16,9 @@ bool WinogradShapeSupported(int inputs, int outputs);
 // convolution is faster and the network keeps it.
 bool WinogradFast();
 
-// weight [outputs][inputs][3][3] -> [36][inputs][outputs] in the transformed
-// domain. Done once per model.
+// weight [outputs][inputs][3][3] -> the transformed domain, 36 points of
+// [outputs / chunk][inputs][chunk] (a chunk of planes per register block).
+// Done once per model.
 std::vector<float> TransformWinogradWeights(const std::vector<float>& weight, int inputs, int outputs);
 
 // The part of the computed blocks that is stored: [x, x + w) x [y, y + h) of
