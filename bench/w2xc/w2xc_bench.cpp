@@ -53,8 +53,15 @@ struct Runs {
   int algorithm;
   std::wstring output;
   std::vector<double> seconds;
+  std::vector<double> cpuSeconds;  // the process's processor time, all threads
   double flops = 0, filterSec = 0;
 };
+
+double CpuSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
 
 bool Fail(W2XConv* conv, const char* what) {
   char* text = w2xconv_strerror(conv);
@@ -96,14 +103,14 @@ int main(int argc, char** argv) {
 
   const std::wstring in = Wide(input), dir = Wide(modelDir);
   std::vector<Runs> algos;
-  if (algo == "auto" || algo == "both") algos.push_back({"winograd", W2XCONV_ALGO_AUTO, Wide(output), {}});
+  if (algo == "auto" || algo == "both") algos.push_back({"winograd", W2XCONV_ALGO_AUTO, Wide(output), {}, {}});
   if (algo == "direct" || algo == "both") {
     std::string path = output;
     if (algo == "both") {
       const size_t dot = path.rfind('.');
       path.insert(dot == std::string::npos ? path.size() : dot, ".direct");
     }
-    algos.push_back({"direct", W2XCONV_ALGO_DIRECT, Wide(path), {}});
+    algos.push_back({"direct", W2XCONV_ALGO_DIRECT, Wide(path), {}, {}});
   }
   if (algos.empty()) return Usage();
   std::printf("load average at start: %s\n", LoadAverage().c_str());
@@ -112,6 +119,7 @@ int main(int argc, char** argv) {
   for (int r = 0; r < repeat; ++r)
     for (Runs& a : algos) {
       const auto start = std::chrono::steady_clock::now();
+      const double cpuStart = CpuSeconds();
       W2XConv* conv = w2xconv_init_with_tta(W2XCONV_GPU_AUTO, jobs, 3, tta);
       if (!conv) {
         std::fprintf(stderr, "no converter\n");
@@ -126,15 +134,26 @@ int main(int argc, char** argv) {
       const double gflop = conv->flops / 1e9, filter = conv->filter_sec;
       w2xconv_fini(conv);
       a.seconds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-      std::printf("run %d %s: %.3f s, filter %.3f s, %.1f GFLOP\n", r + 1, a.name, a.seconds.back(), filter, gflop);
+      a.cpuSeconds.push_back(CpuSeconds() - cpuStart);
+      std::printf("run %d %s: %.3f s, filter %.3f s, %.1f GFLOP, processor %.2f s\n", r + 1, a.name, a.seconds.back(),
+                  filter, gflop, a.cpuSeconds.back());
     }
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
   std::printf("load average at end: %s\n", LoadAverage().c_str());
   for (const Runs& a : algos)
-    std::printf("%s: seconds=%.3f gflops=%.1f\n", a.name, Median(a.seconds),
-                a.filterSec > 0 ? a.flops / a.filterSec / 1e9 : 0.0);
-  if (algos.size() == 2) std::printf("winograd/direct=%.3f\n", Median(algos[0].seconds) / Median(algos[1].seconds));
+    std::printf("%s: seconds=%.3f gflops=%.1f processor_seconds=%.2f\n", a.name, Median(a.seconds),
+                a.filterSec > 0 ? a.flops / a.filterSec / 1e9 : 0.0, Median(a.cpuSeconds));
+  if (algos.size() == 2) {
+    // Medians of the ratios of neighbouring runs, which met the same load.
+    std::vector<double> ratios, cpuRatios;
+    for (size_t i = 0; i < algos[0].seconds.size(); ++i) {
+      ratios.push_back(algos[0].seconds[i] / algos[1].seconds[i]);
+      cpuRatios.push_back(algos[0].cpuSeconds[i] / algos[1].cpuSeconds[i]);
+    }
+    std::printf("winograd/direct=%.3f (medians), %.3f (median of run pairs), processor time %.3f\n",
+                Median(algos[0].seconds) / Median(algos[1].seconds), Median(ratios), Median(cpuRatios));
+  }
   std::printf("peak_rss_mb=%ld\n", usage.ru_maxrss / 1024);
   return 0;
 }
