@@ -61,8 +61,8 @@ TEST_P(WinogradLayer, MatchesTheDirectConvolution) {
         for (int i = 0; i < c.inputs; ++i)
           for (int ky = 0; ky < 3; ++ky)
             for (int kx = 0; kx < 3; ++kx) {
-              const double term = double(weight[((static_cast<size_t>(o) * c.inputs + i) * 3 + ky) * 3 + kx]) *
-                                  in[((static_cast<size_t>(c.keep.y + y + ky) * inW) + c.keep.x + x + kx) * c.inputs + i];
+              const size_t at = (static_cast<size_t>(c.keep.y + y + ky) * inW + c.keep.x + x + kx) * c.inputs + i;
+              const double term = double(weight[((static_cast<size_t>(o) * c.inputs + i) * 3 + ky) * 3 + kx]) * in[at];
               sum += term;
               magnitude += std::abs(term);
             }
@@ -128,7 +128,8 @@ TEST_F(WinogradPicture, WithinOneGreyLevelOfTheDirectPath) {
     }
     ASSERT_EQ(direct.data.size(), winograd.data.size());
     int worst = 0;
-    for (size_t i = 0; i < direct.data.size(); ++i) worst = std::max(worst, std::abs(direct.data[i] - winograd.data[i]));
+    for (size_t i = 0; i < direct.data.size(); ++i)
+      worst = std::max(worst, std::abs(direct.data[i] - winograd.data[i]));
     EXPECT_LE(worst, 1);
   }
 }
@@ -141,7 +142,8 @@ std::vector<float> RunInTiles(w2xc::Network& net, const w2xc::RgbImage& picture,
   std::vector<float> out(static_cast<size_t>(width) * source.Height() * 3, -1.0f);
   w2xc::RunTiled(net, source, tileSize, tta, [&](int x, int y, int w, int h, const float* rgb) {
     for (int r = 0; r < h; ++r)
-      std::copy_n(rgb + static_cast<size_t>(r) * w * 3, w * 3, out.data() + (static_cast<size_t>(y + r) * width + x) * 3);
+      std::copy_n(rgb + static_cast<size_t>(r) * w * 3, w * 3,
+                  out.data() + (static_cast<size_t>(y + r) * width + x) * 3);
   });
   return out;
 }
@@ -161,7 +163,8 @@ TEST(WinogradTiles, ResultDoesNotDependOnTheTileSize) {
   picture.width = 13;
   picture.height = 10;
   const std::vector<float> turned = RunInTiles(net, picture, false, 512, true);
-  for (int tile : {6, 7}) EXPECT_TRUE(turned == RunInTiles(net, picture, false, tile, true)) << "augmented, tile " << tile;
+  for (int tile : {6, 7})
+    EXPECT_TRUE(turned == RunInTiles(net, picture, false, tile, true)) << "augmented, tile " << tile;
 }
 
 TEST(WinogradAlgorithm, UnknownAlgorithmIsRefused) {

@@ -161,7 +161,8 @@ void Convert(W2XConv& conv, const std::string& dst, const std::string& src, int 
     bool doubled;
   };
   std::vector<Stage> stages;
-  if (noiseLevel >= 0) stages.push_back({&NetworkOf(impl.noiseModels[noiseLevel], impl.noiseNets[noiseLevel], impl.direct), false});
+  if (noiseLevel >= 0)
+    stages.push_back({&NetworkOf(impl.noiseModels[noiseLevel], impl.noiseNets[noiseLevel], impl.direct), false});
   for (int i = 0; i < passes; ++i) stages.push_back({&NetworkOf(impl.scaleModel, impl.scaleNet, impl.direct), true});
 
   omp_set_num_threads(impl.threads);

@@ -242,7 +242,8 @@ ModelPtr ParseModel(std::string_view text, const std::string& name) {
     ShapeError(name, layers.size() - 1, "does not give 3 output planes (RGB)");
   // Transformed once here, so the model cache keeps them too.
   for (ConvLayer& l : model->layers)
-    if (WinogradShapeSupported(l.inputs, l.outputs)) l.winograd = TransformWinogradWeights(l.weight, l.inputs, l.outputs);
+    if (WinogradShapeSupported(l.inputs, l.outputs))
+      l.winograd = TransformWinogradWeights(l.weight, l.inputs, l.outputs);
   return model;
 }
 

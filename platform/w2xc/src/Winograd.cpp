@@ -175,8 +175,8 @@ W2XC_INLINE void RunGroupOf(const Job& j, float* v, float* m, int first, int cou
     const float* a = v + static_cast<size_t>(p) * rows * j.inputs;
     for (int co = 0; co < j.outputs; co += NV * kLanes)
       for (int r = 0; r < rows; r += R)
-        MultiplyRows<R, NV>(a + static_cast<size_t>(r) * j.inputs, j.inputs, w + static_cast<size_t>(co) * j.inputs, j.outputs,
-                            m + (static_cast<size_t>(r) * kPoints + p) * j.outputs + co);
+        MultiplyRows<R, NV>(a + static_cast<size_t>(r) * j.inputs, j.inputs, w + static_cast<size_t>(co) * j.inputs,
+                            j.outputs, m + (static_cast<size_t>(r) * kPoints + p) * j.outputs + co);
   }
   for (int n = 0; n < count; ++n) TransformOutput(j, first + n, m, n);
 }
