@@ -9,6 +9,7 @@
 #include "app/ControlRegistration.h"
 #include "app/SComMgr.h"
 #include "controls/SCtrlPart.h"
+#include "controls/SWkeWebkit.h"
 #include "soui/SApp.h"
 
 using namespace SOUI;
@@ -68,7 +69,8 @@ TEST_F(RegistrationTest, OwnClassesInTheirOrderWithTheWebEngineAfterTheCaption) 
       if (f.HasFactory(row.xmlName, row.factory->GetObjectInfo().type)) atLoad.push_back(row.xmlName);
   });
   EXPECT_EQ(atLoad, (std::vector<std::wstring>{L"mclistviewex", L"header2", L"part", L"captionex"}));
-  EXPECT_EQ(f.GetCount(Window), windows + 7);  // mclistviewex, header2, part, captionex, shellnotifyicon, imgex, gifplayer
+  EXPECT_EQ(f.GetCount(Window), windows + 8);  // mclistviewex, header2, part, captionex, wkeWebkit, shellnotifyicon, imgex,
+                                               // gifplayer
   EXPECT_STREQ(f.GetBaseClassName(L"shellnotifyicon", Window), L"window");
   EXPECT_STREQ(f.GetBaseClassName(L"mclistviewex", Window), L"div");
   EXPECT_STREQ(f.GetBaseClassName(L"header2", Window), L"header");
@@ -77,6 +79,7 @@ TEST_F(RegistrationTest, OwnClassesInTheirOrderWithTheWebEngineAfterTheCaption) 
   EXPECT_STREQ(f.GetBaseClassName(L"captionex", Window), L"caption");
   EXPECT_STREQ(f.GetBaseClassName(L"imgex", Window), L"img");
   EXPECT_STREQ(f.GetBaseClassName(L"gifplayer", Window), L"window");
+  EXPECT_STREQ(f.GetBaseClassName(L"wkeWebkit", Window), L"window");
   EXPECT_STREQ(f.GetBaseClassName(L"gif", Skin), L"skinani");
   EXPECT_FALSE(f.HasFactory(L"skinani", Skin));  // only a base: layouts never create it
   // Layouts may write the names in any case.
@@ -84,6 +87,12 @@ TEST_F(RegistrationTest, OwnClassesInTheirOrderWithTheWebEngineAfterTheCaption) 
   ASSERT_NE(part, nullptr);
   EXPECT_TRUE(part->IsClass(L"part"));
   part->Release();
+  // The bottom bar writes "wkeWebkit"; the registry holds it in lower case.
+  SWindow* web = app->CreateWindowByName(L"wkeWebkit");
+  ASSERT_NE(web, nullptr);
+  EXPECT_NE(dynamic_cast<SWkeWebkit*>(web), nullptr);
+  EXPECT_STREQ(web->GetObjectClass(), L"wkeWebkit");
+  web->Release();
 }
 
 TEST_F(RegistrationTest, ARegisteredNameKeepsItsFactory) {

@@ -80,7 +80,7 @@ TEST_F(WkeLoader, WholeModuleFillsTheTableStartsOnceAndShutsDown) {
   EXPECT_EQ(wke::jsArg(nullptr, 2), 2);
   wke::wkeLoadURL(view, "https://example.org/a");
   ShutdownWebEngine();
-  EXPECT_STREQ(log(), "wkeInitializeEx(null);wkeLoadURL https://example.org/a;wkeShutdown;");
+  EXPECT_STREQ(log(), "wkeInitializeEx(null);wkeCreateWebView;wkeLoadURL https://example.org/a;wkeShutdown;");
   FreeLibrary(engine);
 }
 

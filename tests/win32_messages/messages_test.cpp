@@ -324,6 +324,24 @@ TEST(PostMessage, KeepsOrderPerSender) {
   for (auto& [who, i] : got) EXPECT_EQ(i, next[who]++);
 }
 
+// A copy-data record lives only as long as its send: it is never queued.
+TEST(PostMessage, CopyDataIsOnlyEverSent) {
+  int copies = 0;
+  TestWindow w([&](HWND h, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
+    if (m == WM_COPYDATA) ++copies;
+    return Default(h, m, wp, lp);
+  });
+  COPYDATASTRUCT cds{0, 0, nullptr};
+  SetLastError(0);
+  EXPECT_FALSE(PostMessageW(w.hwnd, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&cds)));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_MESSAGE_SYNC_ONLY));
+  EXPECT_FALSE(PostThreadMessageW(GetCurrentThreadId(), WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&cds)));
+  DrainQueue();
+  EXPECT_EQ(copies, 0);
+  SendMessageW(w.hwnd, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&cds));
+  EXPECT_EQ(copies, 1);
+}
+
 TEST(PostMessage, ThreadMessagesAndQuit) {
   std::atomic<DWORD> tid{0};
   std::vector<UINT> seen;

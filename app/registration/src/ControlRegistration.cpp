@@ -8,6 +8,7 @@
 #include "controls/SImageWndEx.h"
 #include "controls/SMCListViewEx.h"
 #include "controls/SSkinGif.h"
+#include "controls/SWkeWebkit.h"
 #include "soui/SAttrParse.h"
 
 namespace app {
@@ -21,14 +22,13 @@ OwnClassRow Row() {
 }  // namespace
 
 const std::vector<OwnClassRow>& OwnClassTable() {
-  // The web view "wkeWebkit" goes between "captionex" and the tray icon, the
-  // image window "imgex" before "gifplayer", each as its class joins the
-  // program. "skinani" has no factory: it is only a base.
+  // The program's order; "skinani" has no factory: it is only a base.
   static const std::vector<OwnClassRow> table = {
       Row<SOUI::SMCListViewEx>(),
       Row<SOUI::SHeaderCtrlEx>(),
       Row<SOUI::SCtrlPart>(),
       Row<SOUI::SCaptionEx>(),
+      Row<SOUI::SWkeWebkit>(),
       Row<SOUI::SShellNotifyIcon>(),
       Row<SOUI::SImageWndEx>(),
       Row<SOUI::SGifPlayer>(),

@@ -10,6 +10,7 @@
 #include "RenderObjects.h"
 #include "WideText.h"
 #include "soui/SAttrParse.h"
+#include "win32/gdi.h"
 
 namespace SOUI {
 namespace {
@@ -375,6 +376,14 @@ HRESULT SRenderTargetCairo::SaveToPng(const char* path) const {
   auto* own = dynamic_cast<SBitmapCairo*>(bitmap_);
   if (!own || !own->GetSurface() || !path) return E_FAIL;
   return cairo_surface_write_to_png(own->GetSurface(), path) == CAIRO_STATUS_SUCCESS ? S_OK : E_FAIL;
+}
+
+HDC SRenderTargetCairo::GetDC(UINT) {
+  return Win32CreateCairoDc(cr_, origin_.x, origin_.y);
+}
+
+void SRenderTargetCairo::ReleaseDC(HDC dc) {
+  DeleteDC(dc);
 }
 
 }  // namespace SOUI

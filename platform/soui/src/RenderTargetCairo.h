@@ -31,6 +31,9 @@ class SRenderTargetCairo : public TObjRefImpl<IRenderTarget> {
   void PopClip() override;
   RECT GetClipBox() const override;
 
+  HDC GetDC(UINT flags) override;
+  void ReleaseDC(HDC dc) override;
+
   IPen* SelectPen(IPen* pen) override;
   IFont* SelectFont(IFont* font) override;
   IPen* GetCurrentPen() const override { return pen_; }

@@ -349,6 +349,11 @@ BOOL SHostWnd::ProcessWindowMessage(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM 
     default: break;
   }
   if (TranslateAccelerator(uMsg, wParam)) return TRUE;
+  if (uMsg == WM_IME_STARTCOMPOSITION) {
+    // The focused window places the input method's windows.
+    lResult = DoFrameEvent(uMsg, wParam, lParam);
+    return TRUE;
+  }
   if ((uMsg >= WM_MOUSEFIRST && uMsg <= WM_MOUSELAST) || uMsg == WM_MOUSELEAVE ||
       (uMsg >= WM_KEYFIRST && uMsg <= WM_KEYLAST)) {
     lResult = OnMouseEvent(uMsg, wParam, lParam);

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cwchar>
 
 #include "WideText.h"
@@ -153,6 +154,8 @@ HRESULT SWindow::SetAttribute(LPCWSTR name, LPCWSTR value, BOOL loading) {
   } else if (key == L"multilines") {
     multiLines_ = ParseBool(v);
     kind = AttrKind::Layout;
+  } else if (key == L"alpha") {
+    alpha_ = static_cast<BYTE>(std::clamp(ParseInt(v), 0, 255));
   } else if (key == L"cursor") {
     cursor_ = v;
     kind = AttrKind::Other;

@@ -97,7 +97,7 @@ LRESULT SwndContainerImpl::DoFrameEvent(UINT msg, WPARAM wParam, LPARAM lParam) 
           result = p->SSendMessage(msg, wParam, lParam, &handled);
       target->Release();
     }
-  } else if ((msg >= WM_KEYFIRST && msg <= WM_KEYLAST) || msg == WM_IME_CHAR) {
+  } else if ((msg >= WM_KEYFIRST && msg <= WM_KEYLAST) || msg == WM_IME_CHAR || msg == WM_IME_STARTCOMPOSITION) {
     if (SWindow* f = Live(focus_)) result = f->SSendMessage(msg, wParam, lParam);
   }
   root->Release();

@@ -400,11 +400,20 @@ LRESULT SendMessageTimeoutW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, U
 }
 
 BOOL PostMessageW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  // A copy-data record lives only while its synchronous send lasts.
+  if (msg == WM_COPYDATA) {
+    SetLastError(ERROR_MESSAGE_SYNC_ONLY);
+    return FALSE;
+  }
   if (!hwnd) CurrentQueue();
   return PostWithPrivate(hwnd, msg, wParam, lParam, 0) ? TRUE : FALSE;
 }
 
 BOOL PostThreadMessageW(DWORD threadId, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_COPYDATA) {
+    SetLastError(ERROR_MESSAGE_SYNC_ONLY);
+    return FALSE;
+  }
   std::shared_ptr<Queue> q;
   {
     std::lock_guard<std::mutex> lock(g_lock);

@@ -78,6 +78,11 @@ struct IRenderTarget : IObjRef {
   virtual void PopClip() = 0;
   virtual RECT GetClipBox() const = 0;
 
+  // A device context over the target (win32/gdi.h) in the target's coordinates,
+  // its clip kept; give it back with ReleaseDC before drawing on.
+  virtual HDC GetDC(UINT flags = 0) = 0;
+  virtual void ReleaseDC(HDC dc) = 0;
+
   // Returns the previous object with a reference the caller owns (may be null).
   virtual IPen* SelectPen(IPen* pen) = 0;
   virtual IFont* SelectFont(IFont* font) = 0;

@@ -183,6 +183,8 @@ class SWindow : public SObject {
   void SetContainer(ISwndContainer* container);
   int GetScale() const { return container_ ? container_->GetScale() : 100; }
   LPCWSTR GetCursorName() const { return cursor_.c_str(); }
+  // "alpha" (0-255): the opacity asked of windows that draw other surfaces in.
+  BYTE GetAlpha() const { return alpha_; }
 
  protected:
   // Default handling of the messages every window understands.
@@ -237,6 +239,7 @@ class SWindow : public SObject {
   bool dotted_ = false;
   bool multiLines_ = false;
   std::wstring cursor_ = L"arrow";
+  BYTE alpha_ = 255;
 
   SEventSet events_;
 
