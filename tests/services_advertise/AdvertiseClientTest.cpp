@@ -1,0 +1,247 @@
+// The advertising client with the real advertising module and the stand-in
+// web engine: a page's click reaches the module, its status comes back from
+// the module's thread as a script in a synchronous copy-data send; status
+// texts are escaped for a single-quoted script string; a missing module or
+// export ends the process after its box.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "controls/WkeLoader.h"
+#include "foundation/CopyData.h"
+#include "services/AdvertiseClient.h"
+#include "win32/windows.h"
+#include "../support/test_support.h"
+
+extern char** environ;
+
+namespace {
+
+std::wstring Wide(const char* text) { return std::wstring(text, text + std::strlen(text)); }
+
+template <typename Fn>
+Fn Engine(const char* name) {
+  static HMODULE engine = LoadLibraryW(Wide(FAKE_WKE_FULL).c_str());
+  return reinterpret_cast<Fn>(reinterpret_cast<void (*)()>(GetProcAddress(engine, name)));
+}
+std::string EngineLog() { return Engine<const char* (*)()>("fakeWkeLog")(); }
+jsValue PageCalls(const wchar_t* a0, const wchar_t* a1, const wchar_t* a2) {
+  return Engine<jsValue (*)(const char*, const WCHAR*, const WCHAR*, const WCHAR*)>("fakeWkeCallBound")("adClick", a0,
+                                                                                                       a1, a2);
+}
+
+// What reached the main window: the scripts of command-5 records of the right size.
+struct Received {
+  std::vector<std::wstring> scripts;
+  bool allFromAnotherThread = true;
+  bool allOfTheRecordsSize = true;
+};
+
+Received* g_received = nullptr;
+
+LRESULT CALLBACK HostProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_COPYDATA && g_received) {
+    auto* cds = reinterpret_cast<COPYDATASTRUCT*>(lParam);
+    g_received->allOfTheRecordsSize = g_received->allOfTheRecordsSize && cds->cbData == kPartCopyDataSize;
+    g_received->allFromAnotherThread = g_received->allFromAnotherThread && InSendMessage();
+    auto* record = static_cast<const PartCopyData*>(cds->lpData);
+    if (record->command == 5 && record->script) g_received->scripts.push_back(record->script);
+    return 1;
+  }
+  return DefWindowProcW(hwnd, msg, wParam, lParam);
+}
+
+HWND MakeHostWindow() {
+  static bool registered = [] {
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = HostProc;
+    wc.lpszClassName = L"LumivexAdHost";
+    return RegisterClassExW(&wc) != 0;
+  }();
+  EXPECT_TRUE(registered);
+  return CreateWindowExW(0, L"LumivexAdHost", L"host", 0, 0, 0, 10, 10, HWND_MESSAGE, nullptr, nullptr, nullptr);
+}
+
+// Serves this thread's queue until done; a guard far above any real wait.
+bool ServeUntil(const std::function<bool()>& done) {
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  MSG msg;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > giveUp) return false;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+    if (!done()) MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
+  }
+  return true;
+}
+
+class Before : public IBLLAdvertiseUI {
+ public:
+  void OnBeforeAdClick(CBLLAdvertiseUI* client) override { seen.push_back(client); }
+  std::vector<CBLLAdvertiseUI*> seen;
+};
+
+class AdClickTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { ASSERT_TRUE(LoadWebEngineModule(Wide(FAKE_WKE_FULL).c_str())); }
+  void SetUp() override {
+    // The browser is a recorder on the path.
+    opened = bin.path() + "/opened.txt";
+    const std::string tool = bin.Write("xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$@\" >> '" + opened + "'\n");
+    chmod(tool.c_str(), 0755);
+    path.emplace("PATH", (bin.path() + ":" + std::string(getenv("PATH") ? getenv("PATH") : "/usr/bin:/bin")).c_str());
+    g_received = &received;
+    host = MakeHostWindow();
+    Engine<void (*)()>("fakeWkeClearLog")();
+  }
+  void TearDown() override {
+    DestroyWindow(host);
+    g_received = nullptr;
+    Engine<void (*)()>("fakeWkeForget")();
+  }
+  std::string Opened() {
+    std::ifstream in(opened);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+
+  TempDir bin;
+  std::string opened;
+  std::optional<ScopedEnv> path;
+  Received received;
+  HWND host = nullptr;
+};
+
+TEST_F(AdClickTest, AClickGoesToTheModuleAndItsStatusComesBackAsAScriptFromItsThread) {
+  CBLLAdvertiseUI client;
+  Before before;
+  client.SetHostWnd(host);
+  client.SetAdUI(&before);
+  ASSERT_TRUE(client.BindJs());
+  EXPECT_EQ(EngineLog(), "wkeJsBindFunction(adClick,1);");
+
+  // The page's call returns the engine's undefined value.
+  EXPECT_EQ(PageCalls(L"https://shop.example/item?id=7", L"banner", L"x"), 7);
+  ASSERT_EQ(before.seen.size(), 1u);
+  EXPECT_EQ(before.seen[0], &client);
+  ASSERT_TRUE(ServeUntil([&] { return !received.scripts.empty(); }));
+  EXPECT_EQ(received.scripts, std::vector<std::wstring>{L"adStatus('opened')"});
+  EXPECT_TRUE(received.allFromAnotherThread);
+  EXPECT_TRUE(received.allOfTheRecordsSize);
+  EXPECT_EQ(Opened(), "https://shop.example/item?id=7\n");
+}
+
+TEST_F(AdClickTest, AnEmptyTargetStopsBeforeTheModuleAndOtherAddressesAreIgnored) {
+  CBLLAdvertiseUI client;
+  Before before;
+  client.SetHostWnd(host);
+  client.SetAdUI(&before);
+  client.BindJs();
+  PageCalls(L"", L"banner", L"x");
+  EXPECT_EQ(before.seen.size(), 1u);
+  PageCalls(L"file:///etc/passwd", L"banner", L"");
+  PageCalls(L"https://shop.example/a", L"", L"");
+  ASSERT_TRUE(ServeUntil([&] { return received.scripts.size() >= 2; }));
+  // In click order: the empty one never reached the module.
+  EXPECT_EQ(received.scripts, (std::vector<std::wstring>{L"adStatus('ignored')", L"adStatus('opened')"}));
+  EXPECT_EQ(before.seen.size(), 3u);
+  EXPECT_EQ(Opened(), "https://shop.example/a\n");
+}
+
+TEST_F(AdClickTest, WithoutAHostWindowNothingIsSentAndTheClientEndsWhileAStatusIsUnderWay) {
+  {
+    CBLLAdvertiseUI client;
+    client.BindJs();
+    PageCalls(L"mailto:someone@example.org", L"", L"");
+  }
+  {
+    // Ends right after a click: the module's report waits for this thread.
+    CBLLAdvertiseUI client;
+    client.SetHostWnd(host);
+    client.BindJs();
+    PageCalls(L"https://shop.example/b", L"", L"");
+  }
+  SUCCEED();
+}
+
+TEST(AdStatusScript, StatusTextsStayInsideTheScriptString) {
+  struct Case {
+    std::wstring status, script;
+  } cases[] = {
+      {L"It's ready", L"adStatus('It\\'s ready')"},
+      {L"ends in \\", L"adStatus('ends in \\\\')"},
+      {L"a\r\nb", L"adStatus('a\\r\\nb')"},
+      {L"x\u2028y\u2029z", L"adStatus('x\\u2028y\\u2029z')"},
+      {L"');alert(1);('", L"adStatus('\\');alert(1);(\\'')"},
+      {L"100% %s", L"adStatus('100% %s')"},
+      {L"", L"adStatus('')"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(MakeAdStatusScript(c.status), c.script);
+}
+
+struct ChildEnd {
+  int status = -1;
+  std::string err;
+};
+
+ChildEnd RunChild(const std::string& program) {
+  TempDir out;
+  const std::string errFile = out.path() + "/err.txt";
+  std::vector<char*> argv{const_cast<char*>(program.c_str()), nullptr};
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  pid_t pid = 0;
+  ChildEnd end;
+  // Without a display the system box is a line on standard error.
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e) {
+    std::string entry = *e;
+    if (entry.rfind("DISPLAY=", 0) != 0 && entry.rfind("WAYLAND_DISPLAY=", 0) != 0) env.push_back(entry);
+  }
+  std::vector<char*> envp;
+  for (std::string& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) {
+    ADD_FAILURE() << "cannot start " << program;
+    return end;
+  }
+  waitpid(pid, &end.status, 0);
+  std::ifstream in(errFile);
+  std::stringstream text;
+  text << in.rdbuf();
+  end.err = text.str();
+  return end;
+}
+
+TEST(AdModuleMissing, TheProcessEndsWithCodeZeroAfterTheBox) {
+  struct Case {
+    const char* program;
+    const char* line;
+  } cases[] = {
+      {AD_CHILD_MISSING, "[提示] 错误:无法加载pellaro模块,请重新安装程序\n"},
+      {AD_CHILD_HALF, "[提示] 错误:无法获取pellaro模块的函数,请重新安装程序\n"},
+  };
+  for (const Case& c : cases) {
+    const ChildEnd end = RunChild(c.program);
+    ASSERT_TRUE(WIFEXITED(end.status)) << c.program;
+    EXPECT_EQ(WEXITSTATUS(end.status), 0) << c.program;
+    EXPECT_EQ(end.err, c.line);
+  }
+}
+
+}  // namespace
