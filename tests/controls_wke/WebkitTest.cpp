@@ -17,6 +17,7 @@
 #include "win32/imm.h"
 #include "win32/messages.h"
 #include "win32/modules.h"
+#include "../support/fake_wke.h"
 #include "../support/soui_test_app.h"
 
 using namespace SOUI;
@@ -27,11 +28,10 @@ const HWND kHost = reinterpret_cast<HWND>(static_cast<intptr_t>(0x4242));
 
 template <typename Fn>
 Fn Export(const char* name) {
-  static HMODULE engine = LoadLibraryW(std::wstring(FAKE_WKE_FULL, FAKE_WKE_FULL + std::strlen(FAKE_WKE_FULL)).c_str());
-  return reinterpret_cast<Fn>(reinterpret_cast<void (*)()>(GetProcAddress(engine, name)));
+  return fakewke::Export<Fn>(FAKE_WKE_FULL, name);
 }
-std::string Log() { return Export<const char* (*)()>("fakeWkeLog")(); }
-void ClearLog() { Export<void (*)()>("fakeWkeClearLog")(); }
+std::string Log() { return fakewke::Log(FAKE_WKE_FULL); }
+void ClearLog() { fakewke::ClearLog(FAKE_WKE_FULL); }
 void Consume(bool consume) { Export<void (*)(bool)>("fakeWkeSetConsume")(consume); }
 
 class HostContainer : public SwndContainerImpl {
@@ -42,7 +42,7 @@ class HostContainer : public SwndContainerImpl {
 class WebkitTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    ASSERT_TRUE(LoadWebEngineModule(std::wstring(FAKE_WKE_FULL, FAKE_WKE_FULL + std::strlen(FAKE_WKE_FULL)).c_str()));
+    ASSERT_TRUE(LoadWebEngineModule(fakewke::Wide(FAKE_WKE_FULL).c_str()));
   }
   void SetUp() override {
     app = std::make_unique<TestSouiApp>();
@@ -59,7 +59,7 @@ class WebkitTest : public ::testing::Test {
   void TearDown() override {
     container.SetRoot(nullptr);
     app.reset();
-    Export<void (*)()>("fakeWkeForget")();
+    fakewke::Forget(FAKE_WKE_FULL);
   }
   // A view at (10,20) of 200 x 100 whose client area is inset by a margin of 3,4,5,6.
   SWkeWebkit* MakeView(const std::wstring& extra = L"") {

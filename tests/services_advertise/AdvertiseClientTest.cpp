@@ -22,23 +22,15 @@
 #include "foundation/CopyData.h"
 #include "services/AdvertiseClient.h"
 #include "win32/windows.h"
-#include "../support/test_support.h"
+#include "../support/fake_wke.h"
 
 extern char** environ;
 
 namespace {
 
-std::wstring Wide(const char* text) { return std::wstring(text, text + std::strlen(text)); }
-
-template <typename Fn>
-Fn Engine(const char* name) {
-  static HMODULE engine = LoadLibraryW(Wide(FAKE_WKE_FULL).c_str());
-  return reinterpret_cast<Fn>(reinterpret_cast<void (*)()>(GetProcAddress(engine, name)));
-}
-std::string EngineLog() { return Engine<const char* (*)()>("fakeWkeLog")(); }
+std::string EngineLog() { return fakewke::Log(FAKE_WKE_FULL); }
 jsValue PageCalls(const wchar_t* a0, const wchar_t* a1, const wchar_t* a2) {
-  return Engine<jsValue (*)(const char*, const WCHAR*, const WCHAR*, const WCHAR*)>("fakeWkeCallBound")("adClick", a0,
-                                                                                                       a1, a2);
+  return fakewke::PageCallsAdClick(FAKE_WKE_FULL, a0, a1, a2);
 }
 
 // What reached the main window: the scripts of command-5 records of the right size.
@@ -94,32 +86,19 @@ class Before : public IBLLAdvertiseUI {
 
 class AdClickTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { ASSERT_TRUE(LoadWebEngineModule(Wide(FAKE_WKE_FULL).c_str())); }
+  static void SetUpTestSuite() { ASSERT_TRUE(LoadWebEngineModule(fakewke::Wide(FAKE_WKE_FULL).c_str())); }
   void SetUp() override {
-    // The browser is a recorder on the path.
-    opened = bin.path() + "/opened.txt";
-    const std::string tool = bin.Write("xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$@\" >> '" + opened + "'\n");
-    chmod(tool.c_str(), 0755);
-    path.emplace("PATH", (bin.path() + ":" + std::string(getenv("PATH") ? getenv("PATH") : "/usr/bin:/bin")).c_str());
     g_received = &received;
     host = MakeHostWindow();
-    Engine<void (*)()>("fakeWkeClearLog")();
+    fakewke::ClearLog(FAKE_WKE_FULL);
   }
   void TearDown() override {
     DestroyWindow(host);
     g_received = nullptr;
-    Engine<void (*)()>("fakeWkeForget")();
-  }
-  std::string Opened() {
-    std::ifstream in(opened);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
+    fakewke::Forget(FAKE_WKE_FULL);
   }
 
-  TempDir bin;
-  std::string opened;
-  std::optional<ScopedEnv> path;
+  BrowserRecorder browser;
   Received received;
   HWND host = nullptr;
 };
@@ -140,7 +119,7 @@ TEST_F(AdClickTest, AClickGoesToTheModuleAndItsStatusComesBackAsAScriptFromItsTh
   EXPECT_EQ(received.scripts, std::vector<std::wstring>{L"adStatus('opened')"});
   EXPECT_TRUE(received.allFromAnotherThread);
   EXPECT_TRUE(received.allOfTheRecordsSize);
-  EXPECT_EQ(Opened(), "https://shop.example/item?id=7\n");
+  EXPECT_EQ(browser.Opened(), "https://shop.example/item?id=7\n");
 }
 
 TEST_F(AdClickTest, AnEmptyTargetStopsBeforeTheModuleAndOtherAddressesAreIgnored) {
@@ -157,7 +136,7 @@ TEST_F(AdClickTest, AnEmptyTargetStopsBeforeTheModuleAndOtherAddressesAreIgnored
   // In click order: the empty one never reached the module.
   EXPECT_EQ(received.scripts, (std::vector<std::wstring>{L"adStatus('ignored')", L"adStatus('opened')"}));
   EXPECT_EQ(before.seen.size(), 3u);
-  EXPECT_EQ(Opened(), "https://shop.example/a\n");
+  EXPECT_EQ(browser.Opened(), "https://shop.example/a\n");
 }
 
 TEST_F(AdClickTest, WithoutAHostWindowNothingIsSentAndTheClientEndsWhileAStatusIsUnderWay) {

@@ -25,3 +25,19 @@ TEST(Chars, CaseMappingIsUnicodeWideAndAsciiNarrow) {
 }
 
 }  // namespace
+
+// Version texts are compared this way: code units, not numbers, not the locale.
+TEST(Chars, StrCmpWOrdersByUtf16CodeUnits) {
+  struct Case {
+    const wchar_t* a;
+    const wchar_t* b;
+    int order;
+  } cases[] = {
+      {L"426", L"426", 0},  {L"425", L"426", -1}, {L"427", L"426", 1},   {L"", L"426", -1},
+      {nullptr, L"", 0},    {L"4260", L"426", 1}, {L"a", L"B", 1},
+      // U+1F600 is D83D DE00 in UTF-16: below U+FFFD, though above it as a code point.
+      {L"\U0001F600", L"\uFFFD", -1},
+  };
+  for (const Case& c : cases) EXPECT_EQ(StrCmpW(c.a, c.b), c.order) << (c.a ? c.a : L"(null)");
+}
+

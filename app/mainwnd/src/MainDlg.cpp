@@ -9,6 +9,7 @@
 #include "app/SDlgOutPut.h"
 #include "app/SDlgProgress.h"
 #include "app/SPartCaption.h"
+#include "app/SPartBottom.h"
 #include "app/StartupSteps.h"
 #include "app/TipBox.h"
 #include "engine/WorkerMessages.h"
@@ -107,6 +108,11 @@ LRESULT CMainDlg::OnInitDialog() {
   if (captionPart_) {
     captionHandler_ = std::make_unique<SPartCaption>(this, captionPart_);
     captionPart_->SetPartHandler(captionHandler_.get());  // runs its OnInit
+  }
+  if (bottomPart_) {
+    // Loads the advertising module: the process ends here when it is missing.
+    bottomHandler_ = std::make_unique<SPartBottom>(this, bottomPart_);
+    bottomPart_->SetPartHandler(bottomHandler_.get());  // runs its OnInit
   }
   InitControls();
   InitModel();

@@ -3,6 +3,7 @@
 #include <locale.h>
 #include <wctype.h>
 
+#include <cstdint>
 #include <cstring>
 #include <type_traits>
 #include <cwchar>
@@ -72,6 +73,33 @@ int lstrlenA(LPCSTR text) { return text ? static_cast<int>(std::strlen(text)) : 
 int lstrcmpW(LPCWSTR a, LPCWSTR b) {
   int r = std::wcscmp(a ? a : L"", b ? b : L"");
   return (r > 0) - (r < 0);
+}
+
+namespace {
+
+// The UTF-16 code unit at position `half` (0 or 1) of c.
+unsigned Utf16Unit(wchar_t c, int half) {
+  const uint32_t u = static_cast<uint32_t>(c);
+  if (u <= 0xFFFF) return u;
+  const uint32_t v = u - 0x10000;
+  return half == 0 ? 0xD800 + (v >> 10) : 0xDC00 + (v & 0x3FF);
+}
+
+}  // namespace
+
+int StrCmpW(LPCWSTR a, LPCWSTR b) {
+  a = a ? a : L"";
+  b = b ? b : L"";
+  for (;; ++a, ++b) {
+    if (*a == *b) {
+      if (!*a) return 0;
+      continue;
+    }
+    for (int half = 0; half < 2; ++half) {
+      const unsigned x = Utf16Unit(*a, half), y = Utf16Unit(*b, half);
+      if (x != y) return x < y ? -1 : 1;
+    }
+  }
 }
 
 int lstrcmpiW(LPCWSTR a, LPCWSTR b) {

@@ -26,6 +26,7 @@ class IBitmap;
 class SDlgProgress;
 class SPartCaption;
 class SDlgLoading;
+class SPartBottom;
 
 // On the program's dialog base for its part fan-out: what its own map leaves
 // of WM_COMMAND, WM_COPYDATA and WM_USER and above reaches the caption part,
@@ -94,6 +95,7 @@ class CMainDlg : public SOUI::SDlgBase,
 
   // Read access for the shell's own checks and tests.
   SPartCaption* GetCaptionPart() { return captionHandler_.get(); }
+  SPartBottom* GetBottomPart() { return bottomHandler_.get(); }
   const ConvertSettings& GetConvertSettings() const { return settings_; }
   ThumbnailStore& GetStore() { return store_; }
   CImgEvtManager* GetEventQueue() { return events_.get(); }
@@ -123,6 +125,7 @@ class CMainDlg : public SOUI::SDlgBase,
   SOUI::SCtrlPart* captionPart_ = nullptr;
   SOUI::SCtrlPart* bottomPart_ = nullptr;
   std::unique_ptr<SPartCaption> captionHandler_;
+  std::unique_ptr<SPartBottom> bottomHandler_;
   int refused_ = 0;
   SOUI::SImageWnd* previewImage_ = nullptr;
   SOUI::SWindow* previewFrame_ = nullptr;

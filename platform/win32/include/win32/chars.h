@@ -21,6 +21,9 @@ WCHAR ToUpperWide(WCHAR c);
 int lstrlenW(LPCWSTR text);
 int lstrlenA(LPCSTR text);
 int lstrcmpW(LPCWSTR a, LPCWSTR b);
+// Ordinal order of the texts as UTF-16 code units (characters beyond U+FFFF as
+// their surrogate pairs): -1, 0 or 1; null reads as empty.
+int StrCmpW(LPCWSTR a, LPCWSTR b);
 int lstrcmpiW(LPCWSTR a, LPCWSTR b);
 int lstrcmpiA(LPCSTR a, LPCSTR b);
 LPWSTR lstrcpynW(LPWSTR dst, LPCWSTR src, int maxCount);
