@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "MainWndFixture.h"
+#include "app/SDlgTip.h"
 #include "app/SPartBottom.h"
 #include "app/StartupSteps.h"
 #include "controls/SWkeWebkit.h"
@@ -36,6 +37,8 @@ class BottomBarTest : public MainWndTest {
     AccountModule::Instance()->SetPageOpener(&OpenPage);
     ClearEngineLog();
     MainWndTest::SetUp();
+    PumpPending();  // the silent check after start: versions equal, nothing shown
+    SOUI::SDlgTip::TakeTestCalls();
   }
   // A press and release on the control, served as the window system delivers them.
   void ClickOn(const wchar_t* name) {
@@ -48,7 +51,10 @@ class BottomBarTest : public MainWndTest {
     fakewke::Forget(FAKE_WKE_FULL);
     AccountModule::Instance()->Reset();
   }
-  // A new main window over the account module's values as they are now.
+  // config.ini: no silent update check after start (its boxes are the
+  // caption's), then `lines`.
+  void Configure(const std::string& lines) { home.WriteConfig("[Lumivex]\nStartupChecks=0\n" + lines); }
+  // A new main window over config.ini as it is now.
   void Reopen() {
     CMainDlg::DeleteInstance();
     PumpPending();
@@ -63,7 +69,7 @@ class BottomBarTest : public MainWndTest {
   BrowserRecorder browser;
 };
 
-TEST_F(BottomBarTest, TheButtonsOpenTheSiteTheServicePageAndAskForTheMenusUpdateCheck) {
+TEST_F(BottomBarTest, TheButtonsOpenTheSiteTheServicePageAndRunTheMenusUpdateCheck) {
   ClickOn(L"btn_web");
   ASSERT_EQ(launcher.launches.size(), 1u);
   EXPECT_EQ(launcher.launches[0], (std::vector<std::string>{"xdg-open", "https://www.orvalo.com"}));
@@ -74,11 +80,20 @@ TEST_F(BottomBarTest, TheButtonsOpenTheSiteTheServicePageAndAskForTheMenusUpdate
             "https://user.orvalo.com/Index/service?product=Orvalo%E5%9B%BE%E7%89%87%E6%97%A0%E6%8D%9F%E6%94%BE%E5%A4%A7"
             "%E5%99%A8&tag=pc_button&uid=");
 
-  // The update button is the menu's "检查更新": WM_COMMAND 4 to the main window.
-  AccountModule::Instance()->SetValue(L"LatestVersion", L"427");
-  Reopen();
-  PumpPending();
+  // The update button is the menu's "检查更新" (WM_COMMAND 4 through the caption
+  // bar): up to date, it says so, and the main window stays.
   ASSERT_TRUE(Find(L"btn_update")->IsVisible(TRUE));
+  SOUI::SDlgTip::SetTestScript({1});
+  ClickOn(L"btn_update");
+  PumpPending();
+  const auto boxes = SOUI::SDlgTip::TakeTestCalls();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(std::wstring(boxes[0].lines.at(0).c_str()), L"当前已是最新版！");
+  EXPECT_EQ(launcher.launches.size(), 2u);
+  EXPECT_TRUE(main->IsWindow());
+}
+
+TEST_F(BottomBarTest, TheUpdateButtonAsksForTheCheckWithTheMenusCommand) {
   PumpPending();
   InjectClick(main->m_hWnd, Find(L"btn_update"));
   // Served up to the command the button posts, which stays in the queue.
@@ -89,16 +104,15 @@ TEST_F(BottomBarTest, TheButtonsOpenTheSiteTheServicePageAndAskForTheMenusUpdate
   ASSERT_TRUE(PeekMessageW(&msg, main->m_hWnd, WM_COMMAND, WM_COMMAND, PM_REMOVE));
   EXPECT_EQ(msg.wParam, 4u);
   EXPECT_EQ(msg.lParam, 0);
-  EXPECT_EQ(launcher.launches.size(), 2u);
 }
 
 TEST_F(BottomBarTest, TheUpdateButtonShowsWhenTheLatestVersionIsNotLowerAndTheVersionTextIsFixed) {
   struct Case {
-    const wchar_t* latest;
+    const char* latest;
     bool shown;
-  } cases[] = {{L"426", true}, {L"425", false}, {L"", false}, {L"427", true}, {L"4259", false}};
+  } cases[] = {{"426", true}, {"425", false}, {"", false}, {"427", true}, {"4259", false}};
   for (const Case& c : cases) {
-    AccountModule::Instance()->SetValue(L"LatestVersion", c.latest);
+    Configure(std::string("LatestVersion=") + c.latest + "\n");
     Reopen();
     SOUI::SWindow* button = Find(L"btn_update");
     ASSERT_NE(button, nullptr);
@@ -112,7 +126,7 @@ TEST_F(BottomBarTest, TheAdvertisingPageLoadsOnlyWhenEnabledButAdClickIsAlwaysBo
   EXPECT_EQ(EngineLog().find("wkeLoadURL https://ad."), std::string::npos);
   EXPECT_NE(EngineLog().find("wkeJsBindFunction(adClick,1);"), std::string::npos);
 
-  AccountModule::Instance()->SetValue(L"AdEnabled", L"1");
+  Configure("AdEnabled=1\n");
   ClearEngineLog();
   Reopen();
   const std::string log = EngineLog();

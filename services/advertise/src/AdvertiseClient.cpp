@@ -2,11 +2,10 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <vector>
 
 #include "controls/WkeLoader.h"
 #include "foundation/CopyData.h"
-#include "win32/format.h"
+#include "foundation/WideFormat.h"
 #include "win32/messages.h"
 #include "win32/msgbox.h"
 
@@ -41,20 +40,10 @@ std::wstring EscapeScriptString(const std::wstring& text) {
   return out;
 }
 
-// Counted first, then written into a zeroed buffer of exactly that size.
-std::wstring FormatScript(const wchar_t* format, const wchar_t* argument) {
-  const int count = _scwprintf(format, argument);
-  if (count < 0) return std::wstring();
-  std::vector<wchar_t> buffer(static_cast<size_t>(count) + 1, L'\0');
-  if (_snwprintf_s(buffer.data(), buffer.size(), static_cast<size_t>(count), format, argument) < 0)
-    return std::wstring();
-  return std::wstring(buffer.data());
-}
-
 }  // namespace
 
 std::wstring MakeAdStatusScript(const std::wstring& status) {
-  return FormatScript(L"adStatus('%s')", EscapeScriptString(status).c_str());
+  return FormatWide(L"adStatus('%s')", EscapeScriptString(status).c_str());
 }
 
 // ---- Loader -------------------------------------------------------------------
