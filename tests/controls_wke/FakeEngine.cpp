@@ -19,7 +19,6 @@ std::string g_log;
 bool g_consume = true;
 int g_cursorKind = 1;
 wkeWebView const kView = reinterpret_cast<wkeWebView>(0x5EED);
-bool g_viewAlive = false;
 wkePaintUpdatedCallback g_paintUpdated = nullptr;
 void* g_paintParam = nullptr;
 cairo_surface_t* g_viewSurface = nullptr;
@@ -48,7 +47,6 @@ EXPORT const char* fakeWkeLog() { return g_log.c_str(); }
 EXPORT void fakeWkeClearLog() { g_log.clear(); }
 EXPORT void fakeWkeSetConsume(bool consume) { g_consume = consume; }
 EXPORT void fakeWkeSetCursorKind(int kind) { g_cursorKind = kind; }
-EXPORT bool fakeWkeViewAlive() { return g_viewAlive; }
 // The page repainted an area of the view.
 EXPORT void fakeWkeRepaint(int x, int y, int cx, int cy) {
   if (g_paintUpdated) g_paintUpdated(kView, g_paintParam, g_viewDc, x, y, cx, cy);
@@ -80,19 +78,16 @@ EXPORT void fakeWkeForget() {
   g_bound.clear();
   g_paintUpdated = nullptr;
   g_paintParam = nullptr;
-  g_viewAlive = false;
 }
 
 EXPORT void wkeInitializeEx(const wkeSettings* settings) { Record(settings ? "wkeInitializeEx(settings)" : "wkeInitializeEx(null)"); }
 EXPORT void wkeShutdown() { Record("wkeShutdown"); }
 EXPORT wkeWebView wkeCreateWebView() {
   Record("wkeCreateWebView");
-  g_viewAlive = true;
   return kView;
 }
 EXPORT void wkeDestroyWebView(wkeWebView view) {
   Record("wkeDestroyWebView(" + ViewName(view) + ")");
-  if (view == kView) g_viewAlive = false;
 }
 EXPORT void wkeSetHandle(wkeWebView view, HWND wnd) {
   Record("wkeSetHandle(" + ViewName(view) + "," + (wnd ? Num(reinterpret_cast<intptr_t>(wnd)) : "null") + ")");

@@ -317,9 +317,9 @@ SOUI::SApplication* PackageRender::app_ = nullptr;
 ULONG_PTR PackageRender::gdiplus_ = 0;
 
 // Regions are compared loosely where they hold text (glyphs differ between
-// font versions); the texts themselves are checked by their ink. Regions
-// avoid controls whose classes join the toolkit later (the bottom bar's web
-// view), so that their arrival does not move what is compared.
+// font versions); the texts themselves are checked by their ink. The bottom
+// bar's advertising view is compared as the empty banner it is without the
+// web engine (the toolkit drops a view that cannot be made).
 // The text check stands on the switch: hidden text must leave the title out.
 TEST_F(PackageRender, HiddenTextLeavesOnlyTheTextOut) {
   cairo_surface_t* shot = RenderInclude(L"PART_MAIN_CAPTION", 1000, 50);
@@ -340,7 +340,9 @@ TEST_F(PackageRender, MainWindowAndHomePage) {
         {{"shadow border, top", {0, 0, 1020, 10}, 1.0}, {"shadow border, left", {0, 0, 10, 670}, 1.0},
          {"caption part's window buttons", {850, 19, 1010, 51}, 2.0},
          {"caption part's head image (the logo)", {25, 21, 54, 50}, 2.0},
-         {"bottom part's links", {30, 630, 310, 650}, 12.0}});
+         {"bottom part's links", {30, 630, 310, 650}, 12.0},
+         {"bottom part's advertising banner, empty without the engine", {302, 621, 774, 659}, 1.0},
+         {"bottom part's update button and version", {892, 629, 1010, 651}, 12.0}});
   Check([] { return RenderInclude(L"DLG_HOMEPAGE", 1000, 494); }, "home.png",
         {{"drop area frame", {260, 87, 740, 120}, 2.0},
          {"drop area icon", {440, 170, 560, 246}, 2.0},
@@ -352,7 +354,8 @@ TEST_F(PackageRender, CaptionAndBottomBars) {
         {{"window buttons", {830, 9, 990, 41}, 2.0}, {"head image (the logo)", {15, 11, 44, 40}, 2.0},
          {"title", {54, 0, 400, 50}, 12.0}});
   Check([] { return RenderInclude(L"PART_MAIN_BOTTOM", 1000, 40); }, "bottom.png",
-        {{"links", {20, 10, 300, 30}, 12.0}, {"update and version", {882, 9, 1000, 31}, 12.0}});
+        {{"links", {20, 10, 300, 30}, 12.0}, {"update and version", {882, 9, 1000, 31}, 12.0},
+         {"advertising banner, empty without the engine", {292, 1, 764, 39}, 1.0}});
 }
 
 TEST_F(PackageRender, OperationPage) {
