@@ -43,9 +43,17 @@ bool RestoreAndActivateWindow(HWND hwnd) {
 }
 
 bool CheckSingleInstance() {
-  // The handle stays open for the life of the process, as the mutex must.
+  // The first instance keeps its handle for the life of the process, as the
+  // mutex must; a later one only needed to learn that the name is taken.
+  static HANDLE s_held = nullptr;
   HANDLE mutex = CreateMutexW(nullptr, FALSE, L"Lumivex.exe");
-  if (!mutex || GetLastError() != ERROR_ALREADY_EXISTS) return false;
+  if (!mutex) return false;
+  if (GetLastError() != ERROR_ALREADY_EXISTS) {
+    if (!s_held) s_held = mutex;
+    else CloseHandle(mutex);
+    return false;
+  }
+  CloseHandle(mutex);
   HWND running = FindWindowByText(kHostClass, kProductTitle);
   if (running) {
     SetForegroundWindow(running);

@@ -288,6 +288,9 @@ long PeakRssKiB() {
 TEST_F(CurlHttpFileTest, ALargeDownloadKeepsMemoryFlat) {
   constexpr int64_t kSize = 200LL * 1024 * 1024;
   if (fs::space(dir_.path()).available < static_cast<uintmax_t>(kSize) * 2) GTEST_SKIP() << "no room for 200 MB";
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer keeps freed memory in quarantine, so the peak says nothing here";
+#endif
   // Start the peak anew (Linux: "5" resets VmHWM to the current size).
   std::ofstream("/proc/self/clear_refs") << "5";
   long before = PeakRssKiB();
