@@ -19,6 +19,7 @@ packages=(
   libcpp-httplib-dev libssl-dev openssl
   libdnnl-dev
   libgtk-3-dev libglib2.0-dev fonts-noto-cjk
+  libwebkit2gtk-4.1-dev
   xvfb xauth xdotool
 )
 

@@ -1,0 +1,230 @@
+// Input reaches the page as GDK events on the page widget's window, as if
+// the user had used the off-screen window; focus, cursor and caret follow.
+#include <gdk/gdkkeysyms.h>
+
+#include "WkeView.h"
+
+namespace wkegtk {
+namespace {
+
+// Window-message numbers and key flags the program passes.
+constexpr unsigned kMouseMove = 0x0200;
+constexpr unsigned kLeftDown = 0x0201, kLeftUp = 0x0202, kLeftDouble = 0x0203;
+constexpr unsigned kRightDown = 0x0204, kRightUp = 0x0205, kRightDouble = 0x0206;
+constexpr unsigned kMiddleDown = 0x0207, kMiddleUp = 0x0208, kMiddleDouble = 0x0209;
+constexpr unsigned kFlagLeft = 0x01, kFlagRight = 0x02, kFlagShift = 0x04, kFlagControl = 0x08,
+                   kFlagMiddle = 0x10;
+
+// Cursor kinds the program maps to its cursors.
+constexpr int kCursorArrow = 0, kCursorHand = 2, kCursorBeam = 3;
+
+guint32 Now() { return static_cast<guint32>(g_get_monotonic_time() / 1000); }
+
+guint State(unsigned flags) {
+  guint state = 0;
+  if (flags & kFlagLeft) state |= GDK_BUTTON1_MASK;
+  if (flags & kFlagMiddle) state |= GDK_BUTTON2_MASK;
+  if (flags & kFlagRight) state |= GDK_BUTTON3_MASK;
+  if (flags & kFlagShift) state |= GDK_SHIFT_MASK;
+  if (flags & kFlagControl) state |= GDK_CONTROL_MASK;
+  return state;
+}
+
+GdkDevice* Pointer() {
+  GdkSeat* seat = gdk_display_get_default_seat(gdk_display_get_default());
+  return seat ? gdk_seat_get_pointer(seat) : nullptr;
+}
+
+GdkDevice* Keyboard() {
+  GdkSeat* seat = gdk_display_get_default_seat(gdk_display_get_default());
+  return seat ? gdk_seat_get_keyboard(seat) : nullptr;
+}
+
+// The page widget's own GDK window, or null before the first load.
+GdkWindow* PageWindow(View* view) {
+  return view && view->web ? gtk_widget_get_window(GTK_WIDGET(view->web)) : nullptr;
+}
+
+void Deliver(GdkEvent* event, GdkWindow* window, GdkDevice* device) {
+  event->any.window = GDK_WINDOW(g_object_ref(window));
+  if (device) {
+    gdk_event_set_device(event, device);
+    gdk_event_set_source_device(event, device);
+  }
+  gtk_main_do_event(event);
+  gdk_event_free(event);
+}
+
+void Button(GdkWindow* window, GdkEventType type, guint button, int x, int y, unsigned flags) {
+  GdkEvent* event = gdk_event_new(type);
+  event->button.time = Now();
+  event->button.x = event->button.x_root = x;
+  event->button.y = event->button.y_root = y;
+  event->button.button = button;
+  event->button.state = State(flags);
+  Deliver(event, window, Pointer());
+}
+
+// Keys that stand for no text: editing, moving, modifiers and function keys.
+guint KeyvalForVirtualKey(unsigned vk) {
+  switch (vk) {
+    case 0x08: return GDK_KEY_BackSpace;
+    case 0x09: return GDK_KEY_Tab;
+    case 0x0D: return GDK_KEY_Return;
+    case 0x10: return GDK_KEY_Shift_L;
+    case 0x11: return GDK_KEY_Control_L;
+    case 0x12: return GDK_KEY_Alt_L;
+    case 0x1B: return GDK_KEY_Escape;
+    case 0x21: return GDK_KEY_Page_Up;
+    case 0x22: return GDK_KEY_Page_Down;
+    case 0x23: return GDK_KEY_End;
+    case 0x24: return GDK_KEY_Home;
+    case 0x25: return GDK_KEY_Left;
+    case 0x26: return GDK_KEY_Up;
+    case 0x27: return GDK_KEY_Right;
+    case 0x28: return GDK_KEY_Down;
+    case 0x2D: return GDK_KEY_Insert;
+    case 0x2E: return GDK_KEY_Delete;
+    default: break;
+  }
+  if (vk >= 0x70 && vk <= 0x7B) return GDK_KEY_F1 + (vk - 0x70);
+  return 0;
+}
+
+bool Key(View* view, GdkEventType type, guint keyval) {
+  if (!view || !view->web || !keyval) return false;
+  // Keys go to the window, which hands them to its focused widget.
+  GdkWindow* window = gtk_widget_get_window(view->offscreen);
+  if (!window) return false;
+  GdkEvent* event = gdk_event_new(type);
+  event->key.time = Now();
+  event->key.keyval = keyval;
+  GdkKeymapKey* keys = nullptr;
+  gint count = 0;
+  if (gdk_keymap_get_entries_for_keyval(gdk_keymap_get_for_display(gdk_display_get_default()), keyval, &keys,
+                                        &count) &&
+      count > 0)
+    event->key.hardware_keycode = static_cast<guint16>(keys[0].keycode);
+  g_free(keys);
+  Deliver(event, window, Keyboard());
+  return true;
+}
+
+// The page widget alone hears of focus: the window's own focus handling asks
+// the X server about pointer state on a window that exists only here.
+void Focus(View* view, bool in) {
+  GtkWidget* page = GTK_WIDGET(view->web);
+  if (in) gtk_widget_grab_focus(page);
+  GdkEvent* event = gdk_event_new(GDK_FOCUS_CHANGE);
+  event->focus_change.in = in;
+  event->focus_change.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(page)));
+  gdk_event_set_device(event, Keyboard());
+  gtk_widget_send_focus_change(page, event);
+  gdk_event_free(event);
+}
+
+void OnMouseTarget(WebKitWebView*, WebKitHitTestResult* hit, guint, gpointer data) {
+  auto* view = static_cast<View*>(data);
+  if (webkit_hit_test_result_context_is_link(hit))
+    view->cursorKind = kCursorHand;
+  else if (webkit_hit_test_result_context_is_editable(hit))
+    view->cursorKind = kCursorBeam;
+  else
+    view->cursorKind = kCursorArrow;
+}
+
+}  // namespace
+
+void AttachInput(View* view) {
+  g_signal_connect(view->web, "mouse-target-changed", G_CALLBACK(OnMouseTarget), view);
+  gtk_widget_set_can_focus(GTK_WIDGET(view->web), TRUE);
+}
+
+}  // namespace wkegtk
+
+using namespace wkegtk;
+
+WKE_EXPORT bool wkeFireMouseEvent(wkeWebView handle, unsigned int message, int x, int y, unsigned int flags) {
+  GdkWindow* window = PageWindow(FromHandle(handle));
+  if (!window) return false;
+  switch (message) {
+    case kMouseMove: {
+      GdkEvent* event = gdk_event_new(GDK_MOTION_NOTIFY);
+      event->motion.time = Now();
+      event->motion.x = event->motion.x_root = x;
+      event->motion.y = event->motion.y_root = y;
+      event->motion.state = State(flags);
+      Deliver(event, window, Pointer());
+      return true;
+    }
+    case kLeftDown: Button(window, GDK_BUTTON_PRESS, 1, x, y, flags); return true;
+    case kMiddleDown: Button(window, GDK_BUTTON_PRESS, 2, x, y, flags); return true;
+    case kRightDown: Button(window, GDK_BUTTON_PRESS, 3, x, y, flags); return true;
+    case kLeftUp: Button(window, GDK_BUTTON_RELEASE, 1, x, y, flags); return true;
+    case kMiddleUp: Button(window, GDK_BUTTON_RELEASE, 2, x, y, flags); return true;
+    case kRightUp: Button(window, GDK_BUTTON_RELEASE, 3, x, y, flags); return true;
+    // GDK tells a double click as a press followed by a double press.
+    case kLeftDouble:
+    case kMiddleDouble:
+    case kRightDouble: {
+      guint button = message == kLeftDouble ? 1 : message == kMiddleDouble ? 2 : 3;
+      Button(window, GDK_BUTTON_PRESS, button, x, y, flags);
+      Button(window, GDK_2BUTTON_PRESS, button, x, y, flags);
+      return true;
+    }
+    default: return false;
+  }
+}
+
+WKE_EXPORT bool wkeFireMouseWheelEvent(wkeWebView handle, int x, int y, int delta, unsigned int flags) {
+  GdkWindow* window = PageWindow(FromHandle(handle));
+  if (!window || delta == 0) return false;
+  GdkEvent* event = gdk_event_new(GDK_SCROLL);
+  event->scroll.time = Now();
+  event->scroll.x = event->scroll.x_root = x;
+  event->scroll.y = event->scroll.y_root = y;
+  event->scroll.state = State(flags);
+  event->scroll.direction = delta > 0 ? GDK_SCROLL_UP : GDK_SCROLL_DOWN;
+  Deliver(event, window, Pointer());
+  return true;
+}
+
+// Key-down and key-up carry the keys that make no text; text comes with
+// wkeFireKeyPressEvent, so no character arrives twice.
+WKE_EXPORT bool wkeFireKeyDownEvent(wkeWebView handle, unsigned int vk, unsigned int, bool) {
+  return Key(FromHandle(handle), GDK_KEY_PRESS, KeyvalForVirtualKey(vk));
+}
+
+WKE_EXPORT bool wkeFireKeyUpEvent(wkeWebView handle, unsigned int vk, unsigned int, bool) {
+  return Key(FromHandle(handle), GDK_KEY_RELEASE, KeyvalForVirtualKey(vk));
+}
+
+WKE_EXPORT bool wkeFireKeyPressEvent(wkeWebView handle, unsigned int charCode, unsigned int, bool) {
+  // Control characters came as their keys already.
+  if (charCode < 0x20 || charCode == 0x7F) return false;
+  View* view = FromHandle(handle);
+  guint keyval = gdk_unicode_to_keyval(charCode);
+  if (!Key(view, GDK_KEY_PRESS, keyval)) return false;
+  Key(view, GDK_KEY_RELEASE, keyval);
+  return true;
+}
+
+WKE_EXPORT void wkeSetFocus(wkeWebView handle) {
+  View* view = FromHandle(handle);
+  if (!view || !view->web) return;
+  Focus(view, true);
+}
+
+WKE_EXPORT void wkeKillFocus(wkeWebView handle) {
+  if (View* view = FromHandle(handle); view && view->web) Focus(view, false);
+}
+
+WKE_EXPORT int wkeGetCursorInfoType(wkeWebView handle) {
+  View* view = FromHandle(handle);
+  return view ? view->cursorKind : kCursorArrow;
+}
+
+WKE_EXPORT wkeRect wkeGetCaret(wkeWebView handle) {
+  View* view = FromHandle(handle);
+  return view ? view->caret : wkeRect{};
+}

@@ -1,0 +1,35 @@
+// Views that go while their page loads, and the engine's shutdown.
+#include "EngineFixture.h"
+#include "PageServer.h"
+
+namespace {
+
+using EngineLifetime = EngineTest;
+
+TEST_F(EngineLifetime, ViewDestroyedWhileLoadingLeavesTheOthersWorking) {
+  PageServer server(Pages{{"/red", "<body style='margin:0;background:rgb(255,0,0)'>"}});
+  wkeWebView gone = Open(server.Url("/red"), 100, 100);
+  ASSERT_NE(gone, nullptr);
+  Close(gone);
+  // Calls on a handle that is gone are refused.
+  EXPECT_EQ(wke::wkeGetViewDC(gone), nullptr);
+  EXPECT_FALSE(wke::wkeFireMouseEvent(gone, 0x0201, 1, 1, 1));
+
+  wkeWebView stays = Open(server.Url("/red"), 100, 100);
+  ASSERT_TRUE(PumpUntil([&] { return Pixel(stays, 50, 50) == kRed; }));
+}
+
+TEST_F(EngineLifetime, ShutdownFreesLiveViewsAndRunsAgainWithNoViewLeft) {
+  PageServer server(Pages{{"/red", "<body style='margin:0;background:rgb(255,0,0)'>"}});
+  wkeWebView view = Open(server.Url("/red"), 100, 100);
+  ASSERT_TRUE(PumpUntil([&] { return Pixel(view, 50, 50) == kRed; }));
+  HDC dc = wke::wkeGetViewDC(view);
+  ASSERT_NE(GetWindowCairo(dc), nullptr);
+  views_.clear();
+  wke::wkeShutdown();
+  EXPECT_EQ(wke::wkeGetViewDC(view), nullptr);
+  EXPECT_EQ(GetWindowCairo(dc), nullptr);  // its device context went with it
+  wke::wkeShutdown();                      // nothing left to free
+}
+
+}  // namespace

@@ -1,0 +1,37 @@
+// Fixed HTML pages served over HTTP on 127.0.0.1, on a free port.
+#pragma once
+
+#include <httplib.h>
+
+#include <map>
+#include <string>
+#include <thread>
+
+using Pages = std::map<std::string, std::string>;
+
+// Listening from construction (the socket is bound and listening before the
+// serving thread starts).
+class PageServer {
+ public:
+  explicit PageServer(Pages pages) : pages_(std::move(pages)) {
+    for (const auto& [path, html] : pages_)
+      server_.Get(path, [&html](const httplib::Request&, httplib::Response& res) {
+        res.set_content(html, "text/html; charset=utf-8");
+      });
+    // One request per connection: no idle keep-alive holds the server's end.
+    server_.set_keep_alive_max_count(1);
+    port_ = server_.bind_to_any_port("127.0.0.1");
+    thread_ = std::thread([this] { server_.listen_after_bind(); });
+  }
+  ~PageServer() {
+    server_.stop();
+    thread_.join();
+  }
+  std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+
+ private:
+  std::map<std::string, std::string> pages_;
+  httplib::Server server_;
+  std::thread thread_;
+  int port_ = 0;
+};
