@@ -2,6 +2,8 @@
 #include "EngineFixture.h"
 #include "PageServer.h"
 
+#include <filesystem>
+
 namespace {
 
 using EngineLifetime = EngineTest;
@@ -30,6 +32,33 @@ TEST_F(EngineLifetime, ShutdownFreesLiveViewsAndRunsAgainWithNoViewLeft) {
   EXPECT_EQ(wke::wkeGetViewDC(view), nullptr);
   EXPECT_EQ(GetWindowCairo(dc), nullptr);  // its device context went with it
   wke::wkeShutdown();                      // nothing left to free
+}
+
+}  // namespace
+
+namespace {
+
+using EngineStorage = EngineTest;
+
+// Cookies go to the given file; local storage to the same folder.
+TEST_F(EngineStorage, CookiesAndLocalStorageLandBesideTheGivenFile) {
+  PageServer server(Pages{{"/keep",
+                           "<script>document.cookie='k=v; max-age=3600';localStorage.setItem('k','v');</script>"
+                           "<body style='margin:0;background:rgb(255,0,0)'>"}});
+  TempDir dir;
+  const std::string file = dir.path() + "/cookie/cookie.dat";
+  const std::wstring wide(file.begin(), file.end());
+  wkeWebView view = wke::wkeCreateWebView();
+  ASSERT_NE(view, nullptr);
+  views_.push_back(view);
+  wke::wkeResize(view, 50, 50);
+  wke::wkeSetCookieJarFullPath(view, wide.c_str());
+  wke::wkeSetLocalStorageFullPath(view, wide.c_str());
+  wke::wkeLoadURL(view, server.Url("/keep").c_str());
+  ASSERT_TRUE(PumpUntil([&] { return Pixel(view, 10, 10) == kRed; }));
+  EXPECT_TRUE(PumpUntil([&] { return std::filesystem::exists(file); }));
+  EXPECT_TRUE(PumpUntil([&] { return std::filesystem::exists(dir.path() + "/cookie/localstorage"); }));
+  Close(view);
 }
 
 }  // namespace
