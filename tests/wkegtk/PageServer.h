@@ -20,6 +20,10 @@ class PageServer {
       });
     // One request per connection: no idle keep-alive holds the server's end.
     server_.set_keep_alive_max_count(1);
+    // A connection the engine opened and never used (a view gone mid-load)
+    // holds the server's stop no longer than this.
+    server_.set_keep_alive_timeout(1);
+    server_.set_read_timeout(1, 0);
     port_ = server_.bind_to_any_port("127.0.0.1");
     thread_ = std::thread([this] { server_.listen_after_bind(); });
   }
