@@ -57,9 +57,14 @@ class EngineInput : public EngineTest {
 TEST_F(EngineInput, ClickOnTheLinkCallsTheNativeFunctionAndRunScriptChangesThePage) {
   wkeWebView view = OpenAdPage();
   ASSERT_NE(view, nullptr);
+  // Bound again: only the newest function is called.
+  Calls stale;
+  wke::wkeJsBindFunction("adClick", AdClick, &stale, 1);
+  wke::wkeJsBindFunction("adClick", AdClick, &calls_, 1);
   Click(view, 50, 25);
   ASSERT_TRUE(PumpUntil([&] { return !calls_.seen.empty(); }));
   EXPECT_EQ(calls_.seen[0], (std::vector<std::wstring>{L"one", L"二", L"three"}));
+  EXPECT_TRUE(stale.seen.empty());
 
   EXPECT_EQ(Pixel(view, 150, 140), kWhite);
   wke::wkeRunJSW(view, L"adStatus('x')");

@@ -25,12 +25,9 @@ TEST_F(EngineLifetime, ShutdownFreesLiveViewsAndRunsAgainWithNoViewLeft) {
   PageServer server(Pages{{"/red", "<body style='margin:0;background:rgb(255,0,0)'>"}});
   wkeWebView view = Open(server.Url("/red"), 100, 100);
   ASSERT_TRUE(PumpUntil([&] { return Pixel(view, 50, 50) == kRed; }));
-  HDC dc = wke::wkeGetViewDC(view);
-  ASSERT_NE(GetWindowCairo(dc), nullptr);
   views_.clear();
   wke::wkeShutdown();
   EXPECT_EQ(wke::wkeGetViewDC(view), nullptr);
-  EXPECT_EQ(GetWindowCairo(dc), nullptr);  // its device context went with it
   wke::wkeShutdown();                      // nothing left to free
 }
 

@@ -3,7 +3,6 @@
 #include <cstring>
 #include <set>
 
-#include "win32/surface_dc.h"
 #include "window_internal.h"
 
 namespace win32_internal {
@@ -776,11 +775,8 @@ HWND WindowFromDC(HDC hdc) {
 }
 
 void* Win32DcCairo(HDC hdc) {
-  {
-    std::lock_guard<std::mutex> lock(g_lock);
-    if (LiveDcs().count(hdc)) return reinterpret_cast<DcRecord*>(hdc)->cairo;
-  }
-  return SurfaceDcCairo(hdc);
+  std::lock_guard<std::mutex> lock(g_lock);
+  return LiveDcs().count(hdc) ? reinterpret_cast<DcRecord*>(hdc)->cairo : nullptr;
 }
 
 // ---- Mouse --------------------------------------------------------------------

@@ -8,7 +8,7 @@
 #include <set>
 
 #include "WkeView.h"
-#include "win32/surface_dc.h"
+#include "win32/gdi.h"
 
 namespace wkegtk {
 namespace {
@@ -44,12 +44,12 @@ void SetCookieFile(View* view) {
 }
 
 void MakeImage(View* view) {
-  if (view->dc) DeleteSurfaceDC(view->dc);
+  if (view->dc) DeleteDC(view->dc);
   if (view->cairo) cairo_destroy(view->cairo);
   if (view->image) cairo_surface_destroy(view->image);
   view->image = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, view->width, view->height);
   view->cairo = cairo_create(view->image);
-  view->dc = CreateSurfaceDC(view->cairo);
+  view->dc = Win32CreateCairoDc(view->cairo);
 }
 
 // The off-screen window has drawn `area`: copy it and tell the view's owner.
@@ -88,7 +88,7 @@ void FreeView(View* view) {
   DetachScripts(view);
   if (view->offscreen) gtk_widget_destroy(view->offscreen);
   if (view->content) g_object_unref(view->content);
-  if (view->dc) DeleteSurfaceDC(view->dc);
+  if (view->dc) DeleteDC(view->dc);
   if (view->cairo) cairo_destroy(view->cairo);
   if (view->image) cairo_surface_destroy(view->image);
   delete view;

@@ -91,7 +91,7 @@ void OnCall(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer)
   // Copied first: the native function may bind further names.
   const std::vector<Binding> bindings = g_bindings;
   for (const Binding& b : bindings)
-    if (b.name == name) b.fn(&state, b.param);
+    if (b.name == name) b.fn(&state, b.param);  // one at most
 }
 
 void OnCaret(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data) {
@@ -142,6 +142,13 @@ using namespace wkegtk;
 // function at once and again at every load).
 WKE_EXPORT void wkeJsBindFunction(const char* name, wkeJsNativeFunction fn, void* param, unsigned int) {
   if (!name || !*name || !fn) return;
+  // A name bound again calls its new function; the page function stays.
+  for (Binding& b : g_bindings)
+    if (b.name == name) {
+      b.fn = fn;
+      b.param = param;
+      return;
+    }
   g_bindings.push_back(Binding{name, fn, param});
   const std::string script = BindingScript(name);
   for (View* view : g_attached) {
