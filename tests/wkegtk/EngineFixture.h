@@ -14,7 +14,7 @@
 
 #include "../support/xvfb.h"
 #include "controls/WkeLoader.h"
-#include "win32/gdi.h"
+#include "ViewPixel.h"
 
 class EngineTest : public ::testing::Test {
  protected:
@@ -71,21 +71,8 @@ class EngineTest : public ::testing::Test {
     return ok;
   }
 
-  // The view's rendering at (x, y) as 0xAARRGGBB, copied out of its device
-  // context with BitBlt as the web view control copies it.
  public:
-  static uint32_t Pixel(wkeWebView view, int x, int y) {
-    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
-    cairo_t* cr = cairo_create(s);
-    HDC dc = Win32CreateCairoDc(cr);
-    const bool copied = BitBlt(dc, 0, 0, 1, 1, wke::wkeGetViewDC(view), x, y, SRCCOPY);
-    DeleteDC(dc);
-    cairo_destroy(cr);
-    cairo_surface_flush(s);
-    const uint32_t argb = copied ? *reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(s)) : 0;
-    cairo_surface_destroy(s);
-    return argb;
-  }
+  static uint32_t Pixel(wkeWebView view, int x, int y) { return ViewPixel(view, x, y); }
 
  protected:
   static inline std::unique_ptr<test_x11::XvfbDisplay> x_;  // stops at exit
