@@ -45,7 +45,9 @@ class TileAdapterTest : public MainWndTest {
   void AddPicture(const char* name, bool loaded) {
     WriteBmp(pictures / name, 6, 4);
     PictureItem item(SOUI::SStringW((pictures / name).wstring().c_str()), GetDataTempDir());
-    if (loaded) ASSERT_TRUE(item.LoadInfo());
+    if (loaded) {
+      ASSERT_TRUE(item.LoadInfo());
+    }
     store.Add(item);
   }
   void LoadPicture(int index) {

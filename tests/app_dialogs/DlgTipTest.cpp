@@ -139,7 +139,9 @@ TEST_F(DlgTipTest, ButtonsFollowTheirCaptions) {
     EXPECT_EQ(box.FindChildByName(L"win_borderRight")->GetLayoutParam().weight, c.rightWeight);
     // OK sits at the right end of the row alone, at the left end beside a second button.
     const RECT row = ok->GetParent()->GetChildrenLayoutRect();
-    if (!c.ok.empty() && c.no.empty()) EXPECT_EQ(ok->GetWindowRect().right, row.right);
+    if (!c.ok.empty() && c.no.empty()) {
+      EXPECT_EQ(ok->GetWindowRect().right, row.right);
+    }
     if (!c.no.empty()) {
       EXPECT_EQ(ok->GetWindowRect().left, row.left);
       EXPECT_EQ(no->GetWindowRect().right, row.right);

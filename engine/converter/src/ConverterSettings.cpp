@@ -1,3 +1,5 @@
+#include "engine/ConverterSettings.h"
+
 #include <filesystem>
 #include <system_error>
 

@@ -74,7 +74,10 @@ BOOL SResProviderPE::Init(HINSTANCE instance, LPARAM) {
     return TRUE;
   }
   HMODULE module = reinterpret_cast<HMODULE>(instance);
-  auto proc = reinterpret_cast<CompiledResourcesProc>(::GetProcAddress(module, kCompiledResourcesExport));
+  // Through the generic function pointer type: a direct cast between
+  // unrelated function types draws a warning.
+  auto proc = reinterpret_cast<CompiledResourcesProc>(
+      reinterpret_cast<void (*)()>(::GetProcAddress(module, kCompiledResourcesExport)));
   if (!proc) return FALSE;
   // Our own reference: start-up frees its handle once the system resources are loaded.
   wchar_t path[4096];

@@ -3,14 +3,13 @@
 // run uses.
 #pragma once
 
-#include <array>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include <tclap/CmdLine.h>
 
-#include "engine/ConverterArguments.h"
+#include "engine/ConverterSettings.h"
 #include "engine/CustomFailOutput.h"
 
 class ConverterOptionTable {
@@ -65,28 +64,3 @@ class ConverterOptionTable {
 // output format. A failure prints its message to standard output and ends the
 // process with status -1.
 void ValidateOptionsOrExit(ConverterOptionTable& table);
-
-// The values a run works with, from the option table and the pre-scan.
-struct ConverterSettings {
-  std::wstring input;
-  std::wstring output;       // with a '/' appended for a folder input
-  std::wstring modelDir;
-  bool inputIsFolder = false;
-  std::wstring originPath;   // input made absolute, no trailing separator
-  int gpuMode = 1;
-  int logLevel = 3;
-  int processor = -1;
-  int jobs = 0;
-  bool tta = false;
-  bool recursive = false;
-  bool resume = false;
-  int noiseLevel = 0;
-  double scaleRatio = 1.0;
-  int blockSize = 0;
-  std::array<int, 6> writeParams{};
-  std::wstring outputFormat;
-  int mode = 0;
-  int namingFlags = 0;
-};
-
-ConverterSettings ComputeSettings(ConverterOptionTable& table, const ConverterArguments& args);
