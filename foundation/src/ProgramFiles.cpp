@@ -9,7 +9,6 @@
 #include "foundation/FileNames.h"
 #include "foundation/PathUtil.h"
 #include "foundation/ProgramPaths.h"
-#include "soui/SResProviderPE.h"
 #include "win32/files.h"
 #include "win32/folders.h"
 #include "win32/system.h"
@@ -123,17 +122,6 @@ bool CreateDirWithParent(const SStringW& folder) {
   if (PathFileExistsW(parent)) return false;
   if (!CreateDirectoryW(parent, nullptr)) return false;
   return CreateDirectoryW(folder, nullptr) != FALSE;
-}
-
-bool ExtractResourceToFile(uint16_t id, const wchar_t* type, const SStringW& path) {
-  SOUI::SResProviderPE resources;
-  if (!type || !resources.Init(nullptr, 0)) return false;
-  std::wstring name = std::to_wstring(id);
-  size_t size = resources.GetRawBufferSize(type, name.c_str());
-  if (size == 0) return false;
-  std::vector<unsigned char> data(size);
-  if (!resources.GetRawBuffer(type, name.c_str(), data.data(), size)) return false;
-  return WriteDataToFile(data.data(), size, path.c_str());
 }
 
 SStringW MakeUniqueAudioPath(const SStringW& path, bool useSuffix) {

@@ -9,6 +9,7 @@
 #include "../support/test_support.h"
 
 #include "foundation/ProgramFiles.h"
+#include "foundation/ProgramResources.h"
 #include "foundation/ProgramSystem.h"
 #include "foundation/ProgramTexts.h"
 #include "soui/SCompiledRes.h"

@@ -1,5 +1,5 @@
 // The program's folders and files: its own folder, shell folders, fonts, log
-// files, disk space, replacing moves, folders with their parent, resources.
+// files, disk space, replacing moves, folders with their parent.
 #pragma once
 
 #include <cstdint>
@@ -30,6 +30,4 @@ uint64_t GetDiskFreeBytes(const SOUI::SStringW& folder);
 // were, when any step before the last fails.
 bool MoveFileReplace(const SOUI::SStringW& source, const SOUI::SStringW& target);
 bool CreateDirWithParent(const SOUI::SStringW& folder);
-// The executable's resource of that type named by the id's decimal text.
-bool ExtractResourceToFile(uint16_t id, const wchar_t* type, const SOUI::SStringW& path);
 SOUI::SStringW MakeUniqueAudioPath(const SOUI::SStringW& path, bool useSuffix);
