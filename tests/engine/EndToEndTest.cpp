@@ -1,7 +1,8 @@
 // Two small pictures through the event queue and the real converter.
 #include <filesystem>
 
-#include "EngineDeps.h"
+#include "foundation/ProgramPaths.h"
+#include "soui/SString.h"
 #include "EngineTestSupport.h"
 #include "engine/ImgEvtManager.h"
 #include "engine/ThumbnailStore.h"

@@ -11,7 +11,10 @@
 #include <iterator>
 #include <thread>
 
-#include "EngineDeps.h"
+#include "foundation/MainWnd.h"
+#include "foundation/StringConvert.h"
+#include "foundation/TextConvert.h"
+#include "soui/SString.h"
 #include "engine/ImgEvtManager.h"
 #include "engine/PictureInfo.h"
 #include "engine/WorkerMessages.h"

@@ -3,7 +3,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "EngineDeps.h"
+#include "foundation/ProgramPaths.h"
+#include "soui/SString.h"
 #include "EngineTestSupport.h"
 #include "engine/ImgEvtManager.h"
 #include "engine/ThumbnailStore.h"

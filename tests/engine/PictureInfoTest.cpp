@@ -4,7 +4,11 @@
 
 #include <filesystem>
 
-#include "EngineDeps.h"
+#include "foundation/MainWnd.h"
+#include "foundation/ProgramPaths.h"
+#include "foundation/ValueText.h"
+#include "soui/IBitmap.h"
+#include "soui/SString.h"
 #include "EngineTestSupport.h"
 #include "engine/PictureInfo.h"
 #include "engine/PictureItem.h"

@@ -2,7 +2,10 @@
 #include <filesystem>
 #include <fstream>
 
-#include "EngineDeps.h"
+#include "foundation/ProgramPaths.h"
+#include "foundation/StringConvert.h"
+#include "soui/IBitmap.h"
+#include "soui/SString.h"
 #include "EngineTestSupport.h"
 #include "engine/ThumbnailStore.h"
 

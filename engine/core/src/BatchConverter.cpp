@@ -2,7 +2,8 @@
 // window in a fixed message order.
 #include "engine/BatchConverter.h"
 
-#include "EngineDeps.h"
+#include "foundation/MainWnd.h"
+#include "soui/SString.h"
 #include "engine/EngineHost.h"
 #include "engine/PictureInfo.h"
 #include "engine/ThumbnailStore.h"

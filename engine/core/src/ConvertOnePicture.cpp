@@ -3,7 +3,9 @@
 #include <string>
 #include <utility>
 
-#include "EngineDeps.h"
+#include "foundation/ProgramPaths.h"
+#include "soui/SString.h"
+#include "win32/files.h"
 #include "engine/BatchConverter.h"
 #include "engine/ConverterMain.h"
 

@@ -1,7 +1,7 @@
 // The batch settings record.
 #include "engine/ConvertSettings.h"
 
-#include "EngineDeps.h"
+#include "foundation/ProgramPaths.h"
 
 ConvertSettings::ConvertSettings() : modelFolder(GetArtModelDir()) {}
 

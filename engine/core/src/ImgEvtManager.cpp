@@ -6,7 +6,9 @@
 #include <thread>
 #include <utility>
 
-#include "EngineDeps.h"
+#include "foundation/MainWnd.h"
+#include "soui/SString.h"
+#include "win32/messages.h"
 #include "engine/EngineHost.h"
 #include "engine/ThumbnailStore.h"
 #include "engine/WorkerMessages.h"

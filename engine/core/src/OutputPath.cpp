@@ -3,7 +3,9 @@
 #include "engine/BatchConverter.h"
 #include "engine/PictureItem.h"
 
-#include "EngineDeps.h"
+#include "foundation/FileNames.h"
+#include "soui/SString.h"
+#include "win32/files.h"
 
 using SOUI::SStringW;
 

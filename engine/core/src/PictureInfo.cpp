@@ -13,7 +13,13 @@
 #include <stdexcept>
 #include <string>
 
-#include "EngineDeps.h"
+#include "foundation/MainWnd.h"
+#include "foundation/StringConvert.h"
+#include "foundation/TextConvert.h"
+#include "foundation/ValueText.h"
+#include "soui/IBitmap.h"
+#include "soui/SString.h"
+#include "win32/files.h"
 #include "pictureformat/PictureDecode.h"
 #include "engine/PictureItem.h"
 #include "engine/WorkerMessages.h"

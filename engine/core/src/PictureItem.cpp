@@ -1,7 +1,9 @@
 // Picture item construction and the extension test.
 #include "engine/PictureItem.h"
 
-#include "EngineDeps.h"
+#include "foundation/ProgramPaths.h"
+#include "foundation/ValueText.h"
+#include "soui/SString.h"
 
 using SOUI::SStringW;
 

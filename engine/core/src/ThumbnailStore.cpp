@@ -1,7 +1,10 @@
 // The mutex-guarded picture list.
 #include "engine/ThumbnailStore.h"
 
-#include "EngineDeps.h"
+#include "foundation/FileNames.h"
+#include "foundation/ProgramPaths.h"
+#include "soui/SString.h"
+#include "win32/files.h"
 
 using SOUI::SStringW;
 

@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <cwchar>
 
-#include "EngineDeps.h"
+#include "foundation/MainWnd.h"
+#include "soui/SString.h"
+#include "win32/messages.h"
 
 wchar_t* NewPathCopy(const SOUI::SStringW& path) {
   const int length = path.GetLength();

@@ -26,3 +26,6 @@ void FreePathCopy(wchar_t* copy);
 // Sends msg with a fresh copy of the path to the main window; when there is
 // no main window the copy is freed here. Returns whether it was sent.
 bool SendPathMessage(UINT msg, const SOUI::SStringW& path, LPARAM lParam);
+
+// Posts to the main window's handle; false when there is none.
+bool PostMainWndMessage(UINT msg, WPARAM wParam, LPARAM lParam);
