@@ -1,6 +1,7 @@
 #include "foundation/StringConvert.h"
 
 #include "win32/codepage.h"
+#include "win32/text_convert.h"
 
 using SOUI::SStringA;
 using SOUI::SStringW;
@@ -8,13 +9,7 @@ using SOUI::SStringW;
 namespace {
 
 std::string Narrow(UINT codePage, const SStringW& text) {
-  if (text.IsEmpty()) return {};
-  int n = WideCharToMultiByte(codePage, 0, text.c_str(), text.GetLength(), nullptr, 0, nullptr, nullptr);
-  if (n <= 0) return {};
-  std::string out(static_cast<size_t>(n), '\0');
-  if (WideCharToMultiByte(codePage, 0, text.c_str(), text.GetLength(), out.data(), n, nullptr, nullptr) != n)
-    return {};
-  return out;
+  return WideToCodePage(codePage, std::wstring_view(text.c_str(), static_cast<size_t>(text.GetLength())));
 }
 
 }  // namespace
@@ -22,13 +17,8 @@ std::string Narrow(UINT codePage, const SStringW& text) {
 std::string SStringW2Utf8(const SStringW& text) { return Narrow(CP_UTF8, text); }
 
 SStringW Utf82SStringW(const std::string& text) {
-  if (text.empty()) return {};
-  int n = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-  if (n <= 0) return {};
-  SStringW out;
-  wchar_t* buf = out.GetBufferSetLength(n);
-  if (MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), buf, n) != n) return {};
-  return out;
+  const std::wstring wide = CodePageToWide(CP_UTF8, text);
+  return SStringW(wide.data(), static_cast<int>(wide.size()));
 }
 
 SStringA SStringW2Utf8A(const SStringW& text) {

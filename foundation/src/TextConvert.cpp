@@ -1,28 +1,17 @@
 #include "foundation/TextConvert.h"
 
-#include <vector>
-
 #include "win32/codepage.h"
+#include "win32/text_convert.h"
 
 namespace {
 
-// Ask for the size, convert into exactly that much, keep up to the first zero.
+// The text up to its first zero; the target changes only on success.
 bool ToWide(UINT codePage, const std::string& source, std::wstring& target) {
-  int n = MultiByteToWideChar(codePage, 0, source.c_str(), -1, nullptr, 0);
-  if (n <= 0) return false;
-  std::vector<wchar_t> buf(static_cast<size_t>(n));
-  if (MultiByteToWideChar(codePage, 0, source.c_str(), -1, buf.data(), n) != n) return false;
-  target.assign(buf.data());
-  return true;
+  return CodePageToWide(codePage, std::string_view(source.c_str()), target);
 }
 
 bool ToNarrow(UINT codePage, const std::wstring& source, std::string& target) {
-  int n = WideCharToMultiByte(codePage, 0, source.c_str(), -1, nullptr, 0, nullptr, nullptr);
-  if (n <= 0) return false;
-  std::vector<char> buf(static_cast<size_t>(n));
-  if (WideCharToMultiByte(codePage, 0, source.c_str(), -1, buf.data(), n, nullptr, nullptr) != n) return false;
-  target.assign(buf.data());
-  return true;
+  return WideToCodePage(codePage, std::wstring_view(source.c_str()), target);
 }
 
 // Narrow to narrow through wide text; the target changes only on success.

@@ -7,30 +7,9 @@
 #include <type_traits>
 
 #include "win32/codepage.h"
+#include "win32/text_convert.h"
 
 namespace {
-
-// Two-pass conversion through the platform; false when the platform refuses.
-bool WideToNarrow(UINT codePage, const std::wstring& text, std::string& out) {
-  out.clear();
-  if (text.empty()) return true;
-  const int length = static_cast<int>(text.size());
-  const int size = WideCharToMultiByte(codePage, 0, text.data(), length, nullptr, 0, nullptr, nullptr);
-  if (size <= 0) return false;
-  out.resize(static_cast<size_t>(size));
-  return WideCharToMultiByte(codePage, 0, text.data(), length, out.data(), size, nullptr,
-                             nullptr) == size;
-}
-
-bool NarrowToWide(UINT codePage, const std::string& text, std::wstring& out) {
-  out.clear();
-  if (text.empty()) return true;
-  const int length = static_cast<int>(text.size());
-  const int size = MultiByteToWideChar(codePage, 0, text.data(), length, nullptr, 0);
-  if (size <= 0) return false;
-  out.resize(static_cast<size_t>(size));
-  return MultiByteToWideChar(codePage, 0, text.data(), length, out.data(), size) == size;
-}
 
 // Last resort when the platform refuses a text: keep ASCII, mark the rest.
 template <typename To, typename From>
@@ -70,7 +49,7 @@ void Write(FILE* stream, const std::string& text) {
 std::string ToAnsiLossy(const std::wstring& text) noexcept {
   try {
     std::string out;
-    if (WideToNarrow(CP_ACP, text, out)) return out;
+    if (WideToCodePage(CP_ACP, text, out)) return out;
     return AsciiOnly<std::string>(text);
   } catch (...) {
     return std::string();
@@ -79,19 +58,19 @@ std::string ToAnsiLossy(const std::wstring& text) noexcept {
 
 std::wstring FromAnsi(const std::string& text) {
   std::wstring out;
-  if (NarrowToWide(CP_ACP, text, out)) return out;
+  if (CodePageToWide(CP_ACP, text, out)) return out;
   return AsciiOnly<std::wstring>(text);
 }
 
 std::filesystem::path ToFsPath(const std::wstring& path) {
   std::string out;
-  if (!WideToNarrow(CP_UTF8, path, out)) out = AsciiOnly<std::string>(path);
+  if (!WideToCodePage(CP_UTF8, path, out)) out = AsciiOnly<std::string>(path);
   return std::filesystem::path(out);
 }
 
 std::wstring FromFsPath(const std::filesystem::path& path) {
   std::wstring out;
-  if (NarrowToWide(CP_UTF8, path.native(), out)) return out;
+  if (CodePageToWide(CP_UTF8, path.native(), out)) return out;
   return AsciiOnly<std::wstring>(path.native());
 }
 

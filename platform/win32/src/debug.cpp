@@ -4,8 +4,8 @@
 #include <mutex>
 #include <string>
 
-#include "text_convert.h"
 #include "win32/codepage.h"
+#include "win32/text_convert.h"
 
 namespace {
 
@@ -30,12 +30,12 @@ void OutputDebugStringW(LPCWSTR text) {
     capture(std::wstring(text));
     return;
   }
-  std::string bytes = win32_detail::WideToBytes(CP_ACP, text);
+  std::string bytes = WideToCodePage(CP_ACP, text);
   std::fwrite(bytes.data(), 1, bytes.size(), stderr);
   std::fflush(stderr);
 }
 
 void OutputDebugStringA(LPCSTR text) {
   if (!text) return;
-  OutputDebugStringW(win32_detail::BytesToWide(CP_ACP, text).c_str());
+  OutputDebugStringW(CodePageToWide(CP_ACP, text).c_str());
 }

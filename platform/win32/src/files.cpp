@@ -13,9 +13,9 @@
 #include <cstring>
 #include <cwchar>
 
-#include "text_convert.h"
 #include "win32/codepage.h"
 #include "win32/errors.h"
+#include "win32/text_convert.h"
 
 namespace {
 
@@ -88,9 +88,9 @@ bool NextMatch(FindState* s, LPWIN32_FIND_DATAW data) {
 
 }  // namespace
 
-std::string WidePathToNative(LPCWSTR path) { return win32_detail::WideToBytes(CP_UTF8, path); }
+std::string WidePathToNative(LPCWSTR path) { return path ? WideToCodePage(CP_UTF8, path) : std::string(); }
 
-std::wstring NativePathToWide(const char* path) { return win32_detail::BytesToWide(CP_UTF8, path); }
+std::wstring NativePathToWide(const char* path) { return path ? CodePageToWide(CP_UTF8, path) : std::wstring(); }
 
 BOOL PathFileExistsW(LPCWSTR path) {
   std::string p = WidePathToNative(path);

@@ -6,8 +6,8 @@
 #include <mutex>
 #include <string>
 
-#include "text_convert.h"
 #include "win32/codepage.h"
+#include "win32/text_convert.h"
 
 namespace {
 
@@ -40,8 +40,8 @@ int DefaultButton(UINT type) {
 }  // namespace
 
 int MessageBoxToStderr(HWND, LPCWSTR text, LPCWSTR caption, UINT type) {
-  std::string line = "[" + win32_detail::WideToBytes(CP_ACP, caption) + "] " +
-                     win32_detail::WideToBytes(CP_ACP, text) + "\n";
+  std::string line = "[" + WideToCodePage(CP_ACP, caption ? caption : L"") + "] " +
+                     WideToCodePage(CP_ACP, text ? text : L"") + "\n";
   std::fwrite(line.data(), 1, line.size(), stderr);
   std::fflush(stderr);
   return DefaultButton(type);

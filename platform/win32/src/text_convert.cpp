@@ -1,27 +1,44 @@
-#include "text_convert.h"
+#include "win32/text_convert.h"
 
 #include "win32/codepage.h"
 
-namespace win32_detail {
+bool WideToCodePage(UINT codePage, std::wstring_view text, std::string& out) {
+  if (text.empty()) {
+    out.clear();
+    return true;
+  }
+  const int length = static_cast<int>(text.size());
+  const int size = WideCharToMultiByte(codePage, 0, text.data(), length, nullptr, 0, nullptr, nullptr);
+  if (size <= 0) return false;
+  std::string converted(static_cast<size_t>(size), '\0');
+  if (WideCharToMultiByte(codePage, 0, text.data(), length, converted.data(), size, nullptr, nullptr) != size)
+    return false;
+  out = std::move(converted);
+  return true;
+}
 
-std::string WideToBytes(UINT codePage, const wchar_t* text) {
-  if (!text || !*text) return {};
-  int n = WideCharToMultiByte(codePage, 0, text, -1, nullptr, 0, nullptr, nullptr);
-  if (n <= 1) return {};
-  std::string out(static_cast<size_t>(n), '\0');
-  WideCharToMultiByte(codePage, 0, text, -1, out.data(), n, nullptr, nullptr);
-  out.resize(static_cast<size_t>(n - 1));
+bool CodePageToWide(UINT codePage, std::string_view text, std::wstring& out) {
+  if (text.empty()) {
+    out.clear();
+    return true;
+  }
+  const int length = static_cast<int>(text.size());
+  const int size = MultiByteToWideChar(codePage, 0, text.data(), length, nullptr, 0);
+  if (size <= 0) return false;
+  std::wstring converted(static_cast<size_t>(size), L'\0');
+  if (MultiByteToWideChar(codePage, 0, text.data(), length, converted.data(), size) != size) return false;
+  out = std::move(converted);
+  return true;
+}
+
+std::string WideToCodePage(UINT codePage, std::wstring_view text) {
+  std::string out;
+  WideToCodePage(codePage, text, out);
   return out;
 }
 
-std::wstring BytesToWide(UINT codePage, const char* text) {
-  if (!text || !*text) return {};
-  int n = MultiByteToWideChar(codePage, 0, text, -1, nullptr, 0);
-  if (n <= 1) return {};
-  std::wstring out(static_cast<size_t>(n), L'\0');
-  MultiByteToWideChar(codePage, 0, text, -1, out.data(), n);
-  out.resize(static_cast<size_t>(n - 1));
+std::wstring CodePageToWide(UINT codePage, std::string_view text) {
+  std::wstring out;
+  CodePageToWide(codePage, text, out);
   return out;
 }
-
-}  // namespace win32_detail
