@@ -56,10 +56,10 @@ std::string Native(const std::wstring& path) { return WidePathToNative(path.c_st
 
 bool ReadAllBytes(const std::wstring& path, std::string& bytes) {
   if (path.empty()) return false;
-  std::ifstream in(Native(path), std::ios::binary);
-  if (!in) return false;
-  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
+  return ReadRegularFile(Native(path).c_str(), [&bytes](size_t size) {
+    bytes.resize(size);
+    return static_cast<void*>(bytes.data());
+  });
 }
 
 // GBK bytes to wide text, independent of the process locale.

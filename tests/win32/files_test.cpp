@@ -2,7 +2,11 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdint>
 #include <map>
+#include <string>
+#include <vector>
 
 #include "../support/test_support.h"
 #include "win32/errors.h"
@@ -133,3 +137,30 @@ TEST(Files, ModuleFileNameAndCurrentDirectory) {
 }
 
 }  // namespace
+
+// Whole-file reads take plain files only: a folder would report its size and
+// a pipe without a writer would hold the reader for good.
+TEST(Files, ReadRegularFileReadsPlainFilesAndRefusesFoldersAndPipes) {
+  TempDir dir;
+  const std::string plain = dir.Write("plain.bin", std::string("a\0b", 3));
+  const std::string empty = dir.Write("empty.bin", "");
+  const std::string pipe = dir.path() + "/pipe";
+  ASSERT_EQ(0, mkfifo(pipe.c_str(), 0600));
+
+  std::vector<uint8_t> bytes;
+  ASSERT_TRUE(ReadRegularFile(plain.c_str(), bytes));
+  EXPECT_EQ((std::vector<uint8_t>{'a', 0, 'b'}), bytes);
+  ASSERT_TRUE(ReadRegularFile(empty.c_str(), bytes));
+  EXPECT_TRUE(bytes.empty());
+
+  struct Refused {
+    std::string path;
+    int error;
+  };
+  for (const Refused& c : {Refused{dir.path(), EISDIR}, Refused{pipe, EINVAL},
+                           Refused{dir.path() + "/missing", ENOENT}}) {
+    errno = 0;
+    EXPECT_FALSE(ReadRegularFile(c.path.c_str(), bytes)) << c.path;
+    EXPECT_EQ(c.error, errno) << c.path;
+  }
+}

@@ -13,16 +13,16 @@
 #include <stdexcept>
 #include <string>
 
+#include "engine/PictureItem.h"
+#include "engine/WorkerMessages.h"
 #include "foundation/MainWnd.h"
 #include "foundation/StringConvert.h"
 #include "foundation/TextConvert.h"
 #include "foundation/ValueText.h"
+#include "pictureformat/PictureDecode.h"
 #include "soui/IBitmap.h"
 #include "soui/SString.h"
 #include "win32/files.h"
-#include "pictureformat/PictureDecode.h"
-#include "engine/PictureItem.h"
-#include "engine/WorkerMessages.h"
 
 using SOUI::SStringW;
 
@@ -35,25 +35,16 @@ std::string OpenFailureText(const std::string& path, int err) {
 }
 
 Magick::Blob ReadFileBytes(const std::string& path) {
-  // A folder opens like a file and reports an absurd size; a pipe would
-  // block the worker for good. Only plain files are pictures.
-  struct stat info;
-  if (stat(path.c_str(), &info) != 0) throw std::runtime_error(OpenFailureText(path, errno));
-  if (!S_ISREG(info.st_mode))
-    throw std::runtime_error(OpenFailureText(path, S_ISDIR(info.st_mode) ? EISDIR : EINVAL));
-  std::ifstream in(path, std::ios::binary | std::ios::ate);
-  if (!in) throw std::runtime_error(OpenFailureText(path, errno));
-  const std::streamoff size = in.tellg();
-  if (size < 0) throw std::runtime_error(OpenFailureText(path, EIO));
-  // Read straight into the blob's own buffer: a large picture is held once.
-  // (The blob frees NewAllocator memory as an unsigned char array.)
-  unsigned char* bytes = new unsigned char[static_cast<size_t>(size) + 1];
+  // Only plain files are pictures; the bytes go straight into the blob's own
+  // buffer, so a large picture is held once. (The blob frees NewAllocator
+  // memory as an unsigned char array.)
   Magick::Blob blob;
-  blob.updateNoCopy(bytes, static_cast<size_t>(size), Magick::Blob::NewAllocator);
-  in.seekg(0);
-  if (size > 0 && !in.read(reinterpret_cast<char*>(bytes), size)) {
-    throw std::runtime_error(OpenFailureText(path, EIO));
-  }
+  const bool read = ReadRegularFile(path.c_str(), [&blob](size_t size) {
+    unsigned char* bytes = new unsigned char[size + 1];
+    blob.updateNoCopy(bytes, size, Magick::Blob::NewAllocator);
+    return static_cast<void*>(bytes);
+  });
+  if (!read) throw std::runtime_error(OpenFailureText(path, errno));
   return blob;
 }
 

@@ -8,13 +8,6 @@
 namespace Gdiplus {
 namespace {
 
-bool ReadFileBytes(const WCHAR* filename, std::vector<uint8_t>& out) {
-  std::ifstream in(WidePathToNative(filename), std::ios::binary);
-  if (!in) return false;
-  out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
-}
-
 bool ReadStreamBytes(IStream* stream, std::vector<uint8_t>& out) {
   uint8_t chunk[64 * 1024];
   for (;;) {
@@ -30,7 +23,7 @@ bool ReadStreamBytes(IStream* stream, std::vector<uint8_t>& out) {
 Bitmap::Bitmap(const WCHAR* filename, BOOL) {
   if (!RequireStarted()) return;
   std::vector<uint8_t> bytes;
-  if (!filename || !ReadFileBytes(filename, bytes)) {
+  if (!filename || !ReadRegularFile(WidePathToNative(filename).c_str(), bytes)) {
     SetStatus(Win32Error);
     return;
   }

@@ -4,6 +4,7 @@
 
 #include "ImageDecoder.h"
 #include "WideText.h"
+#include "win32/files.h"
 
 namespace SOUI {
 
@@ -37,7 +38,7 @@ HRESULT SBitmapCairo::Init(int width, int height, const void* bits) {
 HRESULT SBitmapCairo::LoadFromFile(LPCWSTR path) {
   if (!path) return E_INVALIDARG;
   std::vector<uint8_t> bytes;
-  if (!ReadWholeFile(WideToUtf8(path).c_str(), bytes)) return E_FAIL;
+  if (!ReadRegularFile(WideToUtf8(path).c_str(), bytes)) return E_FAIL;
   return LoadFromMemory(bytes.data(), bytes.size());
 }
 

@@ -101,15 +101,4 @@ bool DecodeIconPicture(const void* data, size_t size, int edge, DecodedPicture& 
   return DecodeFrame(single.data(), single.size(), format, out);
 }
 
-bool ReadWholeFile(const char* path, std::vector<uint8_t>& out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  in.seekg(0, std::ios::end);
-  const std::streamoff len = in.tellg();
-  if (len < 0) return false;
-  in.seekg(0);
-  out.resize(static_cast<size_t>(len));
-  return len == 0 || static_cast<bool>(in.read(reinterpret_cast<char*>(out.data()), len));
-}
-
 }  // namespace SOUI

@@ -22,7 +22,4 @@ bool DecodePicture(const void* data, size_t size, DecodedPicture& out);
 // (else the smallest larger one, else the largest); other pictures as DecodePicture.
 bool DecodeIconPicture(const void* data, size_t size, int edge, DecodedPicture& out);
 
-// Reads a whole file; the name is taken literally (no pattern characters).
-bool ReadWholeFile(const char* path, std::vector<uint8_t>& out);
-
 }  // namespace SOUI

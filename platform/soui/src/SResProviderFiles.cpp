@@ -6,6 +6,7 @@
 
 #include "ImageDecoder.h"
 #include "WideText.h"
+#include "win32/files.h"
 #include "soui/SAttrParse.h"
 #include "soui/SResProviderPE.h"
 
@@ -63,7 +64,7 @@ size_t SResProviderFiles::GetRawBufferSize(LPCWSTR type, LPCWSTR name) {
 BOOL SResProviderFiles::GetRawBuffer(LPCWSTR type, LPCWSTR name, LPVOID buffer, size_t size) {
   std::string path = FindFile(type, name);
   std::vector<uint8_t> bytes;
-  if (path.empty() || !ReadWholeFile(path.c_str(), bytes) || size < bytes.size()) return FALSE;
+  if (path.empty() || !ReadRegularFile(path.c_str(), bytes) || size < bytes.size()) return FALSE;
   if (!bytes.empty()) std::memcpy(buffer, bytes.data(), bytes.size());
   return TRUE;
 }

@@ -90,6 +90,44 @@ bool NextMatch(FindState* s, LPWIN32_FIND_DATAW data) {
 
 std::string WidePathToNative(LPCWSTR path) { return path ? WideToCodePage(CP_UTF8, path) : std::string(); }
 
+bool ReadRegularFile(const char* nativePath, const std::function<void*(size_t)>& reserve) {
+  // Non-blocking open: a pipe without a writer would otherwise hold the open.
+  const int fd = open(nativePath, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat info{};
+  bool ok = fstat(fd, &info) == 0;
+  if (ok && !S_ISREG(info.st_mode)) {
+    errno = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
+    ok = false;
+  }
+  if (ok) {
+    const size_t size = static_cast<size_t>(info.st_size);
+    char* buffer = static_cast<char*>(reserve(size));
+    size_t done = 0;
+    while (ok && done < size) {
+      const ssize_t got = read(fd, buffer + done, size - done);
+      if (got < 0 && errno == EINTR) continue;
+      if (got <= 0) {
+        if (got == 0) errno = EIO;
+        ok = false;
+      } else {
+        done += static_cast<size_t>(got);
+      }
+    }
+  }
+  const int saved = errno;
+  close(fd);
+  errno = saved;
+  return ok;
+}
+
+bool ReadRegularFile(const char* nativePath, std::vector<uint8_t>& bytes) {
+  return ReadRegularFile(nativePath, [&bytes](size_t size) {
+    bytes.resize(size);
+    return static_cast<void*>(bytes.data());
+  });
+}
+
 std::wstring NativePathToWide(const char* path) { return path ? CodePageToWide(CP_UTF8, path) : std::wstring(); }
 
 BOOL PathFileExistsW(LPCWSTR path) {

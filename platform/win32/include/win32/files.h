@@ -2,7 +2,11 @@
 // system as UTF-8; the separator is '/'.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "win32/types.h"
 
@@ -33,6 +37,14 @@ typedef WIN32_FIND_DATAW* LPWIN32_FIND_DATAW;
 // Wide path <-> file-system bytes (UTF-8).
 std::string WidePathToNative(LPCWSTR path);
 std::wstring NativePathToWide(const char* path);
+
+// Reads the whole plain file at a file-system path into the buffer that
+// reserve(size) hands back. Folders, pipes and devices are refused before a
+// byte is read, so a read never blocks on a pipe nor takes a folder's size.
+// False with errno set on failure (EISDIR for a folder, EINVAL for another
+// kind of file, EIO when the file ends early).
+bool ReadRegularFile(const char* nativePath, const std::function<void*(size_t)>& reserve);
+bool ReadRegularFile(const char* nativePath, std::vector<uint8_t>& bytes);
 
 BOOL PathFileExistsW(LPCWSTR path);  // also true for a dangling link
 BOOL PathIsDirectoryW(LPCWSTR path);
