@@ -6,12 +6,6 @@
 
 #include "win32/format.h"
 
-std::wstring FormatWideV(const wchar_t* format, va_list args) {
-  std::wstring text;
-  if (!format || WideFormatTo(text, format, args) < 0) return {};
-  return text;
-}
-
 namespace {
 
 wchar_t* NewEmpty(int32_t n) {

@@ -16,6 +16,7 @@
 #include "foundation/MainWnd.h"
 #include "foundation/ProgramPaths.h"
 #include "foundation/TextConvert.h"
+#include "foundation/WideFormat.h"
 #include "foundation/WindowUtil.h"
 #include "soui/IBitmap.h"
 #include "soui/SEvents.h"
@@ -45,12 +46,6 @@ const double kScaleRatios[] = {1.0, 1.5, 2.0, 2.5, 3.0, 3.5, 4.0};
 
 bool NameIs(SOUI::EventArgs* evt, const wchar_t* name) {
   return evt->nameFrom && std::wcscmp(evt->nameFrom, name) == 0;
-}
-
-SStringW Format(const wchar_t* format, int value) {
-  wchar_t buffer[128];
-  std::swprintf(buffer, 128, format, value);
-  return SStringW(buffer);
 }
 
 // Every file a folder holds, with links to folders left alone.
@@ -392,7 +387,7 @@ void CMainDlg::UpdatePreview() {
 
 void CMainDlg::RefreshListInfo() {
   if (SWindow* label = FindChildByName(L"text_filenum")) {
-    label->SetWindowText(Format(L"源图片文件（%d）", store_.GetCount()).c_str());
+    label->SetWindowText(FormatWide(L"源图片文件（%d）", store_.GetCount()).c_str());
   }
   SWindow* header = FindChildByName(L"header_lv");
   if (!header || !listView_) return;
@@ -466,7 +461,7 @@ void CMainDlg::OnAddFiles() {
   int added = 0;
   for (const std::wstring& path : picked) added += AddPicture(SStringW(path.c_str())) ? 1 : 0;
   int total = static_cast<int>(picked.size());
-  if (added != total) RunTipBox(m_hWnd, Format(L"有%d个不支持的文件格式无法载入！", total - added).c_str());
+  if (added != total) RunTipBox(m_hWnd, FormatWide(L"有%d个不支持的文件格式无法载入！", total - added).c_str());
 }
 
 void CMainDlg::OnAddFolder() {
@@ -478,7 +473,7 @@ void CMainDlg::OnAddFolder() {
   if (total == refused_) {
     RunTipBox(m_hWnd, L"文件夹中没有可支持的图片格式！");
   } else if (refused_ > 0) {
-    RunTipBox(m_hWnd, Format(L"选中的文件夹中有%d个不支持的文件！", refused_).c_str());
+    RunTipBox(m_hWnd, FormatWide(L"选中的文件夹中有%d个不支持的文件！", refused_).c_str());
   }
 }
 
@@ -525,7 +520,7 @@ void CMainDlg::OnFileDrop(HDROP drop) {
     }
   }
   if (lastWasFolder && refused_ > 0) {
-    RunTipBox(m_hWnd, Format(L"该目录下有%d个不支持的文件！", refused_).c_str());
+    RunTipBox(m_hWnd, FormatWide(L"该目录下有%d个不支持的文件！", refused_).c_str());
   } else if (total == 0) {
     RunTipBox(m_hWnd, L"请添加支持的文件格式！");
   }
@@ -668,7 +663,7 @@ LRESULT CMainDlg::OnErrorLog(wchar_t* path, int kind) {
 
 void CMainDlg::ShowResult(int converted) {
   int failed = std::max(store_.GetCount() - converted, 0);
-  SStringW text = Format(L"成功%d个，", converted) + Format(L"失败%d个", failed);
+  SStringW text = (FormatWide(L"成功%d个，", converted) + FormatWide(L"失败%d个", failed)).c_str();
   SDlgOutPut result(L"导出成功", text, 1, 1);
   if (result.DoModal(m_hWnd) != 1) return;
   SStringW last = GetLastOutputPath();

@@ -1,12 +1,11 @@
 #include "engine/ConverterText.h"
 
-#include <locale.h>
-
 #include <cstdarg>
 #include <cstdio>
 #include <type_traits>
 
 #include "win32/codepage.h"
+#include "win32/format.h"
 #include "win32/text_convert.h"
 
 namespace {
@@ -22,22 +21,6 @@ To AsciiOnly(const From& text) {
   }
   return out;
 }
-
-// The "C" locale for this thread while it lives, so "%f" prints a dot.
-class ClassicLocaleScope {
- public:
-  ClassicLocaleScope() : previous_(uselocale(Classic())) {}
-  ~ClassicLocaleScope() { uselocale(previous_); }
-  ClassicLocaleScope(const ClassicLocaleScope&) = delete;
-  ClassicLocaleScope& operator=(const ClassicLocaleScope&) = delete;
-
- private:
-  static locale_t Classic() {
-    static const locale_t locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
-    return locale;
-  }
-  locale_t previous_;
-};
 
 void Write(FILE* stream, const std::string& text) {
   std::fwrite(text.data(), 1, text.size(), stream);
@@ -79,7 +62,7 @@ std::wstring AbsolutePath(const std::wstring& path) {
 }
 
 std::string FormatClassic(const char* format, ...) {
-  const ClassicLocaleScope classic;
+  const FormattingLocaleScope formatting;
   va_list args;
   va_start(args, format);
   va_list copy;

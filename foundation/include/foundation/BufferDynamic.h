@@ -6,9 +6,6 @@
 #include <cstdint>
 #include <string>
 
-// Formats into a new string; empty when counting or formatting fails.
-std::wstring FormatWideV(const wchar_t* format, va_list args);
-
 class CBufferDynamic {
  public:
   static constexpr int32_t kInitialCapacity = 260;

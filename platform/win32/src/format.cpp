@@ -6,6 +6,9 @@
 
 #include "ansi_locale.h"
 
+FormattingLocaleScope::FormattingLocaleScope() : previous_(uselocale(win32_detail::FormattingLocale())) {}
+FormattingLocaleScope::~FormattingLocaleScope() { uselocale(previous_); }
+
 namespace {
 
 bool IsFlag(wchar_t c) {
@@ -88,10 +91,8 @@ void TranslateFormat(const wchar_t* f, std::wstring& out) {
 // Formats into buf (capacity cap, cap > 0) in the formatting locale.
 // Returns the length, or -1 when the text does not fit or cannot be formatted.
 int FormatInto(wchar_t* buf, size_t cap, const wchar_t* glibcFormat, va_list args) {
-  locale_t old = uselocale(win32_detail::FormattingLocale());
-  int n = vswprintf(buf, cap, glibcFormat, args);
-  uselocale(old);
-  return n;
+  const FormattingLocaleScope formatting;
+  return vswprintf(buf, cap, glibcFormat, args);
 }
 
 // Exact length through a memory stream; -1 for a real formatting error.
@@ -100,9 +101,11 @@ int FormatToString(std::wstring& out, const wchar_t* glibcFormat, va_list args) 
   size_t size = 0;
   FILE* stream = open_wmemstream(&data, &size);
   if (!stream) return -1;
-  locale_t old = uselocale(win32_detail::FormattingLocale());
-  int n = vfwprintf(stream, glibcFormat, args);
-  uselocale(old);
+  int n;
+  {
+    const FormattingLocaleScope formatting;
+    n = vfwprintf(stream, glibcFormat, args);
+  }
   fclose(stream);
   if (n >= 0) out.assign(data, size);
   free(data);

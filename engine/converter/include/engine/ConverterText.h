@@ -17,7 +17,7 @@ std::wstring FromFsPath(const std::filesystem::path& path);
 // The path made absolute against the current directory, links not resolved.
 std::wstring AbsolutePath(const std::wstring& path);
 
-// printf-style formatting in the "C" locale, so "%f" always prints a dot.
+// printf-style formatting with "C" numbers, so "%f" always prints a dot.
 std::string FormatClassic(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // Whole texts to the process's standard streams, flushed at once so that they

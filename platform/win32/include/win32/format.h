@@ -5,6 +5,8 @@
 // Narrow printf is the C library's own.
 #pragma once
 
+#include <locale.h>
+
 #include <cstdarg>
 #include <cstddef>
 #include <string>
@@ -43,6 +45,20 @@ int WideFormatTo(std::wstring& out, const wchar_t* format, va_list args);
 // Convenience forms: the formatted text, empty on failure.
 std::wstring WideFormatV(const wchar_t* format, va_list args);
 std::wstring WideFormat(const wchar_t* format, ...);
+
+// While it lives, printf-family calls on this thread write numbers in the "C"
+// convention ('.' as decimal point, no grouping) and multibyte text in the
+// ANSI code set, whatever the process locale.
+class FormattingLocaleScope {
+ public:
+  FormattingLocaleScope();
+  ~FormattingLocaleScope();
+  FormattingLocaleScope(const FormattingLocaleScope&) = delete;
+  FormattingLocaleScope& operator=(const FormattingLocaleScope&) = delete;
+
+ private:
+  locale_t previous_;
+};
 
 // The program is built for wide text: the _t names map to the wide forms.
 #define _vsctprintf _vscwprintf
