@@ -67,14 +67,6 @@ LPWSTR CharUpperW(LPWSTR text) { return MapText(text, ToUpperWide); }
 LPSTR CharLowerA(LPSTR text) { return MapText(text, AsciiLower); }
 LPSTR CharUpperA(LPSTR text) { return MapText(text, AsciiUpper); }
 
-int lstrlenW(LPCWSTR text) { return text ? static_cast<int>(std::wcslen(text)) : 0; }
-int lstrlenA(LPCSTR text) { return text ? static_cast<int>(std::strlen(text)) : 0; }
-
-int lstrcmpW(LPCWSTR a, LPCWSTR b) {
-  int r = std::wcscmp(a ? a : L"", b ? b : L"");
-  return (r > 0) - (r < 0);
-}
-
 namespace {
 
 // The UTF-16 code unit at position `half` (0 or 1) of c.

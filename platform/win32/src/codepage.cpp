@@ -294,4 +294,3 @@ UINT GetACP() {
   return CP_UTF8;
 }
 
-UINT GetOEMCP() { return GetACP(); }

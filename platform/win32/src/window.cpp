@@ -234,24 +234,6 @@ BOOL UnregisterClassW(LPCWSTR className, HINSTANCE) {
   return TRUE;
 }
 
-BOOL GetClassInfoExW(HINSTANCE, LPCWSTR className, WNDCLASSEXW* wc) {
-  std::lock_guard<std::mutex> lock(g_lock);
-  auto c = FindClassLocked(className);
-  if (!c || !wc) {
-    SetLastError(ERROR_CLASS_DOES_NOT_EXIST);
-    return FALSE;
-  }
-  *wc = WNDCLASSEXW{};
-  wc->cbSize = sizeof(WNDCLASSEXW);
-  wc->style = c->style;
-  wc->lpfnWndProc = c->proc;
-  wc->cbWndExtra = c->wndExtra;
-  wc->hInstance = c->instance;
-  wc->hCursor = c->cursor;
-  wc->lpszClassName = c->name.c_str();
-  return TRUE;
-}
-
 int GetClassNameW(HWND hwnd, LPWSTR buffer, int count) {
   std::lock_guard<std::mutex> lock(g_lock);
   Window* w = FindLocked(hwnd);
@@ -469,7 +451,6 @@ LONG_PTR SetWindowLongPtrW(HWND hwnd, int index, LONG_PTR value) {
 }
 
 LONG GetWindowLongW(HWND hwnd, int index) { return (LONG)GetWindowLongPtrW(hwnd, index); }
-LONG SetWindowLongW(HWND hwnd, int index, LONG value) { return (LONG)SetWindowLongPtrW(hwnd, index, value); }
 
 DWORD GetWindowThreadProcessId(HWND hwnd, DWORD* processId) {
   std::lock_guard<std::mutex> lock(g_lock);

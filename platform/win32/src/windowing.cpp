@@ -520,24 +520,6 @@ HWND GetAncestor(HWND hwnd, UINT flags) {
   return nullptr;
 }
 
-HWND SetParent(HWND child, HWND newParent) {
-  std::lock_guard<std::mutex> lock(g_lock);
-  Window* w = FindLocked(child);
-  if (!w || (newParent && newParent != kDesktop && !FindLocked(newParent)) || newParent == child ||
-      (newParent && IsDescendantLocked(child, newParent))) {
-    SetLastError(w ? ERROR_INVALID_PARAMETER : ERROR_INVALID_WINDOW_HANDLE);
-    return nullptr;
-  }
-  HWND old = w->parent ? w->parent : kDesktop;
-  if (w->parent) {
-    auto& c = FindLocked(w->parent)->children;
-    c.erase(std::remove(c.begin(), c.end(), child), c.end());
-  }
-  w->parent = (newParent == kDesktop) ? nullptr : newParent;
-  if (w->parent) FindLocked(w->parent)->children.push_back(child);
-  return old;
-}
-
 BOOL IsChild(HWND parent, HWND hwnd) {
   std::lock_guard<std::mutex> lock(g_lock);
   return IsDescendantLocked(parent, hwnd);
@@ -680,8 +662,6 @@ HWND GetCapture() {
   return q->capture;
 }
 
-BOOL FlashWindow(HWND, BOOL) { return FALSE; }
-
 HWND GetDesktopWindow() { return kDesktop; }
 
 // ---- Painting ---------------------------------------------------------------
@@ -701,19 +681,6 @@ BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase) {
     q = w->queue;
   }
   q->Wake();
-  return TRUE;
-}
-
-BOOL ValidateRect(HWND hwnd, const RECT* rect) {
-  std::lock_guard<std::mutex> lock(g_lock);
-  Window* w = FindLocked(hwnd);
-  if (!w) return FALSE;
-  // The update area is one rectangle: validating a part that covers it clears it.
-  if (!rect || (rect->left <= w->update.left && rect->top <= w->update.top && rect->right >= w->update.right &&
-                rect->bottom >= w->update.bottom)) {
-    w->update = RECT{0, 0, 0, 0};
-    w->erase = false;
-  }
   return TRUE;
 }
 

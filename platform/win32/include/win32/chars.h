@@ -18,9 +18,6 @@ DWORD CharUpperBuffA(LPSTR text, DWORD length);
 WCHAR ToLowerWide(WCHAR c);
 WCHAR ToUpperWide(WCHAR c);
 
-int lstrlenW(LPCWSTR text);
-int lstrlenA(LPCSTR text);
-int lstrcmpW(LPCWSTR a, LPCWSTR b);
 // Ordinal order of the texts as UTF-16 code units (characters beyond U+FFFF as
 // their surrogate pairs): -1, 0 or 1; null reads as empty.
 int StrCmpW(LPCWSTR a, LPCWSTR b);

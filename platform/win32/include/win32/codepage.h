@@ -36,4 +36,3 @@ int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR wideCharStr, int cch
 
 // Number of the ANSI code page (65001 for UTF-8, 936 for GBK, ...).
 UINT GetACP();
-UINT GetOEMCP();

@@ -70,7 +70,6 @@ int GetWindowTextLengthW(HWND hwnd);
 HWND GetParent(HWND hwnd);
 HWND GetWindow(HWND hwnd, UINT cmd);
 HWND GetAncestor(HWND hwnd, UINT flags);
-HWND SetParent(HWND child, HWND newParent);
 BOOL IsChild(HWND parent, HWND hwnd);
 HWND FindWindowW(LPCWSTR className, LPCWSTR windowName);
 BOOL SetForegroundWindow(HWND hwnd);
@@ -86,7 +85,6 @@ HWND GetFocus();
 HWND SetCapture(HWND hwnd);
 BOOL ReleaseCapture();
 HWND GetCapture();
-BOOL FlashWindow(HWND hwnd, BOOL invert);
 HWND GetDesktopWindow();
 
 // ---- Painting ---------------------------------------------------------------
@@ -104,7 +102,6 @@ struct PAINTSTRUCT {
 typedef PAINTSTRUCT* LPPAINTSTRUCT;
 
 BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase);
-BOOL ValidateRect(HWND hwnd, const RECT* rect);
 BOOL GetUpdateRect(HWND hwnd, LPRECT rect, BOOL erase);
 BOOL UpdateWindow(HWND hwnd);
 HDC BeginPaint(HWND hwnd, LPPAINTSTRUCT ps);
