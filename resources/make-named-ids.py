@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes the named-id table (app/include/app/NamedIds.h, app/src/NamedIds.cpp)
+"""Writes the named-id table (app/namedids/include/app/NamedIds.h, app/namedids/src/NamedIds.cpp)
 from the names of the UI package's layouts.
 
 Ids: "_name_start" 65535; the toolkit's OK and cancel ids for the result
@@ -64,9 +64,9 @@ def main():
     source += ["    kNamedIds[%d].name," % i for i in range(len(table))]
     source += ["}};", "", "}  // namespace app", ""]
 
-    with open(os.path.join(ROOT, "app", "include", "app", "NamedIds.h"), "w") as f:
+    with open(os.path.join(ROOT, "app", "namedids", "include", "app", "NamedIds.h"), "w") as f:
         f.write("\n".join(header))
-    with open(os.path.join(ROOT, "app", "src", "NamedIds.cpp"), "w") as f:
+    with open(os.path.join(ROOT, "app", "namedids", "src", "NamedIds.cpp"), "w") as f:
         f.write("\n".join(source))
 
 

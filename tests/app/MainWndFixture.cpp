@@ -4,7 +4,7 @@
 
 #include "app/ProgramToolkit.h"
 #include "app/StartupSteps.h"
-#include "app/TipBox.h"
+#include "app/TipDialog.h"
 #include "app/SDlgProgress.h"
 #include "engine/BatchConverter.h"
 #include "soui/SWnd.h"
@@ -58,9 +58,9 @@ DialogAnswer OnResult(std::function<void(SOUI::SHostWnd*)> act) {
   return DialogAnswer{L"LAYOUT:XML_OUTPUT", std::move(act)};
 }
 
-std::vector<std::wstring> Lines(const std::vector<TipBoxRequest>& calls) {
+std::vector<std::wstring> Lines(const std::vector<TipDialogRequest>& calls) {
   std::vector<std::wstring> lines;
-  for (const TipBoxRequest& c : calls) lines.push_back(c.line1 + (c.line2.empty() ? L"" : L"|" + c.line2));
+  for (const TipDialogRequest& c : calls) lines.push_back(c.line1 + (c.line2.empty() ? L"" : L"|" + c.line2));
   return lines;
 }
 
@@ -139,8 +139,8 @@ void MainWndTest::SetUp() {
   setenv("HOME", home.root.c_str(), 1);
   fs::create_directories(home.root / "Downloads");
   CleanWorkingFolders();  // as start-up does: the working folders exist
-  TakeTipBoxCalls();
-  SetTipBoxScript({});
+  TakeTipDialogCalls();
+  SetTipDialogScript({});
   FakeConverter::Install();
   main = CMainDlg::GetInstance();
   ASSERT_NE(main, nullptr);
@@ -157,9 +157,9 @@ void MainWndTest::TearDown() {
   FakeConverter::Remove();
   g_answers.clear();
   g_seen.clear();
-  SetTipBoxUsesToolkit(false);
-  SetTipBoxScript({});
-  TakeTipBoxCalls();
+  SetTipDialogUsesToolkit(false);
+  SetTipDialogScript({});
+  TakeTipDialogCalls();
 }
 
 void MainWndTest::Click(const wchar_t* name) {

@@ -11,14 +11,14 @@
 
 #include "AppTestSupport.h"
 #include "app/MainDlg.h"
-#include "app/TipBox.h"
+#include "app/TipDialog.h"
 #include "soui/SApp.h"
 #include "soui/SHostWnd.h"
 
 namespace apptest {
 
 // The boxes' texts, one per box: line 1, and "|" line 2 when there is one.
-std::vector<std::wstring> Lines(const std::vector<TipBoxRequest>& calls);
+std::vector<std::wstring> Lines(const std::vector<TipDialogRequest>& calls);
 
 // A press and release in the middle of a toolkit window of `host`, injected
 // as the window system delivers them.

@@ -8,7 +8,7 @@
 #include "app/SDlgProgress.h"
 #include "controls/SCtrlPart.h"
 #include "controls/SGifPlayer.h"
-#include "app/TipBox.h"
+#include "app/TipDialog.h"
 #include "foundation/TextConvert.h"
 #include "soui/SWnd.h"
 #include "soui/controls/SCommonControls.h"
@@ -138,7 +138,7 @@ TEST_F(MainWndTest, PickedFilesAreListedAndUnsupportedOnesCounted) {
   EXPECT_EQ(rows[0].dimensions, L"加载中...");
   EXPECT_EQ(rows[0].size, L"加载中...");
   EXPECT_EQ(rows[0].state, L"待处理");
-  EXPECT_EQ(Lines(TakeTipBoxCalls()), std::vector<std::wstring>{L"有1个不支持的文件格式无法载入！"});
+  EXPECT_EQ(Lines(TakeTipDialogCalls()), std::vector<std::wstring>{L"有1个不支持的文件格式无法载入！"});
   ASSERT_TRUE(WaitIdle());
   rows = Rows();
   ASSERT_EQ(rows.size(), 2u);
@@ -150,7 +150,7 @@ TEST_F(MainWndTest, PickedFilesAreListedAndUnsupportedOnesCounted) {
   // Picking a listed file again adds nothing and refuses nothing.
   AddFiles({pictures / "a.bmp"});
   EXPECT_EQ(Rows().size(), 2u);
-  EXPECT_TRUE(TakeTipBoxCalls().empty());
+  EXPECT_TRUE(TakeTipDialogCalls().empty());
 }
 
 TEST_F(MainWndTest, FoldersAreWalkedWithoutFollowingLinks) {
@@ -169,7 +169,7 @@ TEST_F(MainWndTest, FoldersAreWalkedWithoutFollowingLinks) {
     return out;
   });
   Click(L"btn_addFolder");
-  EXPECT_EQ(Lines(TakeTipBoxCalls()), std::vector<std::wstring>{L"选中的文件夹中有1个不支持的文件！"});
+  EXPECT_EQ(Lines(TakeTipDialogCalls()), std::vector<std::wstring>{L"选中的文件夹中有1个不支持的文件！"});
   ASSERT_TRUE(WaitIdle());
   std::vector<std::wstring> names;
   for (const FileListRow& r : Rows()) names.push_back(r.name.c_str());
@@ -178,7 +178,7 @@ TEST_F(MainWndTest, FoldersAreWalkedWithoutFollowingLinks) {
 
   choice = {pictures / "empty"};
   Click(L"btn_addFolder");
-  EXPECT_EQ(Lines(TakeTipBoxCalls()), std::vector<std::wstring>{L"文件夹中没有可支持的图片格式！"});
+  EXPECT_EQ(Lines(TakeTipDialogCalls()), std::vector<std::wstring>{L"文件夹中没有可支持的图片格式！"});
 }
 
 TEST_F(MainWndTest, DroppedFilesAndFolders) {
@@ -191,15 +191,15 @@ TEST_F(MainWndTest, DroppedFilesAndFolders) {
   RECT rc = area->GetWindowRect();
   POINT pt{(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
   EXPECT_EQ(HeadlessDropFiles(main->m_hWnd, {(pictures / "x.gif").wstring()}, pt), DWORD(DROPEFFECT_LINK));
-  EXPECT_EQ(Lines(TakeTipBoxCalls()), std::vector<std::wstring>{L"请添加支持的文件格式！"});
+  EXPECT_EQ(Lines(TakeTipDialogCalls()), std::vector<std::wstring>{L"请添加支持的文件格式！"});
   // A link dragged from a web page holds no files: the cursor shows the link
   // effect over the area, and the drop is refused without a box.
   EXPECT_EQ(Win32DriverDragEnter(main->m_hWnd, {}, pt, 0), DWORD(DROPEFFECT_LINK));
   EXPECT_EQ(Win32DriverDrop(main->m_hWnd, {}, pt, 0), DWORD(DROPEFFECT_NONE));
-  EXPECT_TRUE(TakeTipBoxCalls().empty());
+  EXPECT_TRUE(TakeTipDialogCalls().empty());
   HeadlessDropFiles(main->m_hWnd, {folder.wstring()}, pt);
   ASSERT_TRUE(WaitIdle());
-  EXPECT_EQ(Lines(TakeTipBoxCalls()), std::vector<std::wstring>{L"该目录下有1个不支持的文件！"});
+  EXPECT_EQ(Lines(TakeTipDialogCalls()), std::vector<std::wstring>{L"该目录下有1个不支持的文件！"});
   ASSERT_EQ(Rows().size(), 1u);
   EXPECT_EQ(Rows()[0].name, L"p.bmp");
 }
@@ -243,7 +243,7 @@ TEST_F(BatchTest, ThreePicturesOneFailing) {
   ASSERT_FALSE(launcher.launches.empty());
   EXPECT_EQ(launcher.launches.back().back(), (output / "Orvalo图片无损放大器").string() + "/");
   EXPECT_EQ(FakeConverter::calls.load(), 3);
-  EXPECT_TRUE(TakeTipBoxCalls().empty());
+  EXPECT_TRUE(TakeTipDialogCalls().empty());
 }
 
 TEST_F(BatchTest, ProgressFollowsEveryPictureInWholeNumbers) {
@@ -274,7 +274,7 @@ TEST_F(BatchTest, StoppingKeepsTheRestPendingAndCountsThemFailed) {
   AddFiles(ThreePictures());
   ASSERT_TRUE(WaitIdle());
   FakeConverter::hold = true;
-  SetTipBoxScript({1});  // "是否停止？" confirmed
+  SetTipDialogScript({1});  // "是否停止？" confirmed
   ScriptDialogs({OnProgress([](SOUI::SHostWnd* d) {
                    // Once the first picture is being converted.
                    for (int i = 0; i < 2000 && FakeConverter::calls == 0; ++i)
@@ -285,7 +285,7 @@ TEST_F(BatchTest, StoppingKeepsTheRestPendingAndCountsThemFailed) {
   Click(L"btn_start");
   // The progress dialog ended at once; the batch finishes its picture after.
   ASSERT_TRUE(WaitIdle());
-  EXPECT_EQ(Lines(TakeTipBoxCalls()), std::vector<std::wstring>{L"当前有图片正在处理，|是否停止？"});
+  EXPECT_EQ(Lines(TakeTipDialogCalls()), std::vector<std::wstring>{L"当前有图片正在处理，|是否停止？"});
   std::vector<FileListRow> rows = Rows();
   ASSERT_EQ(rows.size(), 3u);
   EXPECT_EQ(rows[0].state, L"成功");
@@ -310,7 +310,7 @@ TEST_F(BatchTest, SizeLimitTipOncePerBatch) {
     Click(L"btn_start");
     ASSERT_TRUE(WaitIdle());
     PumpPending();
-    EXPECT_EQ(Lines(TakeTipBoxCalls()),
+    EXPECT_EQ(Lines(TakeTipDialogCalls()),
               std::vector<std::wstring>{L"放大后的图片尺寸超出8000px限制值，请调低放大倍数。"});
     for (const FileListRow& r : Rows()) EXPECT_EQ(r.state, L"失败");
     std::string reason = WideByte2Acsi(L"   尺寸超过限制值") + "\r\n";
@@ -342,7 +342,7 @@ TEST_F(BatchTest, OutputFolderMustBeAbsoluteAndMakeable) {
     main->FindChildByName(L"edit_output")->SetWindowText(folder.c_str());
     Click(L"btn_start");
   }
-  EXPECT_EQ(Lines(TakeTipBoxCalls()),
+  EXPECT_EQ(Lines(TakeTipDialogCalls()),
             (std::vector<std::wstring>(2, L"非法的文件路径！|请重新设置输出的文件夹。")));
   EXPECT_EQ(FakeConverter::calls.load(), 0);
   // A missing last level is made.
@@ -358,7 +358,7 @@ TEST_F(BatchTest, ClearingTheListKeepsAMaximisedWindowMaximised) {
   ASSERT_TRUE(WaitIdle());
   ShowWindow(main->m_hWnd, SW_MAXIMIZE);
   ASSERT_TRUE(IsZoomed(main->m_hWnd));
-  SetTipBoxScript({1});  // "是否清空整个列表？"
+  SetTipDialogScript({1});  // "是否清空整个列表？"
   Click(L"btn_empty");
   ASSERT_TRUE(WaitIdle());
   EXPECT_TRUE(Rows().empty());
@@ -424,7 +424,7 @@ namespace {
 
 // With a display the program's boxes are toolkit dialogs that end by their buttons.
 TEST_F(MainWndTest, ToolkitMessageBoxEndsByItsButtons) {
-  SetTipBoxUsesToolkit(true);
+  SetTipDialogUsesToolkit(true);
   const std::pair<const wchar_t*, int> cases[] = {{L"btn_ok", 1}, {L"btn_no", 2}, {L"btn_close", 8}};
   for (const auto& [button, code] : cases) {
     std::wstring name = button;
@@ -432,14 +432,14 @@ TEST_F(MainWndTest, ToolkitMessageBoxEndsByItsButtons) {
                                   EXPECT_EQ(d->FindChildByName(L"btn_ok")->GetWindowText(), L"下载软件");
                                   FireButton(d, name.c_str());
                                 }}});
-    TipBoxRequest box;
+    TipDialogRequest box;
     box.parent = main->m_hWnd;
     box.line1 = L"检测到程序不完整，请重新下载安装！";
     box.okText = L"下载软件";
-    EXPECT_EQ(RunTipBox(box), code) << name;
+    EXPECT_EQ(RunTipDialog(box), code) << name;
     EXPECT_EQ(TakeDialogsSeen().size(), 1u);
   }
-  SetTipBoxUsesToolkit(false);
+  SetTipDialogUsesToolkit(false);
 }
 
 }  // namespace
@@ -471,14 +471,14 @@ TEST_F(MainWndTest, RemoveButtonsWaitForTheNewestPicture) {
   EXPECT_FALSE(RemoveButtonOfRow(main, 0)->IsDisabled());
   EXPECT_FALSE(RemoveButtonOfRow(main, 1)->IsDisabled());
   // A remove click the user declines leaves the list as it is.
-  SetTipBoxScript({2});
+  SetTipDialogScript({2});
   RemoveButtonOfRow(main, 1)->FireCommand();
   EXPECT_EQ(Rows().size(), 2u);
-  SetTipBoxScript({1});
+  SetTipDialogScript({1});
   RemoveButtonOfRow(main, 1)->FireCommand();
   ASSERT_EQ(Rows().size(), 1u);
   EXPECT_EQ(Rows()[0].name, L"a.bmp");
-  EXPECT_EQ(Lines(TakeTipBoxCalls()), std::vector<std::wstring>(2, L"是否从列表中移除该图片？"));
+  EXPECT_EQ(Lines(TakeTipDialogCalls()), std::vector<std::wstring>(2, L"是否从列表中移除该图片？"));
 }
 
 }  // namespace
@@ -628,7 +628,7 @@ TEST_F(MainWndTest, PickersAskForWhatEachButtonNeeds) {
   EXPECT_FALSE(requests[2].multiple);
   EXPECT_TRUE(requests[2].folders);
   for (const GtkChooseFilesRequest& r : requests) EXPECT_EQ(r.parent, main->m_hWnd);
-  EXPECT_TRUE(TakeTipBoxCalls().empty());
+  EXPECT_TRUE(TakeTipDialogCalls().empty());
   EXPECT_TRUE(Rows().empty());
 }
 

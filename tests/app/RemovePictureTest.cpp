@@ -61,7 +61,7 @@ TEST_F(RemovePictureTest, TheBoxHoldsTheMainWindowAndRemovesItsOwnPicture) {
   for (const auto& [what, target] : meanwhile) {
     SCOPED_TRACE(what);
     AddThree();
-    SetTipBoxUsesToolkit(true);
+    SetTipDialogUsesToolkit(true);
     std::set<HWND> boxes;
     bool mainDisabled = false;
     HWND owner = nullptr;
@@ -85,9 +85,9 @@ TEST_F(RemovePictureTest, TheBoxHoldsTheMainWindowAndRemovesItsOwnPicture) {
     EXPECT_EQ(boxes.size(), 1u) << "a second box opened under the first";
     EXPECT_EQ(RowNames(), (std::vector<std::wstring>{L"a.bmp", L"c.bmp"}));
     EXPECT_EQ(StoreNames(), RowNames());
-    SetTipBoxUsesToolkit(false);
+    SetTipDialogUsesToolkit(false);
     ScriptDialogs({});
-    SetTipBoxScript({1});
+    SetTipDialogScript({1});
     Click(L"btn_empty");
     ASSERT_TRUE(WaitIdle());
   }
@@ -101,12 +101,12 @@ TEST_F(RemovePictureTest, AnIndexThatNamesNoPictureInBothRemovesNothing) {
   main->GetStore().RemoveBySource(main->GetStore().GetAt(0).sourcePath);
   for (int index : {-1, 0, 1, 2, 3}) {
     SCOPED_TRACE(index);
-    SetTipBoxScript({1});
+    SetTipDialogScript({1});
     EXPECT_FALSE(main->OnItemRemove(index));
-    EXPECT_TRUE(TakeTipBoxCalls().empty());
+    EXPECT_TRUE(TakeTipDialogCalls().empty());
     EXPECT_EQ(RowNames(), (std::vector<std::wstring>{L"a.bmp", L"b.bmp", L"c.bmp"}));
   }
-  SetTipBoxScript({});
+  SetTipDialogScript({});
 }
 
 // A picture that cannot be read leaves both views: no tile stays behind for it.
@@ -129,7 +129,7 @@ TEST_F(RemovePictureTest, AnUnreadablePictureLeavesNoTileBehind) {
 // front and keeps the keyboard.
 TEST_F(RemovePictureTest, ASecondStartRaisesTheBoxOverTheMainWindow) {
   AddThree();
-  SetTipBoxUsesToolkit(true);
+  SetTipDialogUsesToolkit(true);
   HWND box = nullptr, activeAfterRaise = nullptr;
   ScriptDialogs({DialogAnswer{L"LAYOUT:XML_TIP", [&](SOUI::SHostWnd* b) {
                                 box = b->m_hWnd;

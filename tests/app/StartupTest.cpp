@@ -12,7 +12,7 @@
 #include "AppTestSupport.h"
 #include "app/SingleInstance.h"
 #include "app/StartupSteps.h"
-#include "app/TipBox.h"
+#include "app/TipDialog.h"
 #include "vendor/AccountModule.h"
 #include "win32/messages.h"
 #include "win32/msgbox.h"
@@ -39,7 +39,7 @@ class InstallCheckTest : public ::testing::Test {
  protected:
   void SetUp() override {
     AccountModule::Instance()->Reset();
-    TakeTipBoxCalls();
+    TakeTipDialogCalls();
   }
   void TearDown() override { AccountModule::Instance()->Reset(); }
   TempDataHome home;
@@ -49,14 +49,14 @@ class InstallCheckTest : public ::testing::Test {
 TEST_F(InstallCheckTest, PresentConfigAsksNothing) {
   home.WriteConfig();
   EXPECT_TRUE(CheckInstallation());
-  EXPECT_TRUE(TakeTipBoxCalls().empty());
+  EXPECT_TRUE(TakeTipDialogCalls().empty());
   EXPECT_TRUE(launcher.launches.empty());
 }
 
 TEST_F(InstallCheckTest, MissingConfigOffersTheDownloadPage) {
-  SetTipBoxScript({1});
+  SetTipDialogScript({1});
   EXPECT_FALSE(CheckInstallation());
-  auto calls = TakeTipBoxCalls();
+  auto calls = TakeTipDialogCalls();
   ASSERT_EQ(calls.size(), 1u);
   EXPECT_EQ(calls[0].title, L"提示");
   EXPECT_EQ(calls[0].line1, L"检测到程序不完整，请重新下载安装！");
@@ -69,7 +69,7 @@ TEST_F(InstallCheckTest, MissingConfigOffersTheDownloadPage) {
 
 TEST_F(InstallCheckTest, CancelOrCloseOpensNothing) {
   for (int answer : {2, 8}) {
-    SetTipBoxScript({answer});
+    SetTipDialogScript({answer});
     EXPECT_FALSE(CheckInstallation());
   }
   EXPECT_TRUE(launcher.launches.empty());
@@ -78,12 +78,12 @@ TEST_F(InstallCheckTest, CancelOrCloseOpensNothing) {
 TEST_F(InstallCheckTest, OnlyWebAddressesFromSettingsAreOpened) {
   for (const wchar_t* site : {L"/usr/bin/xterm", L"file:///etc/passwd", L"ftp://example.org/x"}) {
     AccountModule::Instance()->SetValue(L"SiteUrl", site);
-    SetTipBoxScript({1});
+    SetTipDialogScript({1});
     EXPECT_FALSE(CheckInstallation());
   }
   EXPECT_TRUE(launcher.launches.empty());
   AccountModule::Instance()->SetValue(L"SiteUrl", L"HTTP://example.org/p");
-  SetTipBoxScript({1});
+  SetTipDialogScript({1});
   CheckInstallation();
   ASSERT_EQ(launcher.launches.size(), 1u);
   EXPECT_EQ(launcher.launches[0].back(), "HTTP://example.org/p");
@@ -92,16 +92,16 @@ TEST_F(InstallCheckTest, OnlyWebAddressesFromSettingsAreOpened) {
 // Without a display nobody can answer the box: it is never taken as "下载软件",
 // and it is not a system message box.
 TEST_F(InstallCheckTest, WithoutADisplayTheBoxEndsAsClosed) {
-  SetTipBoxUsesToolkit(false);
+  SetTipDialogUsesToolkit(false);
   SetMessageBoxScript({IDOK});  // a system box would take this answer
   EXPECT_FALSE(CheckInstallation());
-  EXPECT_EQ(TakeTipBoxCalls().size(), 1u);
+  EXPECT_EQ(TakeTipDialogCalls().size(), 1u);
   EXPECT_TRUE(TakeMessageBoxCalls().empty());
   SetMessageBoxScript({});
   EXPECT_TRUE(launcher.launches.empty());
-  TipBoxRequest box;
+  TipDialogRequest box;
   box.line1 = L"x";
-  EXPECT_EQ(RunTipBox(box), 8);
+  EXPECT_EQ(RunTipDialog(box), 8);
 }
 
 TEST(CleanWorkingFoldersTest, PlainFilesAndTheOldLogGoSubfoldersStay) {

@@ -6,7 +6,7 @@
 #include "MainWndFixture.h"
 #include "foundation/MainWnd.h"
 #include "app/SDlgLoading.h"
-#include "app/TipBox.h"
+#include "app/TipDialog.h"
 #include "engine/WorkerMessages.h"
 #include "soui/controls/SListView.h"
 #include "soui/controls/STabCtrl.h"
@@ -69,7 +69,7 @@ TEST_F(CloseClearTest, ClosingWithNothingQueuedGoesAtOnce) {
   EXPECT_TRUE(Empty(home.dataDir / "preview"));
   EXPECT_FALSE(fs::exists(home.dataDir / "qvError.log"));
   EXPECT_EQ(0, main->GetStore().GetCount());
-  EXPECT_TRUE(TakeTipBoxCalls().empty());
+  EXPECT_TRUE(TakeTipDialogCalls().empty());
   // A late worker finds no main window: nothing is sent, so it keeps what it would have handed over.
   EXPECT_EQ(GetMainWndHandle(), nullptr);
   EXPECT_FALSE(SendMainWndMessage(WM_USER + 300, 0, 0));
@@ -120,17 +120,17 @@ TEST_F(CloseClearTest, ClosingDuringABatchStopsItAndShowsNoResult) {
 
 TEST_F(CloseClearTest, ClearingWhileIdle) {
   Click(L"btn_empty");  // an empty list asks nothing
-  EXPECT_TRUE(TakeTipBoxCalls().empty());
+  EXPECT_TRUE(TakeTipDialogCalls().empty());
 
   AddLoaded(3);
   ASSERT_EQ(1, Page());
-  SetTipBoxScript({2});  // "取消"
+  SetTipDialogScript({2});  // "取消"
   Click(L"btn_empty");
   EXPECT_EQ(3u, Rows().size());
 
-  SetTipBoxScript({1});
+  SetTipDialogScript({1});
   Click(L"btn_empty");
-  EXPECT_EQ(Lines(TakeTipBoxCalls()), (std::vector<std::wstring>(2, L"是否清空整个列表？")));
+  EXPECT_EQ(Lines(TakeTipDialogCalls()), (std::vector<std::wstring>(2, L"是否清空整个列表？")));
   EXPECT_TRUE(Rows().empty());
   EXPECT_EQ(0, main->GetStore().GetCount());
   EXPECT_EQ(0, Page());
@@ -143,7 +143,7 @@ TEST_F(CloseClearTest, ClearingWhileIdle) {
 TEST_F(CloseClearTest, ClearingWhileBusyShowsTheOverlayUntilTheRunningReadEnds) {
   AddFiles(Pictures(4));
   ASSERT_GT(main->GetEventQueue()->GetCount(), 0);
-  SetTipBoxScript({1});
+  SetTipDialogScript({1});
   Click(L"btn_empty");
   EXPECT_TRUE(OverlayShown());
   EXPECT_EQ(L"正在清空列表数据...", OverlayText());
@@ -162,7 +162,7 @@ TEST_F(CloseClearTest, NoOverlayOverAMinimisedWindow) {
   ASSERT_TRUE(IsIconic(main->m_hWnd));
   AddFiles(Pictures(3));
   ASSERT_GT(main->GetEventQueue()->GetCount(), 0);
-  SetTipBoxScript({1});
+  SetTipDialogScript({1});
   Click(L"btn_empty");
   EXPECT_FALSE(OverlayShown());
   ASSERT_TRUE(WaitIdle());
@@ -176,13 +176,13 @@ TEST_F(CloseClearTest, RemovingTheSelectedLastRowSelectsTheNewLastRow) {
   ASSERT_NE(nullptr, list);
   list->SetSel(2, FALSE);
 
-  SetTipBoxScript({2});
+  SetTipDialogScript({2});
   EXPECT_FALSE(main->OnItemRemove(2));
   EXPECT_EQ(3u, Rows().size());
 
-  SetTipBoxScript({1});
+  SetTipDialogScript({1});
   EXPECT_TRUE(main->OnItemRemove(2));
-  EXPECT_EQ(Lines(TakeTipBoxCalls()), (std::vector<std::wstring>(2, L"是否从列表中移除该图片？")));
+  EXPECT_EQ(Lines(TakeTipDialogCalls()), (std::vector<std::wstring>(2, L"是否从列表中移除该图片？")));
   ASSERT_EQ(2u, Rows().size());
   EXPECT_EQ(2, main->GetStore().GetCount());
   EXPECT_EQ(1, list->GetSel());
@@ -195,7 +195,7 @@ TEST_F(CloseClearTest, RemovingTheOnlyRowShowsTheHomePage) {
   AddLoaded(1);
   ASSERT_EQ(1, Page());
   const PictureItem item = main->GetStore().GetAt(0);
-  SetTipBoxScript({1});
+  SetTipDialogScript({1});
   EXPECT_TRUE(main->OnItemRemove(0));
   EXPECT_TRUE(Rows().empty());
   EXPECT_EQ(0, Page());
@@ -207,7 +207,7 @@ TEST_F(CloseClearTest, StoppingABatch) {
   AddLoaded(3);
   // Answered "取消": the batch goes on to its end.
   FakeConverter::hold = true;
-  SetTipBoxScript({2});
+  SetTipDialogScript({2});
   bool refused = false;
   ScriptDialogs({OnProgress([&](SOUI::SHostWnd*) {
                    refused = !main->ConfirmStop();
@@ -218,12 +218,12 @@ TEST_F(CloseClearTest, StoppingABatch) {
   ASSERT_TRUE(WaitIdle());
   EXPECT_TRUE(refused);
   EXPECT_EQ(3, FakeConverter::calls.load());
-  EXPECT_EQ(Lines(TakeTipBoxCalls()), std::vector<std::wstring>{L"当前有图片正在处理，|是否停止？"});
+  EXPECT_EQ(Lines(TakeTipDialogCalls()), std::vector<std::wstring>{L"当前有图片正在处理，|是否停止？"});
 
   // Confirmed: "正在停止处理..." until the picture being converted is done.
   FakeConverter::calls = 0;
   FakeConverter::hold = true;
-  SetTipBoxScript({1});
+  SetTipDialogScript({1});
   std::wstring during;
   ScriptDialogs({OnProgress([&](SOUI::SHostWnd*) {
                    for (int i = 0; i < 2000 && FakeConverter::calls == 0; ++i)

@@ -19,7 +19,7 @@
 #include "app/ProgramToolkit.h"
 #include "app/SDlgLoading.h"
 #include "app/StartupSteps.h"
-#include "app/TipBox.h"
+#include "app/TipDialog.h"
 #include "soui/SHostDialog.h"
 #include "soui/SWnd.h"
 #include "win32/drivers.h"
@@ -100,8 +100,8 @@ class MainRoadTest : public ::testing::TestWithParam<Driver> {
     CleanWorkingFolders();
     FakeConverter::Install();
     // The program's own message box, a dialog of the toolkit, as on a display.
-    SetTipBoxUsesToolkit(true);
-    SetTipBoxScript({});
+    SetTipDialogUsesToolkit(true);
+    SetTipDialogScript({});
     std::vector<fs::path> files = files_;
     SetGtkChooseFilesHook([files](const GtkChooseFilesRequest& request) {
       std::vector<std::wstring> out;
@@ -128,7 +128,7 @@ class MainRoadTest : public ::testing::TestWithParam<Driver> {
     while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
     }
     FakeConverter::Remove();
-    SetTipBoxUsesToolkit(false);
+    SetTipDialogUsesToolkit(false);
     toolkit_.Release();
     Win32UseDriver(nullptr);
   }

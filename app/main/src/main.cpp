@@ -9,7 +9,7 @@
 #include "app/ProgramToolkit.h"
 #include "app/SingleInstance.h"
 #include "app/StartupSteps.h"
-#include "app/TipBox.h"
+#include "app/TipDialog.h"
 #include "foundation/ProgramPaths.h"
 #include "services/CurlHttpGlobal.h"
 #include "soui/SApp.h"
@@ -53,7 +53,7 @@ int main(int, char**) {
                stderr);
     return 2;
   }
-  SetTipBoxUsesToolkit(driver == Win32DriverKind::Gtk);
+  SetTipDialogUsesToolkit(driver == Win32DriverKind::Gtk);
 
   // 1. Crash reports. The settings are read already here, so that a crash
   // during start-up reaches the configured log server too.

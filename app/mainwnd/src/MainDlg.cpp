@@ -11,7 +11,7 @@
 #include "app/SPartCaption.h"
 #include "app/SPartBottom.h"
 #include "app/StartupSteps.h"
-#include "app/TipBox.h"
+#include "app/TipDialog.h"
 #include "engine/WorkerMessages.h"
 #include "foundation/MainWnd.h"
 #include "foundation/ProgramPaths.h"
@@ -228,7 +228,7 @@ BOOL CMainDlg::ProcessWindowMessage(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM 
     case WM_SIZE_LIMIT_TIP:
       if (sizeTipShown_ == 0) {
         sizeTipShown_ = 1;
-        RunTipBox(m_hWnd, L"放大后的图片尺寸超出8000px限制值，请调低放大倍数。");
+        RunTipDialog(m_hWnd, L"放大后的图片尺寸超出8000px限制值，请调低放大倍数。");
       }
       lResult = 0;
       return TRUE;
@@ -461,7 +461,7 @@ void CMainDlg::OnAddFiles() {
   int added = 0;
   for (const std::wstring& path : picked) added += AddPicture(SStringW(path.c_str())) ? 1 : 0;
   int total = static_cast<int>(picked.size());
-  if (added != total) RunTipBox(m_hWnd, FormatWide(L"有%d个不支持的文件格式无法载入！", total - added).c_str());
+  if (added != total) RunTipDialog(m_hWnd, FormatWide(L"有%d个不支持的文件格式无法载入！", total - added).c_str());
 }
 
 void CMainDlg::OnAddFolder() {
@@ -471,9 +471,9 @@ void CMainDlg::OnAddFolder() {
   int total = 0;
   for (const std::wstring& folder : picked) total += AddFolderRecursive(SStringW(folder.c_str()));
   if (total == refused_) {
-    RunTipBox(m_hWnd, L"文件夹中没有可支持的图片格式！");
+    RunTipDialog(m_hWnd, L"文件夹中没有可支持的图片格式！");
   } else if (refused_ > 0) {
-    RunTipBox(m_hWnd, FormatWide(L"选中的文件夹中有%d个不支持的文件！", refused_).c_str());
+    RunTipDialog(m_hWnd, FormatWide(L"选中的文件夹中有%d个不支持的文件！", refused_).c_str());
   }
 }
 
@@ -520,9 +520,9 @@ void CMainDlg::OnFileDrop(HDROP drop) {
     }
   }
   if (lastWasFolder && refused_ > 0) {
-    RunTipBox(m_hWnd, FormatWide(L"该目录下有%d个不支持的文件！", refused_).c_str());
+    RunTipDialog(m_hWnd, FormatWide(L"该目录下有%d个不支持的文件！", refused_).c_str());
   } else if (total == 0) {
-    RunTipBox(m_hWnd, L"请添加支持的文件格式！");
+    RunTipDialog(m_hWnd, L"请添加支持的文件格式！");
   }
 }
 
@@ -531,7 +531,7 @@ void CMainDlg::OnFileDrop(HDROP drop) {
 void CMainDlg::OnStart() {
   if (store_.GetCount() == 0) return;
   if (events_->busy) {
-    RunTipBox(m_hWnd, L"请等待文件加载完成后重试！");
+    RunTipDialog(m_hWnd, L"请等待文件加载完成后重试！");
     return;
   }
   settings_.outputFolder = outputBox_ ? outputBox_->GetWindowText() : SStringW();
@@ -541,7 +541,7 @@ void CMainDlg::OnStart() {
   if (absolute && (PathIsDirectoryW(folder.c_str()) || CreateDirectoryW(folder.c_str(), nullptr))) {
     StartBatch();
   } else {
-    RunTipBox(m_hWnd, L"非法的文件路径！", L"请重新设置输出的文件夹。");
+    RunTipDialog(m_hWnd, L"非法的文件路径！", L"请重新设置输出的文件夹。");
   }
 }
 
@@ -595,7 +595,7 @@ void CMainDlg::RemoveRowByPath(const SStringW& path) {
 }
 
 LRESULT CMainDlg::OnShowTip(const wchar_t* text) {
-  RunTipBox(m_hWnd, std::wstring(text ? text : L""));
+  RunTipDialog(m_hWnd, std::wstring(text ? text : L""));
   return 0;
 }
 
@@ -713,7 +713,7 @@ void CMainDlg::OnClose() {
 
 void CMainDlg::OnClearList() {
   if (store_.GetCount() == 0) return;
-  if (RunTipBox(m_hWnd, L"是否清空整个列表？") != 1) return;
+  if (RunTipDialog(m_hWnd, L"是否清空整个列表？") != 1) return;
   events_->InsertEventFront(ImgEvent{EVT_LIST_CLEARED, SStringW()});
   if (events_->busy) {
     ShowWaitOverlay(-2);
@@ -736,7 +736,7 @@ bool CMainDlg::OnItemRemove(int index) {
   if (store_.GetAt(index).sourcePath != path) return false;
   // The box owns the active window; the picture is looked up again by its
   // path afterwards, as its place may have changed meanwhile.
-  if (RunTipBox(nullptr, L"是否从列表中移除该图片？") != 1) return false;
+  if (RunTipDialog(nullptr, L"是否从列表中移除该图片？") != 1) return false;
   return RemovePicture(path);
 }
 
@@ -763,7 +763,7 @@ bool CMainDlg::RemovePicture(const SStringW& path) {
 
 bool CMainDlg::ConfirmStop() {
   if (!events_ || events_->GetCount() == 0) return true;
-  if (RunTipBox(m_hWnd, L"当前有图片正在处理，", L"是否停止？") != 1) return false;
+  if (RunTipDialog(m_hWnd, L"当前有图片正在处理，", L"是否停止？") != 1) return false;
   if (events_->GetCount() > 0) {
     ShowWaitOverlay(-3);
     events_->converter.Stop();

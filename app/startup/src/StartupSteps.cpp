@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "app/TipBox.h"
+#include "app/TipDialog.h"
 #include "foundation/FileNames.h"
 #include "foundation/ProgramPaths.h"
 #include "services/FaultkeepUpload.h"
@@ -52,12 +52,12 @@ bool OpenWebAddress(HWND owner, const std::wstring& url) {
 bool CheckInstallation() {
   SOUI::SStringW ini = GetConfigIniPath();
   if (!ini.IsEmpty() && PathFileExistsW(ini.c_str())) return true;
-  TipBoxRequest box;
+  TipDialogRequest box;
   box.parent = GetDesktopWindow();
   box.line1 = L"检测到程序不完整，请重新下载安装！";
   box.okText = L"下载软件";
   box.cancelText = L"取消";
-  if (RunTipBox(box) == 1) {
+  if (RunTipDialog(box) == 1) {
     AccountConfig* config = AccountModule::Instance()->GetConfig();
     OpenWebAddress(nullptr, InstallPageUrl(config->GetSiteUrl(), config->GetValue(L"SiteRoot")));
   }

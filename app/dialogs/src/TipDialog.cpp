@@ -1,4 +1,4 @@
-#include "app/TipBox.h"
+#include "app/TipDialog.h"
 
 #include <cstdio>
 #include <deque>
@@ -13,12 +13,12 @@ namespace {
 
 std::mutex g_mutex;
 std::deque<int> g_answers;
-std::vector<TipBoxRequest> g_calls;
+std::vector<TipDialogRequest> g_calls;
 bool g_useToolkit = false;
 
 // Without a window system nobody can answer the box: its texts go to
 // standard error and it ends as closed, so no question counts as confirmed.
-int TipBoxWithoutDisplay(const TipBoxRequest& request) {
+int TipDialogWithoutDisplay(const TipDialogRequest& request) {
   std::wstring text = L"[" + request.title + L"] " + request.line1;
   if (!request.line2.empty()) text += L" " + request.line2;
   std::fprintf(stderr, "%s\n", WideByte2Acsi(text).c_str());
@@ -28,9 +28,9 @@ int TipBoxWithoutDisplay(const TipBoxRequest& request) {
 
 }  // namespace
 
-void SetTipBoxUsesToolkit(bool useToolkit) { g_useToolkit = useToolkit; }
+void SetTipDialogUsesToolkit(bool useToolkit) { g_useToolkit = useToolkit; }
 
-int RunTipBox(const TipBoxRequest& request) {
+int RunTipDialog(const TipDialogRequest& request) {
   {
     std::lock_guard<std::mutex> lock(g_mutex);
     g_calls.push_back(request);
@@ -40,28 +40,28 @@ int RunTipBox(const TipBoxRequest& request) {
       return answer;
     }
   }
-  if (!g_useToolkit || !SOUI::SApplication::getSingletonPtr()) return TipBoxWithoutDisplay(request);
+  if (!g_useToolkit || !SOUI::SApplication::getSingletonPtr()) return TipDialogWithoutDisplay(request);
   SOUI::SDlgTip box(request.title.c_str(), request.line1.c_str(), request.line2.c_str(), SOUI::SStringW(),
                     request.okText.c_str(), request.cancelText.c_str());
   return static_cast<int>(box.DoModal(request.parent));
 }
 
-int RunTipBox(HWND parent, const std::wstring& line1, const std::wstring& line2) {
-  TipBoxRequest request;
+int RunTipDialog(HWND parent, const std::wstring& line1, const std::wstring& line2) {
+  TipDialogRequest request;
   request.parent = parent;
   request.line1 = line1;
   request.line2 = line2;
-  return RunTipBox(request);
+  return RunTipDialog(request);
 }
 
-void SetTipBoxScript(std::vector<int> answers) {
+void SetTipDialogScript(std::vector<int> answers) {
   std::lock_guard<std::mutex> lock(g_mutex);
   g_answers.assign(answers.begin(), answers.end());
 }
 
-std::vector<TipBoxRequest> TakeTipBoxCalls() {
+std::vector<TipDialogRequest> TakeTipDialogCalls() {
   std::lock_guard<std::mutex> lock(g_mutex);
-  std::vector<TipBoxRequest> calls;
+  std::vector<TipDialogRequest> calls;
   calls.swap(g_calls);
   return calls;
 }

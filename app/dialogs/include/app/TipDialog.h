@@ -13,7 +13,7 @@
 
 #include "win32/types.h"
 
-struct TipBoxRequest {
+struct TipDialogRequest {
   HWND parent = nullptr;
   std::wstring title = L"提示";
   std::wstring line1;
@@ -22,14 +22,14 @@ struct TipBoxRequest {
   std::wstring cancelText = L"取消";
 };
 
-int RunTipBox(const TipBoxRequest& request);
+int RunTipDialog(const TipDialogRequest& request);
 // A notice with the usual title and buttons, modal over parent.
-int RunTipBox(HWND parent, const std::wstring& line1, const std::wstring& line2 = std::wstring());
+int RunTipDialog(HWND parent, const std::wstring& line1, const std::wstring& line2 = std::wstring());
 
 // Start-up turns the toolkit's dialog on when it has a display.
-void SetTipBoxUsesToolkit(bool useToolkit);
+void SetTipDialogUsesToolkit(bool useToolkit);
 
 // Tests: while answers remain, each box takes the next one without showing
 // anything; every box is recorded either way.
-void SetTipBoxScript(std::vector<int> answers);
-std::vector<TipBoxRequest> TakeTipBoxCalls();
+void SetTipDialogScript(std::vector<int> answers);
+std::vector<TipDialogRequest> TakeTipDialogCalls();
