@@ -1,4 +1,4 @@
-// The account-module stand-in: defaults, config.ini over them, and the few
+// The account module: defaults, config.ini over them, and the few
 // addresses the module builds itself.
 #include "vendor/AccountModule.h"
 

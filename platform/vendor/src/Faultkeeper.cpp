@@ -1,4 +1,4 @@
-// The crash-dump module stand-in. Fatal signals are caught on an alternate
+// The crash-dump module. Fatal signals are caught on an alternate
 // stack; the handler only writes the crash text into a fixed buffer and
 // wakes a reporting thread that was started in advance, because nothing
 // that allocates or takes a lock may run on the crashed thread. The

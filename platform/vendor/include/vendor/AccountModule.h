@@ -1,6 +1,6 @@
-// The maker's account module as the program reads it: versions, web
-// addresses, settings and the user and machine identifiers. The stand-in
-// lives in its own shared object and takes its values from "config.ini" in
+// The account module as the program reads it: versions, web addresses,
+// settings and the user and machine identifiers. The module lives in its own
+// shared object and takes its values from "config.ini" in
 // the per-user data folder; a key that is missing keeps its default.
 //
 // config.ini holds "key=value" lines (UTF-8; "[section]", ";" and "#" lines

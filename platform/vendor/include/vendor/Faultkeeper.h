@@ -1,4 +1,4 @@
-// The maker's crash-dump module "faultkeeper" as the program uses it: the
+// The crash-dump module "faultkeeper" as the program uses it: the
 // export hands out an interface object, whose first operation gives the
 // manager, whose first operation registers the crash observer. On a fatal
 // signal the module calls the observer once, on a reporting thread of its
