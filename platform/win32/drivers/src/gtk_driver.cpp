@@ -853,26 +853,3 @@ bool Win32StartGtkDriver() {
 }
 
 void* GtkNativeWindow(HWND hwnd) { return GtkDriverActiveHere() ? g_gtk.load()->Widget(hwnd) : nullptr; }
-
-std::string WideToUtf8(const std::wstring& text) {
-  std::string out;
-  gchar* s = g_ucs4_to_utf8(reinterpret_cast<const gunichar*>(text.c_str()), (glong)text.size(), nullptr, nullptr,
-                            nullptr);
-  if (s) {
-    out = s;
-    g_free(s);
-  }
-  return out;
-}
-
-std::wstring Utf8ToWide(const char* text) {
-  std::wstring out;
-  if (!text) return out;
-  glong n = 0;
-  gunichar* u = g_utf8_to_ucs4(text, -1, nullptr, &n, nullptr);
-  if (u) {
-    out.assign(reinterpret_cast<wchar_t*>(u), (size_t)n);
-    g_free(u);
-  }
-  return out;
-}
