@@ -46,12 +46,7 @@ struct Native {
   // follows that key's WM_KEYDOWN.
   bool filtering = false;
   std::wstring filtered;
-  // Drag and drop of files.
-  bool dragHaveData = false;
-  bool dropping = false;
-  POINT dropPoint{};
-  std::vector<std::wstring> dragPaths;
-  guint leaveIdle = 0;
+  GtkFileDrop drop;  // files dragged over the window
   // The last button press, for moves started by the toolkit's caption drag.
   int pressButton = 0;
   int pressRootX = 0, pressRootY = 0;
@@ -144,12 +139,8 @@ class GtkDriver : public SurfaceDriver {
     g_signal_connect(w, "delete-event", G_CALLBACK(OnDelete), n);
     g_signal_connect(w, "window-state-event", G_CALLBACK(OnWindowState), n);
     g_signal_connect(w, "realize", G_CALLBACK(OnRealize), n);
-    static const GtkTargetEntry uriList = {const_cast<gchar*>("text/uri-list"), 0, 0};
-    gtk_drag_dest_set(w, (GtkDestDefaults)0, &uriList, 1, (GdkDragAction)(GDK_ACTION_COPY | GDK_ACTION_LINK));
-    g_signal_connect(w, "drag-motion", G_CALLBACK(OnDragMotion), n);
-    g_signal_connect(w, "drag-leave", G_CALLBACK(OnDragLeave), n);
-    g_signal_connect(w, "drag-drop", G_CALLBACK(OnDragDrop), n);
-    g_signal_connect(w, "drag-data-received", G_CALLBACK(OnDragData), n);
+    n->drop.hwnd = info.hwnd;
+    ConnectFileDrop(w, &n->drop);
     n->im = gtk_im_multicontext_new();
     g_signal_connect(n->im, "commit", G_CALLBACK(OnCommit), n);
     natives_[info.hwnd] = n;
@@ -163,7 +154,7 @@ class GtkDriver : public SurfaceDriver {
     if (!n) return;
     natives_.erase(hwnd);
     stacking_.erase(std::remove(stacking_.begin(), stacking_.end(), hwnd), stacking_.end());
-    if (n->leaveIdle) g_source_remove(n->leaveIdle);
+    DisconnectFileDrop(n->widget, &n->drop);
     g_signal_handlers_disconnect_by_data(n->im, n);
     gtk_im_context_set_client_window(n->im, nullptr);
     g_object_unref(n->im);
@@ -730,97 +721,6 @@ class GtkDriver : public SurfaceDriver {
 
   static void OnRealize(GtkWidget* w, Native* n) {
     gtk_im_context_set_client_window(n->im, gtk_widget_get_window(w));
-  }
-
-  // The drop target's answer as the action the source shows: the link
-  // effect when the source offers links, else a copy. Never a move: the
-  // source would delete what was dropped.
-  static GdkDragAction ActionFor(DWORD effect, GdkDragContext* ctx) {
-    if (effect == DROPEFFECT_NONE) return (GdkDragAction)0;
-    if ((effect & DROPEFFECT_LINK) && (gdk_drag_context_get_actions(ctx) & GDK_ACTION_LINK)) return GDK_ACTION_LINK;
-    return GDK_ACTION_COPY;
-  }
-
-  // Drag and drop: the paths are fetched on the first motion so that the
-  // window's drop target sees them on enter, as OLE targets do.
-  static gboolean OnDragMotion(GtkWidget* w, GdkDragContext* ctx, gint x, gint y, guint time, Native* n) {
-    if (n->leaveIdle) {
-      g_source_remove(n->leaveIdle);
-      n->leaveIdle = 0;
-    }
-    if (!n->dragHaveData) {
-      GdkAtom target = gtk_drag_dest_find_target(w, ctx, nullptr);
-      if (target == GDK_NONE) {
-        gdk_drag_status(ctx, (GdkDragAction)0, time);
-        return TRUE;
-      }
-      n->dropPoint = POINT{x, y};
-      gtk_drag_get_data(w, ctx, target, time);
-      return TRUE;
-    }
-    gdk_drag_status(ctx, ActionFor(Win32DriverDragOver(n->hwnd, POINT{x, y}, 0), ctx), time);
-    return TRUE;
-  }
-
-  static void OnDragLeave(GtkWidget*, GdkDragContext*, guint, Native* n) {
-    // GTK also leaves just before a drop: decide once the loop is idle.
-    if (!n->leaveIdle)
-      n->leaveIdle = g_idle_add(
-          [](gpointer p) -> gboolean {
-            auto* nn = static_cast<Native*>(p);
-            nn->leaveIdle = 0;
-            if (nn->dropping) return G_SOURCE_REMOVE;
-            if (nn->dragHaveData) Win32DriverDragLeave(nn->hwnd);
-            nn->dragHaveData = false;
-            nn->dragPaths.clear();
-            return G_SOURCE_REMOVE;
-          },
-          n);
-  }
-
-  static gboolean OnDragDrop(GtkWidget* w, GdkDragContext* ctx, gint x, gint y, guint time, Native* n) {
-    n->dropping = true;
-    n->dropPoint = POINT{x, y};
-    if (n->dragHaveData) {
-      FinishDrop(ctx, time, n);
-      return TRUE;
-    }
-    GdkAtom target = gtk_drag_dest_find_target(w, ctx, nullptr);
-    if (target == GDK_NONE) {
-      n->dropping = false;
-      gtk_drag_finish(ctx, FALSE, FALSE, time);
-      return TRUE;
-    }
-    gtk_drag_get_data(w, ctx, target, time);
-    return TRUE;
-  }
-
-  static void OnDragData(GtkWidget*, GdkDragContext* ctx, gint x, gint y, GtkSelectionData* data, guint,
-                         guint time, Native* n) {
-    n->dragPaths.clear();
-    if (gchar** uris = gtk_selection_data_get_uris(data)) {
-      for (gchar** u = uris; *u; ++u) {
-        if (gchar* file = g_filename_from_uri(*u, nullptr, nullptr)) {
-          n->dragPaths.push_back(Utf8ToWide(file));
-          g_free(file);
-        }
-      }
-      g_strfreev(uris);
-    }
-    n->dragHaveData = true;
-    if (n->dropping) {
-      FinishDrop(ctx, time, n);
-      return;
-    }
-    gdk_drag_status(ctx, ActionFor(Win32DriverDragEnter(n->hwnd, n->dragPaths, n->dropPoint, 0), ctx), time);
-  }
-
-  static void FinishDrop(GdkDragContext* ctx, guint time, Native* n) {
-    DWORD effect = Win32DriverDrop(n->hwnd, n->dragPaths, n->dropPoint, 0);
-    gtk_drag_finish(ctx, effect != DROPEFFECT_NONE, FALSE, time);
-    n->dropping = false;
-    n->dragHaveData = false;
-    n->dragPaths.clear();
   }
 
   DWORD thread_;

@@ -4,6 +4,7 @@
 #include <gtk/gtk.h>
 
 #include <string>
+#include <vector>
 
 #include "win32/codepage.h"
 #include "win32/driver.h"
@@ -25,3 +26,18 @@ GdkPixbuf* PixbufOf(const Win32IconImage& image);
 bool GtkTrayNotifyIcon(DWORD message, const Win32NotifyIcon& icon);
 // Installs the GTK message box behind MessageBoxW.
 void InstallGtkMessageBox();
+
+// Files dragged over one window. The paths are fetched on the first motion,
+// so that the window's drop target sees them on enter.
+struct GtkFileDrop {
+  HWND hwnd = nullptr;
+  bool haveData = false;
+  bool dropping = false;
+  POINT point{};
+  std::vector<std::wstring> paths;
+  guint leaveIdle = 0;
+};
+// Makes the widget a drop destination for files, reporting to drop's window.
+void ConnectFileDrop(GtkWidget* widget, GtkFileDrop* drop);
+// Before the widget goes: its drop handlers and a pending leave are removed.
+void DisconnectFileDrop(GtkWidget* widget, GtkFileDrop* drop);
