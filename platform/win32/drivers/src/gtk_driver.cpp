@@ -58,14 +58,7 @@ struct Native {
   bool rgba = false;
 };
 
-// Without an RGBA visual the X server shows a layered window's alpha as black, so
-// the driver stands in for the compositor: the window is cut to its painted pixels
-// and its translucent pixels are blended over a backdrop of its own.
-bool Emulated(const Native* n) { return (n->exStyle & WS_EX_LAYERED) && !n->rgba; }
-
-// What a translucent window shows through where nothing of ours lies beneath:
-// the white body of the program's windows, never black.
-constexpr double kBackdropGray = 1.0;
+bool Emulated(const Native* n) { return BlendsWithoutCompositor(n->exStyle, n->rgba); }
 
 class GtkDriver;
 // Set once on the UI thread; message boxes of other threads read it.
@@ -408,25 +401,7 @@ class GtkDriver : public SurfaceDriver {
     if (!surface) return;
     const int width = cairo_image_surface_get_width(surface), height = cairo_image_surface_get_height(surface);
     const cairo_rectangle_int_t area{clip.left, clip.top, clip.right - clip.left, clip.bottom - clip.top};
-    // Runs of pixels with any alpha, row by row: only alpha 0 lets input through.
-    std::vector<cairo_rectangle_int_t> runs;
-    cairo_surface_flush(surface);
-    const unsigned char* data = cairo_image_surface_get_data(surface);
-    const int stride = cairo_image_surface_get_stride(surface);
-    for (int y = std::max(0, area.y); y < std::min(height, area.y + area.height); ++y) {
-      const auto* row = reinterpret_cast<const uint32_t*>(data + (size_t)y * stride);
-      const int end = std::min(width, area.x + area.width);
-      for (int x = std::max(0, area.x); x < end;) {
-        if (!(row[x] >> 24)) {
-          ++x;
-          continue;
-        }
-        const int start = x;
-        while (x < end && (row[x] >> 24)) ++x;
-        runs.push_back(cairo_rectangle_int_t{start, y, x - start, 1});
-      }
-    }
-    cairo_region_t* opaque = cairo_region_create_rectangles(runs.data(), (int)runs.size());
+    cairo_region_t* opaque = OpaqueRegion(surface, clip);
     if (!n->inputShape) {  // the whole window until painted
       const cairo_rectangle_int_t all{0, 0, width, height};
       n->inputShape = cairo_region_create_rectangle(&all);
@@ -509,20 +484,12 @@ class GtkDriver : public SurfaceDriver {
   // Paints what a translucent window blends with when no compositor does it: its
   // owner's pixels where the owner lies beneath, the plain backdrop elsewhere.
   void PaintBackdrop(Native* n, cairo_t* cr) {
-    cairo_save(cr);
-    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    cairo_set_source_rgb(cr, kBackdropGray, kBackdropGray, kBackdropGray);
-    cairo_paint(cr);
     Native* owner = Find(GetWindow(n->hwnd, GW_OWNER));
     cairo_surface_t* below = owner && gtk_widget_get_visible(owner->widget) ? Surface(owner->hwnd) : nullptr;
-    if (below) {
-      cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
-      cairo_set_source_surface(cr, below, owner->configured.left - n->configured.left,
-                               owner->configured.top - n->configured.top);
-      cairo_paint(cr);
-      cairo_surface_destroy(below);
-    }
-    cairo_restore(cr);
+    PaintBlendBackdrop(cr, below,
+                       POINT{owner ? owner->configured.left - n->configured.left : 0,
+                             owner ? owner->configured.top - n->configured.top : 0});
+    if (below) cairo_surface_destroy(below);
   }
 
   static void ApplyStyle(Native* n, DWORD, DWORD exStyle) {

@@ -41,3 +41,12 @@ struct GtkFileDrop {
 void ConnectFileDrop(GtkWidget* widget, GtkFileDrop* drop);
 // Before the widget goes: its drop handlers and a pending leave are removed.
 void DisconnectFileDrop(GtkWidget* widget, GtkFileDrop* drop);
+
+// Layered windows without a compositor (see gtk_blend.cpp).
+// True when the driver blends the window itself: layered, but no RGBA visual.
+bool BlendsWithoutCompositor(DWORD exStyle, bool rgbaVisual);
+// The pixels of the surface within clip that have any alpha, as a region.
+cairo_region_t* OpaqueRegion(cairo_surface_t* surface, const RECT& clip);
+// Paints the backdrop a translucent window blends with: below (its owner's
+// pixels, at offset from the window) where given, the plain backdrop elsewhere.
+void PaintBlendBackdrop(cairo_t* cr, cairo_surface_t* below, POINT offset);
