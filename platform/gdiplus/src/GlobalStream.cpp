@@ -96,8 +96,6 @@ LPVOID GlobalLock(HGLOBAL mem) {
   return Blocks().count(mem) ? mem : nullptr;
 }
 
-BOOL GlobalUnlock(HGLOBAL) { return FALSE; }  // fixed blocks hold no lock count
-
 size_t GlobalSize(HGLOBAL mem) {
   if (!mem) return 0;
   std::lock_guard<std::mutex> lock(g_blocksLock);

@@ -66,8 +66,6 @@ Status Image::SelectActiveFrame(const GUID* dimensionId, UINT frameIndex) {
   return Ok;
 }
 
-UINT Image::GetPropertyCount() { return hasDelays_ ? 1 : 0; }
-
 UINT Image::GetPropertyItemSize(PROPID propId) {
   if (propId != PropertyTagFrameDelay || !hasDelays_) {
     SetStatus(PropertyNotFound);

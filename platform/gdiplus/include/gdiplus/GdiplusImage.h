@@ -33,7 +33,6 @@ class Image {
   UINT GetFrameCount(const GUID* dimensionId);
   Status SelectActiveFrame(const GUID* dimensionId, UINT frameIndex);
 
-  UINT GetPropertyCount();
   // Bytes for the item and its value together; 0 when the picture has no such property.
   UINT GetPropertyItemSize(PROPID propId);
   // Fills `buffer` (at least GetPropertyItemSize bytes): the value follows the item.

@@ -26,7 +26,6 @@ HGLOBAL GlobalAlloc(UINT flags, size_t bytes);
 // Null on success; the handle itself when it was not a block.
 HGLOBAL GlobalFree(HGLOBAL mem);
 LPVOID GlobalLock(HGLOBAL mem);
-BOOL GlobalUnlock(HGLOBAL mem);
 size_t GlobalSize(HGLOBAL mem);
 
 struct IStream {

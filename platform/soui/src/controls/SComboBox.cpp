@@ -211,12 +211,6 @@ BOOL SComboBox::DeleteString(int iItem) {
   return TRUE;
 }
 
-void SComboBox::ResetContent() {
-  items_.clear();
-  curSel_ = -1;
-  Invalidate();
-}
-
 SStringW SComboBox::GetLBText(int iItem) const {
   return iItem >= 0 && iItem < GetCount() ? SStringW(items_[iItem].text.c_str()) : SStringW();
 }

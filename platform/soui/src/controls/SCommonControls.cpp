@@ -126,17 +126,6 @@ void SImageWnd::SetImage(IBitmap* bmp, int filterLevel) {
   Invalidate();
 }
 
-BOOL SImageWnd::SetSkin(ISkinObj* skin, int iFrame, BOOL autoSize) {
-  skin_ = skin;
-  iconIndex_ = iFrame;
-  if (image_) image_->Release();
-  image_ = nullptr;
-  imageSet_ = false;
-  if (autoSize) RequestRelayout();
-  Invalidate();
-  return TRUE;
-}
-
 BOOL SImageWnd::SetIcon(int iFrame) {
   if (!skin_ || iFrame < 0 || iFrame >= skin_->GetStates()) return FALSE;
   iconIndex_ = iFrame;

@@ -69,23 +69,6 @@ int SHeaderCtrl::InsertItem(int iItem, LPCWSTR pszText, int nWidth, UINT stFlag,
   return iItem;
 }
 
-BOOL SHeaderCtrl::DeleteItem(int iItem) {
-  if (iItem < 0 || iItem >= GetItemCount()) return FALSE;
-  const int order = items_[iItem].iOrder;
-  items_.erase(items_.begin() + iItem);
-  for (SHDITEM& it : items_)
-    if (it.iOrder > order) --it.iOrder;
-  hot_ = pressed_ = resizing_ = -1;
-  Invalidate();
-  return TRUE;
-}
-
-void SHeaderCtrl::DeleteAllItems() {
-  items_.clear();
-  hot_ = pressed_ = resizing_ = -1;
-  Invalidate();
-}
-
 BOOL SHeaderCtrl::GetItem(int iItem, SHDITEM* pItem) const {
   const SHDITEM* p = GetItemPtr(iItem);
   if (!p || !pItem) return FALSE;
@@ -105,13 +88,6 @@ int SHeaderCtrl::GetItemWidth(int iItem) const { return iItem >= 0 && iItem < Ge
 BOOL SHeaderCtrl::SetItemSort(int iItem, UINT stFlag) {
   if (iItem < 0 || iItem >= GetItemCount()) return FALSE;
   items_[iItem].stFlag = stFlag;
-  Invalidate();
-  return TRUE;
-}
-
-BOOL SHeaderCtrl::SetItemText(int iItem, LPCWSTR text) {
-  if (iItem < 0 || iItem >= GetItemCount()) return FALSE;
-  items_[iItem].text = text ? text : L"";
   Invalidate();
   return TRUE;
 }

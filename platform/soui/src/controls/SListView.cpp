@@ -121,8 +121,6 @@ LRESULT SItemPanel::DoFrameEvent(UINT msg, WPARAM wParam, LPARAM lParam) {
   return r;
 }
 
-SWND SItemPanel::GetItemCapture() const { return host_->GetCapture(); }
-
 SWND SItemPanel::GetItemHover() const { return host_->GetHover(); }
 
 void SItemPanel::UpdateLayoutNow() { host_->UpdateLayout(); }

@@ -245,20 +245,6 @@ BOOL SMenuBase::InsertItem(int pos, const SMenuItemInfo& info) {
   return TRUE;
 }
 
-BOOL SMenuBase::DeleteMenu(UINT uPosition, UINT uFlags) {
-  const int pos = (uFlags & MF_BYPOSITION) ? static_cast<int>(uPosition) : FindCommand(uPosition);
-  if (pos < 0 || pos >= GetMenuItemCount()) return FALSE;
-  items_.erase(items_.begin() + pos);
-  return TRUE;
-}
-
-BOOL SMenuBase::CheckMenuItem(UINT uId, UINT uCheck) {
-  const int pos = (uCheck & MF_BYPOSITION) ? static_cast<int>(uId) : FindCommand(uId);
-  if (pos < 0 || pos >= GetMenuItemCount()) return FALSE;
-  items_[pos].checked = (uCheck & MF_CHECKED) != 0;
-  return TRUE;
-}
-
 BOOL SMenuBase::EnableMenuItem(UINT uId, UINT uEnable) {
   const int pos = (uEnable & MF_BYPOSITION) ? static_cast<int>(uId) : FindCommand(uId);
   if (pos < 0 || pos >= GetMenuItemCount()) return FALSE;
@@ -330,13 +316,6 @@ BOOL SMenu::AppendMenu(UINT uFlags, UINT_PTR uIDNewItem, LPCWSTR lpNewItem, int 
 
 BOOL SMenu::InsertMenu(UINT uPosition, UINT uFlags, UINT_PTR uIDNewItem, LPCWSTR lpNewItem, int iIcon) {
   return InsertItem(ResolvePos(uPosition, uFlags), MakeItem(uFlags, static_cast<UINT>(uIDNewItem), lpNewItem, iIcon));
-}
-
-BOOL SMenu::ModifyMenuString(UINT uPosition, UINT uFlags, LPCWSTR lpItemString) {
-  const int pos = (uFlags & MF_BYPOSITION) ? static_cast<int>(uPosition) : FindCommand(uPosition);
-  if (pos < 0 || pos >= GetMenuItemCount()) return FALSE;
-  items_[pos].text = lpItemString ? lpItemString : L"";
-  return TRUE;
 }
 
 // ---------------------------------------------------------------- SMenuEx

@@ -100,11 +100,6 @@ BOOL SPanel::GetScrollRange(BOOL bVertical, int* lpMinPos, int* lpMaxPos) const 
   return TRUE;
 }
 
-void SPanel::SetScrollPage(BOOL bVertical, int nPage) {
-  Bar(bVertical).nPage = std::max(0, nPage);
-  Invalidate();
-}
-
 int SPanel::SetScrollPos(BOOL bVertical, int nNewPos, BOOL bRedraw) {
   ScrollBarInfo& b = Bar(bVertical);
   const int maxPos = std::max(b.nMin, b.nMax - b.nPage);

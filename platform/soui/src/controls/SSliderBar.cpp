@@ -49,11 +49,6 @@ void SSliderBar::SetRange(int nMin, int nMax) {
   Invalidate();
 }
 
-void SSliderBar::GetRange(int* nMin, int* nMax) const {
-  if (nMin) *nMin = min_;
-  if (nMax) *nMax = max_;
-}
-
 int SSliderBar::SetValue(int value) {
   value = std::clamp(value, min_, max_);
   if (value != value_) {

@@ -48,7 +48,6 @@ class SComboBox : public SWindow {
   BOOL SetCurSel(int iSel);
   int InsertItem(int iPos, LPCWSTR text, LPARAM data = 0);  // iPos < 0: at the end
   BOOL DeleteString(int iItem);
-  void ResetContent();
   SStringW GetLBText(int iItem) const;
   LPARAM GetItemData(int iItem) const;
   SStringW GetWindowText() const override;

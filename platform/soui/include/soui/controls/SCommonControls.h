@@ -52,7 +52,6 @@ class SImageWnd : public SWindow {
   // The picture replaces the skin while set; null shows nothing at all.
   void SetImage(IBitmap* bmp, int filterLevel = 2);
   IBitmap* GetImage() const { return image_; }
-  BOOL SetSkin(ISkinObj* skin, int iFrame = 0, BOOL autoSize = FALSE);
   ISkinObj* GetSkin() const { return skin_; }
   BOOL SetIcon(int iFrame);
   int GetIcon() const { return iconIndex_; }

@@ -34,15 +34,12 @@ class SHeaderCtrl : public SWindow {
 
   // Inserts a column at iItem (-1: the end); returns its index.
   int InsertItem(int iItem, LPCWSTR pszText, int nWidth, UINT stFlag, LPARAM lParam);
-  BOOL DeleteItem(int iItem);
-  void DeleteAllItems();
   int GetItemCount() const { return static_cast<int>(items_.size()); }
   BOOL GetItem(int iItem, SHDITEM* pItem) const;
   const SHDITEM* GetItemPtr(int iItem) const { return iItem >= 0 && iItem < GetItemCount() ? &items_[iItem] : nullptr; }
   BOOL SetItemWidth(int iItem, int nWidth);
   int GetItemWidth(int iItem) const;
   BOOL SetItemSort(int iItem, UINT stFlag);
-  BOOL SetItemText(int iItem, LPCWSTR text);
   // The column's rectangle (host coordinates), placed by display order.
   RECT GetItemRect(int iItem) const;
   int GetTotalWidth() const;

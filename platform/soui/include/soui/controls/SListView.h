@@ -48,7 +48,6 @@ class SItemPanel : public SWindow {
 
   // A mouse or key message from the view (host coordinates).
   LRESULT DoFrameEvent(UINT msg, WPARAM wParam, LPARAM lParam);
-  SWND GetItemCapture() const;
   // The window under the pointer inside the panel (0: none).
   SWND GetItemHover() const;
   void Draw(IRenderTarget* rt, const RECT& clip);

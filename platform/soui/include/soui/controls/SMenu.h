@@ -87,9 +87,6 @@ class SMenuBase {
   const SMenuItemInfo* GetItemInfo(int pos) const;
   // Position of the item with that command id, -1 when absent.
   int FindCommand(UINT id) const;
-  // Removes by command or by position.
-  BOOL DeleteMenu(UINT uPosition, UINT uFlags);
-  BOOL CheckMenuItem(UINT uIdCheckItem, UINT uCheck);
   BOOL EnableMenuItem(UINT uIDEnableItem, UINT uEnable);
   const SMenuAttr& GetAttr() const { return attr_; }
   // The popup while the menu runs (tests drive it through this).
@@ -118,7 +115,6 @@ class SMenu : public SMenuBase {
  public:
   BOOL AppendMenu(UINT uFlags, UINT_PTR uIDNewItem, LPCWSTR lpNewItem, int iIcon = -1);
   BOOL InsertMenu(UINT uPosition, UINT uFlags, UINT_PTR uIDNewItem, LPCWSTR lpNewItem, int iIcon = -1);
-  BOOL ModifyMenuString(UINT uPosition, UINT uFlags, LPCWSTR lpItemString);
 
  protected:
   LPCWSTR RootName() const override { return L"menu"; }

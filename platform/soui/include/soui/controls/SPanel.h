@@ -48,7 +48,6 @@ class SPanel : public SWindow {
   // The range is [nMin, nMax]; the bar shows while nMax - nMin exceeds the page.
   BOOL SetScrollRange(BOOL bVertical, int nMin, int nMax, BOOL bRedraw = TRUE);
   BOOL GetScrollRange(BOOL bVertical, int* lpMinPos, int* lpMaxPos) const;
-  void SetScrollPage(BOOL bVertical, int nPage);
   int GetScrollPage(BOOL bVertical) const { return Bar(bVertical).nPage; }
   // Clamped to [nMin, nMax - nPage]; returns the position taken.
   int SetScrollPos(BOOL bVertical, int nNewPos, BOOL bRedraw = TRUE);

@@ -17,7 +17,6 @@ class SSliderBar : public SWindow {
   SIZE GetDesiredSize(int widthHint, int heightHint) override;
 
   void SetRange(int nMin, int nMax);
-  void GetRange(int* nMin, int* nMax) const;
   // Clamped into the range; no event.
   int SetValue(int value);
   int GetValue() const { return value_; }
