@@ -13,7 +13,7 @@
 #include "MainWndFixture.h"
 #include "app/SPartBottom.h"
 #include "controls/SWkeWebkit.h"
-#include "controls/WkeLoader.h"
+#include "wke/WkeLoader.h"
 #include "vendor/AccountModule.h"
 
 using namespace apptest;

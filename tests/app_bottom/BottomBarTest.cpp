@@ -10,7 +10,7 @@
 #include "app/SPartBottom.h"
 #include "app/StartupSteps.h"
 #include "controls/SWkeWebkit.h"
-#include "controls/WkeLoader.h"
+#include "wke/WkeLoader.h"
 #include "foundation/CopyData.h"
 #include "vendor/AccountModule.h"
 #include "win32/drivers.h"

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "controls/SWkeWebkit.h"
-#include "controls/WkeLoader.h"
+#include "wke/WkeLoader.h"
 #include "soui/SwndContainerImpl.h"
 #include "win32/messages.h"
 #include "../support/soui_test_app.h"

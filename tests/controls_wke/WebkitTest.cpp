@@ -9,7 +9,7 @@
 #include <string>
 
 #include "controls/SWkeWebkit.h"
-#include "controls/WkeLoader.h"
+#include "wke/WkeLoader.h"
 #include "foundation/ProgramPaths.h"
 #include "foundation/StringConvert.h"
 #include "soui/IBitmap.h"

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "controls/WkeLoader.h"
+#include "wke/WkeLoader.h"
 #include "foundation/CopyData.h"
 #include "services/AdvertiseClient.h"
 #include "win32/windows.h"

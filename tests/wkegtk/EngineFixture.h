@@ -13,7 +13,7 @@
 #include <string>
 
 #include "../support/xvfb.h"
-#include "controls/WkeLoader.h"
+#include "wke/WkeLoader.h"
 #include "ViewPixel.h"
 
 class EngineTest : public ::testing::Test {

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "controls/WkeLoader.h"
+#include "wke/WkeLoader.h"
 #include "win32/gdi.h"
 
 // 0xAARRGGBB at (x, y); 0 when nothing could be copied.

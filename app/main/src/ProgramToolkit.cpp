@@ -3,7 +3,7 @@
 #include "app/ControlRegistration.h"
 #include "app/NamedIds.h"
 #include "app/SingleInstance.h"
-#include "controls/WkeLoader.h"
+#include "wke/WkeLoader.h"
 #include "gdiplus/gdiplus.h"
 #include "win32/modules.h"
 

@@ -2,7 +2,7 @@
 
 #include "app/StartupSteps.h"
 #include "controls/SWkeWebkit.h"
-#include "controls/WkeLoader.h"
+#include "wke/WkeLoader.h"
 #include "foundation/CopyData.h"
 #include "soui/SEventSet.h"
 #include "vendor/AccountModule.h"

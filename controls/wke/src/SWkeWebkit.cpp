@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "controls/WkeLoader.h"
+#include "wke/WkeLoader.h"
 #include "foundation/ProgramPaths.h"
 #include "foundation/StringConvert.h"
 #include "soui/SAttrParse.h"

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "controls/WkeLoader.h"
+#include "wke/WkeLoader.h"
 #include "foundation/CopyData.h"
 #include "foundation/WideFormat.h"
 #include "win32/messages.h"

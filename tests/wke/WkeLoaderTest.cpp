@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "controls/WkeLoader.h"
 #include "win32/modules.h"
 #include "win32/msgbox.h"
+#include "wke/WkeLoader.h"
 
 namespace {
 

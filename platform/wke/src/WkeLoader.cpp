@@ -1,4 +1,4 @@
-#include "controls/WkeLoader.h"
+#include "wke/WkeLoader.h"
 
 #include <string>
 
