@@ -162,6 +162,20 @@ BOOL ShowWindowInternal(HWND hwnd, int cmd, bool fromDriver);
 HWND SetActiveInternal(HWND hwnd, bool fromDriver);
 void ForgetWindowLocked(Window* w);  // focus, capture, active and foreground references
 std::vector<Win32Monitor> Monitors();
+// The work area of the monitor nearest to the window.
+RECT WorkAreaFor(HWND hwnd);
+// The desktop is a fixed handle that is not in the window table (below every window handle).
+inline const HWND kDesktop = reinterpret_cast<HWND>(static_cast<uintptr_t>(0x10000));
+
+// Window state changes run on the window's own thread, where its driver lives:
+// true (with the answer in *out) when `call` ran there for another thread.
+template <class F>
+bool CalledOnOwner(HWND hwnd, F call, BOOL* out) {
+  LRESULT r;
+  if (!RunOnOwnerThread(hwnd, [&]() -> LRESULT { return call(); }, &r)) return false;
+  *out = (BOOL)r;
+  return true;
+}
 
 // Message-queue helpers used by the window sources.
 void RemoveThreadWindowsLocked(const std::shared_ptr<Queue>& q, std::vector<HWND>& natives);
@@ -172,6 +186,7 @@ void WakeQueues(const std::vector<std::shared_ptr<Queue>>& wake);
 void GetCursorPosLocked(POINT* pt);
 void SetCursorPosLocked(POINT screen, HWND top);  // from mouse input
 void SetButtonsLocked(UINT msg, WPARAM keys);     // from mouse input
+void ForgetPointerTopLocked(HWND hwnd);           // the window is going
 void ListTopLevelsLocked(std::vector<HWND>& out);  // visible or not, never message-only
 // DefWindowProc's share of icons, cursors and moves or resizes by the window system.
 LRESULT DefSetIcon(HWND hwnd, WPARAM kind, HICON icon);
