@@ -2,7 +2,7 @@
 // (its whole face a caption, so it drags anywhere) that docks at the left or
 // right edge of the desktop, slides almost out of sight and back out under
 // the mouse, and whose right-click menu hides it, opens the main window or
-// quits. One per process; nothing in the program creates it yet.
+// quits. One per process; nothing in the program creates it.
 #pragma once
 
 #include <vector>
