@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "../support/drop_target.h"
 #include "../support/xvfb.h"
 #include "win32/cairo_dc.h"
 #include "win32/drivers.h"
@@ -313,18 +314,23 @@ TEST_F(GtkDriverTest, FilesDraggedFromAnotherWindowArriveAsWmDropFiles) {
 
 // Answers like the main window's drop target: the link effect over the window,
 // and a drop only when the data holds files.
-struct LinkTarget : IWin32DropTarget {
-  DWORD DragEnter(HWND, const std::vector<std::wstring>& paths, POINT, DWORD) override {
-    entered.push_back(paths);
-    return DROPEFFECT_LINK;
+struct LinkTarget : CountedDropTarget {
+  HRESULT DragEnter(IDataObject* data, DWORD, POINTL, DWORD* effect) override {
+    entered.push_back(ReadDroppedFiles(data));
+    *effect = DROPEFFECT_LINK;
+    return S_OK;
   }
-  DWORD DragOver(HWND, POINT, DWORD) override { return DROPEFFECT_LINK; }
-  void DragLeave(HWND) override {}
-  DWORD Drop(HWND, const std::vector<std::wstring>& paths, POINT, DWORD) override {
-    dropped.push_back(paths);
-    return paths.empty() ? DROPEFFECT_NONE : DROPEFFECT_LINK;
+  HRESULT DragOver(DWORD, POINTL, DWORD* effect) override {
+    *effect = DROPEFFECT_LINK;
+    return S_OK;
   }
-  std::vector<std::vector<std::wstring>> entered, dropped;
+  HRESULT DragLeave() override { return S_OK; }
+  HRESULT Drop(IDataObject* data, DWORD, POINTL, DWORD* effect) override {
+    dropped.push_back(ReadDroppedFiles(data));
+    *effect = dropped.back().paths.empty() ? DROPEFFECT_NONE : DROPEFFECT_LINK;
+    return S_OK;
+  }
+  std::vector<DroppedFiles> entered, dropped;
 };
 
 // What a drag source learnt of its drag.
@@ -360,7 +366,7 @@ TEST_F(GtkDriverTest, DragsShowTheTargetsLinkEffectAndLinksArriveWithoutFiles) {
     SCOPED_TRACE(c.uri);
     HWND window = Make(L"target", 100, 100, 200, 200);
     LinkTarget target;
-    ASSERT_TRUE(Win32RegisterDropTarget(window, &target));
+    ASSERT_EQ(RegisterDragDrop(window, &target), S_OK);
     GtkWidget* source = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     gtk_window_set_decorated(GTK_WINDOW(source), FALSE);
     gtk_window_move(GTK_WINDOW(source), 600, 100);
@@ -381,15 +387,20 @@ TEST_F(GtkDriverTest, DragsShowTheTargetsLinkEffectAndLinksArriveWithoutFiles) {
     bool ended = PumpUntil([&] { return side.ended; });
     waitpid(drag, nullptr, 0);
     ASSERT_TRUE(ended);
+    // Data without files has no CF_HDROP at all.
+    HRESULT expected = c.paths.empty() ? DV_E_FORMATETC : S_OK;
     ASSERT_FALSE(target.entered.empty());
-    EXPECT_EQ(target.entered[0], c.paths);
+    EXPECT_EQ(target.entered[0].hr, expected);
+    EXPECT_EQ(target.entered[0].paths, c.paths);
     ASSERT_EQ(target.dropped.size(), 1u);
-    EXPECT_EQ(target.dropped[0], c.paths);
+    EXPECT_EQ(target.dropped[0].hr, expected);
+    EXPECT_EQ(target.dropped[0].paths, c.paths);
     if (!c.paths.empty()) {
       EXPECT_EQ(side.action, GDK_ACTION_LINK);
     }
     gtk_widget_destroy(source);
-    Win32RevokeDropTarget(window);
+    EXPECT_EQ(RevokeDragDrop(window), S_OK);
+    EXPECT_EQ(target.refs, 0u);
     DestroyWindow(window);
   }
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/drop_target.h"
 #include "win32/cairo_dc.h"
 #include "win32/drivers.h"
 #include "win32/windows.h"
@@ -228,22 +229,30 @@ TEST_F(HeadlessTest, CloseButtonSendsWmClose) {
   EXPECT_FALSE(IsWindow(hwnd));
 }
 
-struct RecordingTarget : IWin32DropTarget {
+struct RecordingTarget : CountedDropTarget {
   std::vector<std::string> calls;
   std::vector<std::wstring> dropped;
-  DWORD DragEnter(HWND, const std::vector<std::wstring>& p, POINT pt, DWORD) override {
+  HRESULT DragEnter(IDataObject* data, DWORD, POINTL pt, DWORD* effect) override {
     calls.push_back("enter " + std::to_string(pt.x) + "," + std::to_string(pt.y));
-    return p.empty() ? DROPEFFECT_NONE : DROPEFFECT_COPY;
+    DroppedFiles files = ReadDroppedFiles(data);
+    if (FAILED(files.hr)) calls.push_back("no files " + std::to_string((uint32_t)files.hr));
+    *effect = files.paths.empty() ? DROPEFFECT_NONE : DROPEFFECT_COPY;
+    return S_OK;
   }
-  DWORD DragOver(HWND, POINT, DWORD) override {
+  HRESULT DragOver(DWORD, POINTL, DWORD* effect) override {
     calls.push_back("over");
-    return DROPEFFECT_COPY;
+    *effect = DROPEFFECT_COPY;
+    return S_OK;
   }
-  void DragLeave(HWND) override { calls.push_back("leave"); }
-  DWORD Drop(HWND, const std::vector<std::wstring>& p, POINT, DWORD) override {
+  HRESULT DragLeave() override {
+    calls.push_back("leave");
+    return S_OK;
+  }
+  HRESULT Drop(IDataObject* data, DWORD, POINTL, DWORD* effect) override {
     calls.push_back("drop");
-    dropped = p;
-    return DROPEFFECT_COPY;
+    dropped = ReadDroppedFiles(data).paths;
+    *effect = DROPEFFECT_COPY;
+    return S_OK;
   }
 };
 
@@ -266,14 +275,21 @@ TEST_F(HeadlessTest, DroppedFilesReachTheWindow) {
 
   // A registered drop target takes precedence over WM_DROPFILES.
   RecordingTarget target;
-  ASSERT_TRUE(Win32RegisterDropTarget(hwnd, &target));
+  ASSERT_EQ(RegisterDragDrop(hwnd, &target), S_OK);
+  EXPECT_EQ(target.refs, 1u);
+  EXPECT_EQ(RegisterDragDrop(hwnd, &target), DRAGDROP_E_ALREADYREGISTERED);
   g_log.clear();
   EXPECT_EQ(HeadlessDropFiles(hwnd, files, POINT{7, 8}), (DWORD)DROPEFFECT_COPY);
   EXPECT_EQ(target.calls, (std::vector<std::string>{"enter 107,208", "over", "drop"}));
   EXPECT_EQ(target.dropped, files);
+  // A drag without files brings a data object without CF_HDROP.
+  target.calls.clear();
   EXPECT_EQ(HeadlessDropFiles(hwnd, {}, POINT{0, 0}), (DWORD)DROPEFFECT_NONE);
-  EXPECT_EQ(target.calls.back(), "leave");
-  Win32RevokeDropTarget(hwnd);
+  EXPECT_EQ(target.calls, (std::vector<std::string>{"enter 100,200",
+                                                    "no files " + std::to_string((uint32_t)DV_E_FORMATETC), "leave"}));
+  EXPECT_EQ(RevokeDragDrop(hwnd), S_OK);
+  EXPECT_EQ(target.refs, 0u);
+  EXPECT_EQ(RevokeDragDrop(hwnd), DRAGDROP_E_NOTREGISTERED);
   Pump();
   EXPECT_TRUE(g_log.empty());
 

@@ -172,7 +172,7 @@ BOOL CMainDlg::ProcessWindowMessage(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM 
                                     DWORD dwMsgMapID) {
   switch (uMsg) {
     case WM_CREATE:
-      if (!Win32RegisterDropTarget(hWnd, &dropTarget_)) {
+      if (FAILED(RegisterDragDrop(hWnd, &dropTarget_))) {
         MessageBoxW(nullptr, L"Error:主窗口无法注册拖拽", L"提示", MB_OK);
       }
       break;
@@ -207,6 +207,7 @@ BOOL CMainDlg::ProcessWindowMessage(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM 
       }
       break;
     case WM_DESTROY:
+      RevokeDragDrop(hWnd);
       if (GetMainWndHandle() == hWnd) SetMainWndHandle(nullptr);
       break;
     case WM_IMG_LOADED:

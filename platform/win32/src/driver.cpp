@@ -38,19 +38,50 @@ void PostLockedAndWake(const std::shared_ptr<Queue>& q, std::vector<MSG>& msgs) 
 }
 
 // Who answers a drag over `hwnd`: its drop target, else WM_DROPFILES when it
-// accepts files. A window disabled by a modal dialog takes no drops.
-struct DropReceiver {
+// accepts files. A window disabled by a modal dialog takes no drops. The
+// target is held for the call, so a revoke meanwhile cannot free it.
+class DropReceiver {
+ public:
+  explicit DropReceiver(HWND hwnd) {
+    std::lock_guard<std::mutex> lock(g_lock);
+    Window* w = FindLocked(hwnd);
+    Window* top = w ? FindLocked(TopLevelLocked(hwnd)) : nullptr;
+    if (!w || (top && (top->style & WS_DISABLED))) return;
+    usable = true;
+    target = w->dropTarget;
+    if (target) target->AddRef();
+    acceptsFiles = (w->exStyle & WS_EX_ACCEPTFILES) != 0;
+  }
+  ~DropReceiver() {
+    if (target) target->Release();
+  }
+  DropReceiver(const DropReceiver&) = delete;
+  DropReceiver& operator=(const DropReceiver&) = delete;
+
   bool usable = false;
-  IWin32DropTarget* target = nullptr;
+  IDropTarget* target = nullptr;
   bool acceptsFiles = false;
 };
 
-DropReceiver FindDropReceiver(HWND hwnd) {
-  std::lock_guard<std::mutex> lock(g_lock);
-  Window* w = FindLocked(hwnd);
-  Window* top = w ? FindLocked(TopLevelLocked(hwnd)) : nullptr;
-  if (!w || (top && (top->style & WS_DISABLED))) return {};
-  return DropReceiver{true, w->dropTarget, (w->exStyle & WS_EX_ACCEPTFILES) != 0};
+// Every effect: the driver turns the answer into what the source offers.
+constexpr DWORD kAnyEffect = DROPEFFECT_COPY | DROPEFFECT_MOVE | DROPEFFECT_LINK;
+
+POINTL ScreenPoint(HWND hwnd, POINT clientPt) {
+  ClientToScreen(hwnd, &clientPt);
+  return POINTL{clientPt.x, clientPt.y};
+}
+
+DWORD EffectOf(HRESULT hr, DWORD effect) { return SUCCEEDED(hr) ? effect : DROPEFFECT_NONE; }
+
+// Enter or drop: the target reads the files from a data object made for the call.
+template <class Call>
+DWORD CallWithFiles(HWND hwnd, IDropTarget* target, const std::vector<std::wstring>& paths, POINT clientPt,
+                    DWORD keys, Call call) {
+  IDataObject* data = CreateFileDataObject(paths, clientPt);
+  DWORD effect = kAnyEffect;
+  HRESULT hr = (target->*call)(data, keys, ScreenPoint(hwnd, clientPt), &effect);
+  data->Release();
+  return EffectOf(hr, effect);
 }
 
 }  // namespace
@@ -214,37 +245,31 @@ void Win32DriverActivated(HWND hwnd, bool active) {
 void Win32DriverPaint(HWND hwnd) { UpdateWindow(hwnd); }
 
 DWORD Win32DriverDragEnter(HWND hwnd, const std::vector<std::wstring>& paths, POINT pt, DWORD keys) {
-  DropReceiver r = FindDropReceiver(hwnd);
+  DropReceiver r(hwnd);
   if (!r.usable) return DROPEFFECT_NONE;
-  if (r.target) {
-    ClientToScreen(hwnd, &pt);
-    return r.target->DragEnter(hwnd, paths, pt, keys);
-  }
+  if (r.target) return CallWithFiles(hwnd, r.target, paths, pt, keys, &IDropTarget::DragEnter);
   return r.acceptsFiles && !paths.empty() ? DROPEFFECT_COPY : DROPEFFECT_NONE;
 }
 
 DWORD Win32DriverDragOver(HWND hwnd, POINT pt, DWORD keys) {
-  DropReceiver r = FindDropReceiver(hwnd);
+  DropReceiver r(hwnd);
   if (!r.usable) return DROPEFFECT_NONE;
   if (r.target) {
-    ClientToScreen(hwnd, &pt);
-    return r.target->DragOver(hwnd, pt, keys);
+    DWORD effect = kAnyEffect;
+    return EffectOf(r.target->DragOver(keys, ScreenPoint(hwnd, pt), &effect), effect);
   }
   return r.acceptsFiles ? DROPEFFECT_COPY : DROPEFFECT_NONE;
 }
 
 void Win32DriverDragLeave(HWND hwnd) {
-  if (IWin32DropTarget* target = FindDropReceiver(hwnd).target) target->DragLeave(hwnd);
+  DropReceiver r(hwnd);
+  if (r.target) r.target->DragLeave();
 }
 
 DWORD Win32DriverDrop(HWND hwnd, const std::vector<std::wstring>& paths, POINT pt, DWORD keys) {
-  DropReceiver r = FindDropReceiver(hwnd);
+  DropReceiver r(hwnd);
   if (!r.usable) return DROPEFFECT_NONE;
-  if (r.target) {
-    POINT screen = pt;
-    ClientToScreen(hwnd, &screen);
-    return r.target->Drop(hwnd, paths, screen, keys);
-  }
+  if (r.target) return CallWithFiles(hwnd, r.target, paths, pt, keys, &IDropTarget::Drop);
   if (!r.acceptsFiles || paths.empty()) return DROPEFFECT_NONE;
   HDROP drop = Win32CreateDrop(paths, pt);
   if (!PostMessageW(hwnd, WM_DROPFILES, (WPARAM)drop, 0)) {
@@ -304,26 +329,4 @@ void DragFinish(HDROP drop) {
     if (!LiveDrops().erase(drop)) return;
   }
   delete reinterpret_cast<DropData*>(drop);
-}
-
-BOOL Win32RegisterDropTarget(HWND hwnd, IWin32DropTarget* target) {
-  bool native;
-  {
-    std::lock_guard<std::mutex> lock(g_lock);
-    Window* w = FindLocked(hwnd);
-    if (!w || !target) return FALSE;
-    w->dropTarget = target;
-    native = w->native;
-  }
-  if (native)
-    if (IWin32Driver* d = Driver()) d->AcceptFiles(hwnd, true);
-  return TRUE;
-}
-
-BOOL Win32RevokeDropTarget(HWND hwnd) {
-  std::lock_guard<std::mutex> lock(g_lock);
-  Window* w = FindLocked(hwnd);
-  if (!w || !w->dropTarget) return FALSE;
-  w->dropTarget = nullptr;
-  return TRUE;
 }

@@ -1,48 +1,20 @@
 #include "win32/shell_dialogs.h"
 
-#include <atomic>
 #include <cwchar>
 #include <string>
 #include <vector>
 
+#include "ref_counted.h"
 #include "win32/folders.h"
 
 const CLSID CLSID_FileOpenDialog = {0xDC1C5A9C, 0xE88A, 0x4DDE, {0xA5, 0xA1, 0x60, 0xF8, 0x2A, 0x20, 0xAE, 0xF7}};
-const IID IID_IUnknown = {0x00000000, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
 const IID IID_IFileOpenDialog = {0xD57C7288, 0xD4AD, 0x4768, {0xBE, 0x02, 0x9D, 0x96, 0x95, 0x32, 0xD9, 0x60}};
 const IID IID_IShellItem = {0x43826D1E, 0xE718, 0x42EE, {0xBC, 0x55, 0xA1, 0xE2, 0x61, 0xC3, 0x7B, 0xFE}};
 const IID IID_IShellItemArray = {0xB63EA76D, 0x1F85, 0x456F, {0xA1, 0x9C, 0x48, 0x15, 0x9E, 0xFA, 0x85, 0x8B}};
 
 namespace {
 
-// Reference counting shared by the three objects.
-template <class Base>
-class RefCounted : public Base {
- public:
-  ULONG AddRef() override { return ++refs_; }
-  ULONG Release() override {
-    ULONG n = --refs_;
-    if (n == 0) delete this;
-    return n;
-  }
-  HRESULT QueryInterface(REFIID iid, void** object) override {
-    if (!object) return E_INVALIDARG;
-    if (iid == IID_IUnknown || iid == OwnIid()) {
-      *object = static_cast<Base*>(this);
-      AddRef();
-      return S_OK;
-    }
-    *object = nullptr;
-    return E_NOINTERFACE;
-  }
-
- protected:
-  virtual ~RefCounted() = default;
-  virtual const IID& OwnIid() const = 0;
-
- private:
-  std::atomic<ULONG> refs_{1};
-};
+using win32_internal::RefCounted;
 
 class ShellItem : public RefCounted<IShellItem> {
  public:

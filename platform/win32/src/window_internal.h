@@ -119,7 +119,7 @@ struct Window {
   RECT update{};  // pending paint area, client coordinates
   bool erase = false;
   std::vector<BYTE> extra;
-  IWin32DropTarget* dropTarget = nullptr;
+  IDropTarget* dropTarget = nullptr;  // holds a reference
   HICON icons[2] = {nullptr, nullptr};  // ICON_SMALL, ICON_BIG
 };
 
@@ -182,6 +182,8 @@ void RemoveThreadWindowsLocked(const std::shared_ptr<Queue>& q, std::vector<HWND
 HWND FindPaintLocked(const std::shared_ptr<Queue>& q, HWND filter);
 void FailSendsToLocked(HWND hwnd, const std::shared_ptr<Queue>& q, std::vector<std::shared_ptr<Queue>>& wake);
 void FreeDropLocked(HDROP drop);  // a WM_DROPFILES handle nobody will receive
+// The dragged files as a drop target reads them (client coordinates for DragQueryPoint).
+IDataObject* CreateFileDataObject(const std::vector<std::wstring>& paths, POINT clientPt);
 void WakeQueues(const std::vector<std::shared_ptr<Queue>>& wake);
 void GetCursorPosLocked(POINT* pt);
 void SetCursorPosLocked(POINT screen, HWND top);  // from mouse input

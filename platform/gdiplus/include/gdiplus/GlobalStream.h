@@ -6,8 +6,6 @@
 
 #include "win32/types.h"
 
-typedef HANDLE HGLOBAL;
-
 #define GMEM_FIXED 0x0000
 #define GMEM_MOVEABLE 0x0002
 #define GMEM_ZEROINIT 0x0040

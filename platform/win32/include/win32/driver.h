@@ -30,6 +30,7 @@
 #include <string>
 #include <vector>
 
+#include "win32/ole.h"
 #include "win32/windowing.h"
 
 struct Win32WindowInfo {
@@ -152,7 +153,8 @@ void Win32DriverActivated(HWND hwnd, bool active);
 // Paint the pending update area now (the native system is about to show the surface).
 void Win32DriverPaint(HWND hwnd);
 // Files dragged over / dropped on the window (points in client coordinates). Drops go
-// to the registered drop target, else as WM_DROPFILES to a window that accepts files.
+// to the registered IDropTarget (the files as a data object), else as WM_DROPFILES to a
+// window that accepts files. The answer is the DROPEFFECT the target chose.
 DWORD Win32DriverDragEnter(HWND hwnd, const std::vector<std::wstring>& paths, POINT clientPt, DWORD keys);
 DWORD Win32DriverDragOver(HWND hwnd, POINT clientPt, DWORD keys);
 void Win32DriverDragLeave(HWND hwnd);

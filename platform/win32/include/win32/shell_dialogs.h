@@ -4,6 +4,7 @@
 #pragma once
 
 #include "win32/file_dialog.h"
+#include "win32/ole.h"
 #include "win32/types.h"
 
 #define ERROR_CANCELLED 1223L
@@ -11,15 +12,6 @@
   ((HRESULT)(x) <= 0 ? ((HRESULT)(x)) : ((HRESULT)(((x) & 0x0000FFFF) | (7 << 16) | 0x80000000)))
 #define REGDB_E_CLASSNOTREG ((HRESULT)0x80040154)
 #define CLSCTX_INPROC_SERVER 0x1
-
-struct IUnknown {
-  virtual HRESULT QueryInterface(REFIID iid, void** object) = 0;
-  virtual ULONG AddRef() = 0;
-  virtual ULONG Release() = 0;
-
- protected:
-  ~IUnknown() = default;  // released, never deleted
-};
 
 enum SIGDN : DWORD { SIGDN_FILESYSPATH = 0x80058000 };
 
@@ -56,7 +48,6 @@ struct IFileOpenDialog : IUnknown {
 };
 
 extern const CLSID CLSID_FileOpenDialog;
-extern const IID IID_IUnknown;
 extern const IID IID_IFileOpenDialog;
 extern const IID IID_IShellItem;
 extern const IID IID_IShellItemArray;

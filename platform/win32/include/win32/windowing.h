@@ -238,24 +238,3 @@ BOOL DragQueryPoint(HDROP drop, LPPOINT pt);
 void DragFinish(HDROP drop);
 // Builds the handle that WM_DROPFILES carries (the receiver frees it with DragFinish).
 HDROP Win32CreateDrop(const std::vector<std::wstring>& paths, POINT clientPt);
-
-// Effects a drop target answers with (the OLE numbers).
-#define DROPEFFECT_NONE 0
-#define DROPEFFECT_COPY 1
-#define DROPEFFECT_MOVE 2
-#define DROPEFFECT_LINK 4
-
-// A window's file drop target, called on the window's thread while files are
-// dragged over it. Windows without one get WM_DROPFILES when they accept files.
-class IWin32DropTarget {
- public:
-  virtual ~IWin32DropTarget() = default;
-  virtual DWORD DragEnter(HWND hwnd, const std::vector<std::wstring>& paths, POINT screenPt, DWORD keys) = 0;
-  virtual DWORD DragOver(HWND hwnd, POINT screenPt, DWORD keys) = 0;
-  virtual void DragLeave(HWND hwnd) = 0;
-  virtual DWORD Drop(HWND hwnd, const std::vector<std::wstring>& paths, POINT screenPt, DWORD keys) = 0;
-};
-
-// The target is not owned; revoke it before it goes away.
-BOOL Win32RegisterDropTarget(HWND hwnd, IWin32DropTarget* target);
-BOOL Win32RevokeDropTarget(HWND hwnd);
