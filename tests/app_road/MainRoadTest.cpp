@@ -157,10 +157,8 @@ class MainRoadTest : public ::testing::TestWithParam<Driver> {
     Seen seen;
     door_->Run([&] {
       HWND hwnd = find();
-      SOUI::SHostWnd* host = HostOf(hwnd);
-      if (!host || !IsWindowVisible(hwnd)) return;
-      auto* dialog = dynamic_cast<SOUI::SHostDialog*>(host);
-      if (dialog && dialog->IsEnding()) return;
+      SOUI::SHostWnd* host = SeenHost(hwnd);
+      if (!host) return;
       seen.shown = true;
       seen.layout = host->GetLayoutName();
       GetWindowRect(hwnd, &seen.screen);
@@ -173,6 +171,15 @@ class MainRoadTest : public ::testing::TestWithParam<Driver> {
   }
   static SOUI::SHostWnd* HostOf(HWND hwnd) {
     return hwnd ? reinterpret_cast<SOUI::SHostWnd*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA)) : nullptr;
+  }
+  // The window as a user sees it: shown, not closing, and painted with all it
+  // was asked to show. Its layout is done by then (a relayout asks for a
+  // paint); before, its controls' rectangles are not where they will be drawn.
+  static SOUI::SHostWnd* SeenHost(HWND hwnd) {
+    SOUI::SHostWnd* host = HostOf(hwnd);
+    if (!host || !IsWindowVisible(hwnd) || GetUpdateRect(hwnd, nullptr, FALSE)) return nullptr;
+    auto* dialog = dynamic_cast<SOUI::SHostDialog*>(host);
+    return dialog && dialog->IsEnding() ? nullptr : host;
   }
   static std::function<HWND()> Titled(const wchar_t* title) {
     return [title] { return FindWindowW(L"SOUIHOST", title); };
@@ -193,31 +200,40 @@ class MainRoadTest : public ::testing::TestWithParam<Driver> {
     }
     return false;
   }
-  // Waits for a shown window with the layout, and looks at one of its controls.
-  Seen WaitForDialog(const wchar_t* title, const wchar_t* layout, const wchar_t* control,
-                     const wchar_t* text = nullptr) {
+  // Waits until the window `find` gives is seen (with the layout, when one is
+  // asked for), and looks at one of its controls.
+  Seen WaitToSee(const std::function<HWND()>& find, const wchar_t* layout, const wchar_t* control,
+                 const wchar_t* text = nullptr) {
     Seen seen;
     for (int i = 0; i < 1500; ++i) {
-      seen = Look(Titled(title), control, text);
-      if (seen.shown && seen.layout == layout) return seen;
+      seen = Look(find, control, text);
+      if (seen.shown && (!layout || seen.layout == layout)) return seen;
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     return Seen{};
   }
+  Seen WaitForDialog(const wchar_t* title, const wchar_t* layout, const wchar_t* control,
+                     const wchar_t* text = nullptr) {
+    return WaitToSee(Titled(title), layout, control, text);
+  }
 
-  // A click at the middle of a control of a shown window, as a user makes it.
+  // A click at the middle of a control of a window once it is seen, as a user
+  // makes it: never on a window that has not painted yet.
   void ClickAt(const std::function<HWND()>& find, const wchar_t* control) {
-    const Seen seen = Look(find, control);
-    ASSERT_TRUE(seen.shown) << "the window of the control is not shown";
     if (GetParam() == Driver::Gtk) {
+      const Seen seen = WaitToSee(find, nullptr, control);
+      ASSERT_TRUE(seen.shown) << "the window of the control is not shown";
       const int x = (seen.control.left + seen.control.right) / 2, y = (seen.control.top + seen.control.bottom) / 2;
       ASSERT_EQ(0, test_x11::RunAndWait({test_x11::kXdotool, "mousemove", "--sync", std::to_string(seen.screen.left + x),
                                          std::to_string(seen.screen.top + y), "click", "1"}));
     } else {
-      door_->Run([&] {
+      // Seen and clicked in one go on the UI thread, so that the rectangle is the painted one.
+      ASSERT_TRUE(WaitUntil([&] {
         HWND hwnd = find();
-        if (SOUI::SHostWnd* host = HostOf(hwnd)) InjectClick(hwnd, host->FindChildByName(control));
-      });
+        SOUI::SHostWnd* host = SeenHost(hwnd);
+        if (host) InjectClick(hwnd, host->FindChildByName(control));
+        return host != nullptr;
+      })) << "the window of the control is not shown";
     }
   }
 
