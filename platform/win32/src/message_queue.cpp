@@ -16,9 +16,11 @@ std::mutex g_lock;
 
 namespace {
 
+// Never destroyed: a detached worker that ends while the process exits may
+// still post or send, after the static destructors have run.
 std::unordered_map<DWORD, std::weak_ptr<Queue>>& QueuesByThread() {
-  static std::unordered_map<DWORD, std::weak_ptr<Queue>> queues;
-  return queues;
+  static auto* queues = new std::unordered_map<DWORD, std::weak_ptr<Queue>>;
+  return *queues;
 }
 
 void ThreadExiting(const std::shared_ptr<Queue>& q);

@@ -10,14 +10,16 @@
 namespace win32_internal {
 namespace {
 
+// The tables are never destroyed, like the thread queues: a detached worker
+// may still look a window up while the process exits.
 std::unordered_map<HWND, std::unique_ptr<Window>>& Windows() {
-  static std::unordered_map<HWND, std::unique_ptr<Window>> windows;
-  return windows;
+  static auto* windows = new std::unordered_map<HWND, std::unique_ptr<Window>>;
+  return *windows;
 }
 
 std::vector<std::shared_ptr<WndClass>>& Classes() {
-  static std::vector<std::shared_ptr<WndClass>> classes;
-  return classes;
+  static auto* classes = new std::vector<std::shared_ptr<WndClass>>;
+  return *classes;
 }
 
 // Handles are never reused, so a stale handle can never reach a newer window.
