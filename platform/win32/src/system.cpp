@@ -84,7 +84,7 @@ std::string EscapeValue(const std::string& s) {
   return out;
 }
 
-// One Exec argument, quoted as the desktop-entry specification asks.
+// One Exec argument of a .desktop file, quoted and escaped the way that key is read.
 std::string QuoteExecArg(const std::string& arg) {
   bool plain = !arg.empty() && arg.find_first_of(" \t\n\"'\\><~|&;$*?#()`%=") == std::string::npos;
   if (plain) return arg;
