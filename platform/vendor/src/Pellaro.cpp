@@ -2,9 +2,6 @@
 // address opens it in the browser (xdg-open, an argument vector, never a
 // shell); anything else is ignored. Each click is answered with a short
 // status text, reported from the module's own thread.
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <condition_variable>
 #include <cstring>
 #include <deque>
@@ -12,12 +9,11 @@
 #include <string>
 #include <thread>
 
+#include "OpenInBrowser.h"
 #include "WideUtf8.h"
 #include "vendor/Advertise.h"
 
 #define PELLARO_EXPORT extern "C" __attribute__((visibility("default")))
-
-extern char** environ;
 
 namespace {
 
@@ -33,19 +29,6 @@ bool IsWebAddress(const std::wstring& text) {
     return true;
   };
   return starts(L"http://") || starts(L"https://");
-}
-
-// True when xdg-open started and ended well.
-bool OpenInBrowser(const std::string& url) {
-  char tool[] = "xdg-open";
-  std::string arg = url;
-  char* argv[] = {tool, arg.data(), nullptr};
-  pid_t pid = 0;
-  if (posix_spawnp(&pid, tool, nullptr, nullptr, argv, environ) != 0) return false;
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 class Manager final : public AdvertiseManager {

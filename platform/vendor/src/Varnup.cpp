@@ -7,10 +7,8 @@
 // to open (not http or https) or no browser could be started.
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -21,10 +19,9 @@
 #include <string>
 #include <thread>
 
+#include "OpenInBrowser.h"
 #include "WideUtf8.h"
 #include "vendor/AccountModule.h"
-
-extern char** environ;
 
 namespace {
 
@@ -88,16 +85,6 @@ std::string ConfigIniPath() {
 bool IsWebAddress(const std::string& url) {
   const std::string lower = Lower(url.substr(0, 8));
   return lower.rfind("http://", 0) == 0 || lower.rfind("https://", 0) == 0;
-}
-
-bool OpenInBrowser(const std::string& url) {
-  char* argv[] = {const_cast<char*>("xdg-open"), const_cast<char*>(url.c_str()), nullptr};
-  pid_t pid = 0;
-  if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ) != 0) return false;
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 }  // namespace
