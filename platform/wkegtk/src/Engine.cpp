@@ -43,10 +43,14 @@ void SetCookieFile(View* view) {
                                                view->cookieFile.c_str(), WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
 }
 
-void MakeImage(View* view) {
+void FreeImage(View* view) {
   if (view->dc) DeleteDC(view->dc);
   if (view->cairo) cairo_destroy(view->cairo);
   if (view->image) cairo_surface_destroy(view->image);
+}
+
+void MakeImage(View* view) {
+  FreeImage(view);
   view->image = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, view->width, view->height);
   view->cairo = cairo_create(view->image);
   view->dc = Win32CreateCairoDc(view->cairo);
@@ -88,9 +92,7 @@ void FreeView(View* view) {
   DetachScripts(view);
   if (view->offscreen) gtk_widget_destroy(view->offscreen);
   if (view->content) g_object_unref(view->content);
-  if (view->dc) DeleteDC(view->dc);
-  if (view->cairo) cairo_destroy(view->cairo);
-  if (view->image) cairo_surface_destroy(view->image);
+  FreeImage(view);
   delete view;
 }
 
