@@ -1,5 +1,6 @@
 #include "app/SPartBottom.h"
 
+#include "app/SPartCaption.h"
 #include "app/StartupSteps.h"
 #include "controls/SWkeWebkit.h"
 #include "wke/WkeLoader.h"
@@ -12,8 +13,6 @@
 namespace {
 
 constexpr int32_t kRunScriptCommand = 5;
-// The menu's "检查更新".
-constexpr WPARAM kCheckUpdateCommand = 4;
 
 std::wstring Setting(const wchar_t* key) { return AccountModule::Instance()->GetConfig()->GetValue(key); }
 
@@ -80,6 +79,6 @@ bool SPartBottom::OnBtnCustomer(SOUI::EventArgs*) {
 }
 
 bool SPartBottom::OnBtnUpdate(SOUI::EventArgs*) {
-  ::PostMessageW(GetHostHwnd(), WM_COMMAND, kCheckUpdateCommand, 0);
+  ::PostMessageW(GetHostHwnd(), WM_COMMAND, kMenuCheckUpdate, 0);
   return true;
 }
