@@ -1,6 +1,7 @@
 #include "app/SPartBottom.h"
 
 #include "app/SPartCaption.h"
+#include "app/SingleInstance.h"
 #include "app/StartupSteps.h"
 #include "controls/SWkeWebkit.h"
 #include "wke/WkeLoader.h"
@@ -74,7 +75,7 @@ bool SPartBottom::OnBtnWeb(SOUI::EventArgs*) {
 }
 
 bool SPartBottom::OnBtnCustomer(SOUI::EventArgs*) {
-  return AccountModule::Instance()->GetWebHelper()->OpenServicePage(L"Orvalo图片无损放大器", L"pc_button", 0,
+  return AccountModule::Instance()->GetWebHelper()->OpenServicePage(MAIN_WND_TITLE, L"pc_button", 0,
                                                                     Setting(L"AccountSiteRoot").c_str());
 }
 
