@@ -82,7 +82,7 @@ void SPartCaption::OnCommand(UINT notifyCode, UINT id, LPARAM) {
       break;
     case kMenuCheckUpdate:
       // Whatever the result, the main window stays open.
-      CheckForUpdate(GetDesktopWindow(), true);
+      CheckUpdateNow();
       break;
     case kMenuAbout: {
       SDlgAboutUs about;
