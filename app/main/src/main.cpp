@@ -76,7 +76,7 @@ int main(int, char**) {
 
   // 4 to 7. Components, the application with the program's own classes, the
   // toolkit's system resources and the UI package. Released in order on
-  // every way out (12).
+  // every way out, when the toolkit goes out of scope.
   ProgramToolkit toolkit;
   if (!toolkit.Start(nullptr)) return 2;  // no render factory: no window can be drawn
 
