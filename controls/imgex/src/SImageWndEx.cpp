@@ -1,7 +1,6 @@
 #include "controls/SImageWndEx.h"
 
 #include <atomic>
-#include <cwchar>
 #include <string>
 
 #include "controls/LoadFile.h"
@@ -14,10 +13,6 @@ namespace {
 
 // Requests of every image control are numbered in one sequence.
 std::atomic<unsigned long long> g_requestCounter{0};
-
-bool FlagValue(LPCWSTR value) {
-  return !(value && (std::wcscmp(value, L"0") == 0 || EqualNoCase(value, L"false")));
-}
 
 }  // namespace
 
@@ -35,7 +30,7 @@ HRESULT SImageWndEx::SetAttribute(LPCWSTR name, LPCWSTR value, BOOL loading) {
   HRESULT hr = S_OK;
   const std::wstring v = value ? value : L"";
   if (EqualNoCase(name, L"keepSkinRatio")) {
-    keepSkinRatio_ = FlagValue(value);
+    keepSkinRatio_ = ParseBool(value);
   } else if (EqualNoCase(name, L"filter")) {
     static const wchar_t* const kLevels[] = {L"none", L"low", L"medium", L"high"};
     hr = E_FAIL;
@@ -58,7 +53,7 @@ HRESULT SImageWndEx::SetAttribute(LPCWSTR name, LPCWSTR value, BOOL loading) {
     tileMode_ = ParseInt(value);
     tile_ = tileMode_ == 2;  // how the image control itself paints a set picture
   } else if (EqualNoCase(name, L"keepAspect")) {
-    keepAspect_ = FlagValue(value);
+    keepAspect_ = ParseBool(value);
   } else {
     return SWindow::SetAttribute(name, value, loading);
   }
