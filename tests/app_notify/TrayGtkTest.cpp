@@ -19,13 +19,11 @@ class TrayGtkTest : public ::testing::Test {
       skip_ = "Xvfb is not installed";
       return;
     }
-    server_ = new test_x11::PrivateXvfb;
+    server_ = new test_x11::XvfbDisplay;
     if (!server_->Start()) {
       skip_ = "Xvfb did not start";
       return;
     }
-    setenv("DISPLAY", server_->Display().c_str(), 1);
-    unsetenv("WAYLAND_DISPLAY");
     unsetenv("LUMIVEX_HEADLESS");
     if (Win32StartDriver() != Win32DriverKind::Gtk) skip_ = "GTK did not open the display";
   }
@@ -37,7 +35,7 @@ class TrayGtkTest : public ::testing::Test {
   void SetUp() override {
     if (!skip_.empty()) GTEST_SKIP() << skip_;
   }
-  static inline test_x11::PrivateXvfb* server_ = nullptr;
+  static inline test_x11::XvfbDisplay* server_ = nullptr;
   static inline std::string skip_;
 };
 
