@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cwchar>
+#include <iterator>
 
 #include "app/ModalDlgStack.h"
 #include "foundation/MainWnd.h"
@@ -40,6 +41,12 @@ void SplitRef(const std::wstring& ref, std::wstring& type, std::wstring& name) {
   const size_t colon = ref.find(L':');
   type = colon == std::wstring::npos ? L"SMENU" : ref.substr(0, colon);
   name = colon == std::wstring::npos ? ref : ref.substr(colon + 1);
+}
+
+// The tip, cut to what the notification data holds.
+void CopyTip(NOTIFYICONDATAW& data, const wchar_t* text) {
+  std::wcsncpy(data.szTip, text, std::size(data.szTip) - 1);
+  data.szTip[std::size(data.szTip) - 1] = L'\0';
 }
 
 }  // namespace
@@ -98,8 +105,7 @@ HRESULT SShellNotifyIcon::SetTip(LPCWSTR text, BOOL loading) {
   tip_ = text;
   if (!loading) {
     notifyData_.uFlags = (notifyData_.uFlags | NIF_TIP) & ~static_cast<UINT>(NIF_INFO);
-    std::wcsncpy(notifyData_.szTip, tip_.c_str(), 127);
-    notifyData_.szTip[127] = L'\0';
+    CopyTip(notifyData_, tip_.c_str());
     Notify(NIM_MODIFY);
   }
   return S_OK;
@@ -133,8 +139,7 @@ void SShellNotifyIcon::InitNotifyData(HWND hwnd, HICON icon, LPCWSTR tip) {
   notifyData_.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
   notifyData_.uCallbackMessage = WM_TRAY_NOTIFY;
   notifyData_.hIcon = icon;
-  std::wcsncpy(notifyData_.szTip, tip ? tip : tip_.c_str(), 127);
-  notifyData_.szTip[127] = L'\0';
+  CopyTip(notifyData_, tip ? tip : tip_.c_str());
 }
 
 BOOL SShellNotifyIcon::CreateChildren(pugi::xml_node node) {
