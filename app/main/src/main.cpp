@@ -55,12 +55,12 @@ int main(int, char**) {
   }
   SetTipDialogUsesToolkit(driver == Win32DriverKind::Gtk);
 
-  // 1. Crash reports. The settings are read already here, so that a crash
+  // Crash reports first. The settings are read already here, so that a crash
   // during start-up reaches the configured log server too.
   AccountModule::Instance()->Load(GetConfigIniPath().c_str());
   RegisterCrashReports();
 
-  // 2. One instance per user; a second start raises the first one's window.
+  // One instance per user; a second start raises the first one's window.
   // The lock and the listener are released last, after everything below.
   SingleInstance instance;
   if (!instance.Acquire()) {
@@ -68,29 +68,29 @@ int main(int, char**) {
     return 0;
   }
 
-  // 3. OLE.
+  // OLE, for as long as the program runs.
   OleScope ole;
 
-  // 4. The program folder is the current one, so modules are found there.
+  // The program folder is the current one, so modules are found there.
   SetCurrentDirectoryW(NativePathToWide(ProgramFolder().c_str()).c_str());
 
-  // 4 to 7. Components, the application with the program's own classes, the
+  // Components, the application with the program's own classes, the
   // toolkit's system resources and the UI package. Released in order on
   // every way out, when the toolkit goes out of scope.
   ProgramToolkit toolkit;
   if (!toolkit.Start(nullptr)) return 2;  // no render factory: no window can be drawn
 
-  // 8. Installation check.
+  // The installation check.
   if (!CheckInstallation()) return 0;
 
-  // 9. Working folders and the old error log.
+  // Working folders and the old error log.
   CleanWorkingFolders();
 
-  // 10. The account module reads its settings.
+  // The account module reads its settings again, now that the installation is known to be whole.
   AccountModule::Instance()->Load(GetConfigIniPath().c_str());
   AccountModule::Instance()->SetPageOpener(&OpenAccountPage);
 
-  // 11. The main window and the loop; a second start may now raise it.
+  // The main window and the loop; a second start may now raise it.
   CMainDlg* main = CMainDlg::GetInstance();
   if (!main->IsWindow()) return 1;  // no window, nothing to run
   instance.Listen();
