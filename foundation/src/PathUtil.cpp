@@ -25,6 +25,7 @@
 #include "win32/files.h"
 #include "win32/folders.h"
 #include "win32/paths.h"
+#include "win32/text_convert.h"
 
 namespace {
 
@@ -65,11 +66,7 @@ bool ReadAllBytes(const std::wstring& path, std::string& bytes) {
 // GBK bytes to wide text, independent of the process locale.
 bool DecodeGbk(const std::string& bytes, std::wstring& text) {
   text.clear();
-  if (bytes.empty()) return true;
-  int n = MultiByteToWideChar(936, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
-  if (n <= 0) return false;
-  text.resize(static_cast<size_t>(n));
-  return MultiByteToWideChar(936, 0, bytes.data(), static_cast<int>(bytes.size()), text.data(), n) == n;
+  return CodePageToWide(936, bytes, text);
 }
 
 std::vector<char16_t> ToUtf16(const std::wstring& text) {
