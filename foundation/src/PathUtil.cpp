@@ -321,11 +321,7 @@ bool PathGetFull(const std::wstring& path, std::wstring& full) {
 }
 
 bool PathGetModuleFile(std::wstring& path) {
-  wchar_t buf[MAX_PATH] = {};
-  DWORD n = GetModuleFileNameW(nullptr, buf, MAX_PATH);
-  if (n == 0 || n >= MAX_PATH) return false;
-  path.assign(buf, n);
-  return true;
+  return FillPathBuffer(path, [](LPWSTR buf) { return GetModuleFileNameW(nullptr, buf, MAX_PATH); });
 }
 
 bool PathGetModuleDir(std::wstring& folder) {
