@@ -13,10 +13,11 @@ const char* const kDefaultHeaders[] = {
     "Chrome/69.0.3497.100 Safari/537.36",
 };
 
-// The library's text for a code, read in the ANSI code page.
-std::wstring CurlErrorText(CURLcode code) { return Acsi2WideByte(std::string(curl_easy_strerror(code))); }
-
 }  // namespace
+
+std::wstring CCurlHttpBase::CurlErrorText(CURLcode code) {
+  return Acsi2WideByte(std::string(curl_easy_strerror(code)));
+}
 
 CCurlHttpBase::CCurlHttpBase() { init(); }
 

@@ -15,8 +15,6 @@
 
 namespace {
 
-std::wstring CurlErrorText(CURLcode code) { return Acsi2WideByte(std::string(curl_easy_strerror(code))); }
-
 // Size of a file, -1 when it cannot be read.
 int64_t FileSizeOf(const std::wstring& path) {
   struct stat64 st;

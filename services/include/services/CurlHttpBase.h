@@ -63,6 +63,8 @@ class CCurlHttpBase : public CUniteBase {
     return checkOption(curl_easy_setopt(m_curl, option, value));
   }
   bool checkOption(CURLcode code);
+  // The library's text for a code, read in the ANSI code page.
+  static std::wstring CurlErrorText(CURLcode code);
   // The library's text for a failed transfer, after the last error and a line break when there is one.
   void appendErrorText(CURLcode result);
   bool setCaFileOption();
