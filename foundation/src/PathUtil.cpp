@@ -69,35 +69,6 @@ bool DecodeGbk(const std::string& bytes, std::wstring& text) {
   return CodePageToWide(936, bytes, text);
 }
 
-std::vector<char16_t> ToUtf16(const std::wstring& text) {
-  std::vector<char16_t> units;
-  for (wchar_t c : text) {
-    auto v = static_cast<uint32_t>(c);
-    if (v >= 0x10000) {
-      v -= 0x10000;
-      units.push_back(static_cast<char16_t>(0xD800 + (v >> 10)));
-      units.push_back(static_cast<char16_t>(0xDC00 + (v & 0x3FF)));
-    } else {
-      units.push_back(static_cast<char16_t>(v));
-    }
-  }
-  return units;
-}
-
-std::wstring FromUtf16(const std::vector<char16_t>& units) {
-  std::wstring out;
-  for (size_t i = 0; i < units.size(); ++i) {
-    uint32_t u = units[i];
-    if (u >= 0xD800 && u < 0xDC00 && i + 1 < units.size() && units[i + 1] >= 0xDC00 && units[i + 1] < 0xE000) {
-      out += static_cast<wchar_t>(0x10000 + ((u - 0xD800) << 10) + (units[i + 1] - 0xDC00));
-      ++i;
-    } else {
-      out += static_cast<wchar_t>(u);
-    }
-  }
-  return out;
-}
-
 // The first free "<stem> (N)<ext>" beside the target, as a file manager names a copy.
 std::wstring FreeNameBeside(const std::wstring& target) {
   std::wstring folder, stem = target, ext;
@@ -518,17 +489,17 @@ bool ReadUnicodeFile(std::wstring& text, const std::wstring& path) {
   if (!ReadAllBytes(path, bytes)) return false;
   // Pieces of 259 code units, each taken up to its first zero unit.
   const size_t kPieceUnits = 259;
-  std::vector<char16_t> units;
+  std::u16string units;
   for (size_t start = 0; start < bytes.size(); start += kPieceUnits * 2) {
     size_t end = std::min(bytes.size(), start + kPieceUnits * 2);
     for (size_t i = start; i + 1 < end; i += 2) {
       char16_t u = static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) |
                                          (static_cast<unsigned char>(bytes[i + 1]) << 8));
       if (u == 0) break;
-      units.push_back(u);
+      units += u;
     }
   }
-  text = FromUtf16(units);
+  text = Utf16ToWide(units);
   return true;
 }
 
@@ -544,7 +515,7 @@ bool ReadTextFileToBuffer(void* buffer, const std::wstring& path, uint64_t capac
   if (!buffer || !ReadAllBytes(path, bytes) || bytes.size() >= capacity) return false;
   std::wstring text;
   if (!DecodeGbk(bytes, text)) return false;
-  std::vector<char16_t> units = ToUtf16(text);
+  std::u16string units = WideToUtf16(text);
   // A file of one-byte characters needs twice its size here.
   if (units.size() * 2 > capacity) return false;
   std::memcpy(buffer, units.data(), units.size() * 2);

@@ -1,5 +1,7 @@
 #include "foundation/TextConvert.h"
 
+#include <cstdint>
+
 #include "win32/codepage.h"
 #include "win32/text_convert.h"
 
@@ -53,6 +55,34 @@ bool Acsi2Utf8(const std::string& source, std::string& target) {
   return ThroughWide(CP_ACP, CP_UTF8, source, target);
 }
 std::string Acsi2Utf8(const std::string& source) { return ValueForm<std::string, std::string>(Acsi2Utf8, source); }
+
+std::u16string WideToUtf16(const std::wstring& text) {
+  std::u16string units;
+  for (wchar_t c : text) {
+    const auto v = static_cast<uint32_t>(c);
+    if (v >= 0x10000 && v <= 0x10FFFF) {
+      units += static_cast<char16_t>(0xD800 + ((v - 0x10000) >> 10));
+      units += static_cast<char16_t>(0xDC00 + ((v - 0x10000) & 0x3FF));
+    } else {
+      units += static_cast<char16_t>(v);
+    }
+  }
+  return units;
+}
+
+std::wstring Utf16ToWide(std::u16string_view units) {
+  std::wstring out;
+  for (size_t i = 0; i < units.size(); ++i) {
+    const uint32_t u = units[i];
+    if (u >= 0xD800 && u < 0xDC00 && i + 1 < units.size() && units[i + 1] >= 0xDC00 && units[i + 1] < 0xE000) {
+      out += static_cast<wchar_t>(0x10000 + ((u - 0xD800) << 10) + (units[i + 1] - 0xDC00));
+      ++i;
+    } else {
+      out += static_cast<wchar_t>(u);
+    }
+  }
+  return out;
+}
 
 std::wstring Exception2Unicode(const std::exception& error) {
   const char* what = error.what();

@@ -5,6 +5,7 @@
 
 #include <exception>
 #include <string>
+#include <string_view>
 
 bool Utf82Unicode(const std::string& source, std::wstring& target);
 std::wstring Utf82Unicode(const std::string& source);
@@ -19,6 +20,11 @@ bool Utf82Acsi(const std::string& source, std::string& target);
 std::string Utf82Acsi(const std::string& source);
 bool Acsi2Utf8(const std::string& source, std::string& target);
 std::string Acsi2Utf8(const std::string& source);
+
+// Wide text as UTF-16 code units and back: characters beyond U+FFFF travel
+// as surrogate pairs; a unit that pairs with nothing stays as it is.
+std::u16string WideToUtf16(const std::wstring& text);
+std::wstring Utf16ToWide(std::u16string_view units);
 
 // The exception's message, taken as ANSI text.
 std::wstring Exception2Unicode(const std::exception& error);

@@ -8,6 +8,7 @@
 #include "app/SDlgTip.h"
 #include "foundation/CmdLineParse.h"
 #include "foundation/PathUtil.h"
+#include "foundation/TextConvert.h"
 #include "foundation/WideFormat.h"
 #include "vendor/AccountModule.h"
 #include "win32/shell.h"
@@ -29,25 +30,11 @@ bool FitsOneArgument(const std::wstring& value) {
   return value.empty() || value.back() != L'\\';
 }
 
-// The text as UTF-16 code units, the way the version texts are compared.
-std::u16string ToUtf16Units(const std::wstring& text) {
-  std::u16string units;
-  for (wchar_t c : text) {
-    const auto cp = static_cast<uint32_t>(c);
-    if (cp >= 0x10000 && cp <= 0x10FFFF) {
-      units += static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10));
-      units += static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF));
-    } else {
-      units += static_cast<char16_t>(cp);
-    }
-  }
-  return units;
-}
-
 }  // namespace
 
 int CompareVersionText(const std::wstring& latest, const std::wstring& current) {
-  const std::u16string a = ToUtf16Units(latest), b = ToUtf16Units(current);
+  // Compared as UTF-16 code units.
+  const std::u16string a = WideToUtf16(latest), b = WideToUtf16(current);
   return a.compare(b) < 0 ? -1 : a == b ? 0 : 1;  // char16_t compares as unsigned units
 }
 
