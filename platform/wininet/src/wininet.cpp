@@ -9,6 +9,7 @@
 
 #include "win32/codepage.h"
 #include "win32/errors.h"
+#include "win32/text_convert.h"
 
 namespace {
 
@@ -47,15 +48,7 @@ struct Request : Handle {
 
 std::once_flag g_curlInit;
 
-std::string ToUtf8(LPCWSTR text) {
-  if (!text || !*text) return std::string();
-  const int n = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
-  if (n <= 1) return std::string();
-  std::string out(static_cast<size_t>(n), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text, -1, out.data(), n, nullptr, nullptr);
-  out.resize(static_cast<size_t>(n) - 1);
-  return out;
-}
+std::string ToUtf8(LPCWSTR text) { return text ? WideToCodePage(CP_UTF8, text) : std::string(); }
 
 template <class T>
 T* As(HINTERNET h, Kind kind) {
