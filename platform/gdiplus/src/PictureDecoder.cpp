@@ -2,7 +2,7 @@
 
 #include <Magick++.h>
 
-#include "gdiplus/PictureFormat.h"
+#include "pictureformat/PictureFormat.h"
 
 #include <cstring>
 #include <list>
@@ -25,7 +25,7 @@ bool ExportFrame(Magick::Image& image, DecodedFrame& out) {
 
 Status DecodePicture(const uint8_t* data, size_t size, DecodedPicture& out) {
   out = DecodedPicture();
-  const char* format = data && size ? SniffPictureFormat(data, size) : nullptr;
+  const char* format = data && size ? pictureformat::SniffPictureFormat(data, size) : nullptr;
   if (!format) return UnknownImageFormat;
   const bool gif = std::strcmp(format, "GIF") == 0;
   const bool pages = std::strcmp(format, "TIFF") == 0;

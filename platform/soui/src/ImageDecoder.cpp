@@ -2,7 +2,7 @@
 
 #include <Magick++.h>
 
-#include "gdiplus/PictureFormat.h"
+#include "pictureformat/PictureFormat.h"
 
 #include <cstring>
 #include <fstream>
@@ -72,14 +72,14 @@ size_t PickIconFrame(const uint8_t* p, size_t size, int edge) {
 
 bool DecodePicture(const void* data, size_t size, DecodedPicture& out) {
   if (!data || size == 0) return false;
-  const char* format = Gdiplus::SniffPictureFormat(static_cast<const uint8_t*>(data), size);
+  const char* format = pictureformat::SniffPictureFormat(static_cast<const uint8_t*>(data), size);
   return format && DecodeFrame(data, size, format, out);
 }
 
 bool DecodeIconPicture(const void* data, size_t size, int edge, DecodedPicture& out) {
   if (!data || size == 0) return false;
   const auto* bytes = static_cast<const uint8_t*>(data);
-  const char* format = Gdiplus::SniffPictureFormat(bytes, size);
+  const char* format = pictureformat::SniffPictureFormat(bytes, size);
   if (!format) return false;
   if (std::strcmp(format, "ICO") != 0) return DecodeFrame(data, size, format, out);
   // The coder always yields an icon's first frame: decode the chosen one as an icon of its own.
