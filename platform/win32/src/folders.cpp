@@ -9,6 +9,7 @@
 
 #include "win32/errors.h"
 #include "win32/files.h"
+#include "xdg_folders.h"
 
 const KNOWNFOLDERID FOLDERID_LocalAppData = {0xF1B32785, 0x6FBA, 0x4FCF, {0x9D, 0x55, 0x7B, 0x8E, 0x7F, 0x15, 0x70, 0x91}};
 const KNOWNFOLDERID FOLDERID_RoamingAppData = {0x3EB685DB, 0x65F9, 0x4CF6, {0xA0, 0x3A, 0xE3, 0xEF, 0x65, 0x72, 0x9F, 0x3D}};
@@ -22,6 +23,9 @@ const KNOWNFOLDERID FOLDERID_Fonts = {0xFD228CB7, 0xAE11, 0x4AE3, {0x86, 0x4C, 0
 struct ITEMIDLIST {
   wchar_t path[1];  // zero-terminated, allocated to size
 };
+
+using win32_detail::ConfigHome;
+using win32_detail::EnsureFolder;
 
 namespace {
 
@@ -41,13 +45,6 @@ std::string DataHome() {
   if (!d.empty()) return d;
   std::string h = Home();
   return h.empty() ? std::string() : h + "/.local/share";
-}
-
-std::string ConfigHome() {
-  std::string d = EnvFolder("XDG_CONFIG_HOME");
-  if (!d.empty()) return d;
-  std::string h = Home();
-  return h.empty() ? std::string() : h + "/.config";
 }
 
 // One entry of user-dirs.dirs (XDG_<key>_DIR="$HOME/..." or an absolute
@@ -100,16 +97,6 @@ std::string FolderFor(REFKNOWNFOLDERID id) {
   return {};
 }
 
-// Creates the folder and its missing parents (asked for with a create flag).
-bool EnsureFolder(const std::string& path) {
-  for (size_t pos = 1; pos != std::string::npos;) {
-    pos = path.find('/', pos + 1);
-    std::string part = path.substr(0, pos);
-    if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
-  }
-  return true;
-}
-
 wchar_t* CoTaskCopy(const std::wstring& text) {
   auto* out = static_cast<wchar_t*>(CoTaskMemAlloc((text.size() + 1) * sizeof(wchar_t)));
   if (out) std::wmemcpy(out, text.c_str(), text.size() + 1);
@@ -125,6 +112,22 @@ HRESULT CopyToPathBuffer(const std::string& folder, LPWSTR path) {
 }
 
 }  // namespace
+
+std::string win32_detail::ConfigHome() {
+  std::string d = EnvFolder("XDG_CONFIG_HOME");
+  if (!d.empty()) return d;
+  std::string h = Home();
+  return h.empty() ? std::string() : h + "/.config";
+}
+
+bool win32_detail::EnsureFolder(const std::string& path) {
+  for (size_t pos = 1; pos != std::string::npos;) {
+    pos = path.find('/', pos + 1);
+    std::string part = path.substr(0, pos);
+    if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
+  }
+  return true;
+}
 
 void* CoTaskMemAlloc(size_t bytes) { return std::malloc(bytes ? bytes : 1); }
 

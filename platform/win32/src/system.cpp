@@ -17,6 +17,10 @@
 #include "win32/files.h"
 #include "win32/handles.h"
 #include "win32/shell.h"
+#include "xdg_folders.h"
+
+using win32_detail::ConfigHome;
+using win32_detail::EnsureFolder;
 
 namespace {
 
@@ -49,14 +53,6 @@ std::string UnescapeMount(const std::string& s) {
     }
   }
   return out;
-}
-
-std::string ConfigHome() {
-  const char* x = std::getenv("XDG_CONFIG_HOME");
-  if (x && x[0] == '/') return x;
-  const char* home = std::getenv("HOME");
-  if (!home || home[0] != '/' || std::strcmp(home, "/") == 0) return {};
-  return std::string(home) + "/.config";
 }
 
 const wchar_t kRunKey[] = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run";
@@ -123,14 +119,6 @@ bool WriteDesktopFile(const std::string& path, const std::string& body) {
     return false;
   }
   return true;
-}
-
-bool MakeParents(const std::string& file) {
-  for (size_t pos = 1;; ++pos) {
-    pos = file.find('/', pos);
-    if (pos == std::string::npos) return true;
-    if (mkdir(file.substr(0, pos).c_str(), 0700) != 0 && errno != EEXIST) return false;
-  }
 }
 
 std::string ReadExec(const std::string& path, bool* found) {
@@ -266,7 +254,7 @@ LONG RegSetValueExW(HKEY key, LPCWSTR name, DWORD, DWORD type, const BYTE* data,
   if (argv.empty()) return ERROR_INVALID_PARAMETER;
   std::string body = "[Desktop Entry]\nType=Application\nName=" + EscapeValue(WidePathToNative(name)) +
                      "\nExec=" + ExecLine(argv) + "\nX-GNOME-Autostart-enabled=true\n";
-  if (!MakeParents(file)) return static_cast<LONG>(Win32ErrorFromErrno(errno));
+  if (!EnsureFolder(file.substr(0, file.rfind('/')))) return static_cast<LONG>(Win32ErrorFromErrno(errno));
   return WriteDesktopFile(file, body) ? ERROR_SUCCESS : ERROR_WRITE_FAULT;
 }
 
