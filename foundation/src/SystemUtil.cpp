@@ -83,9 +83,8 @@ bool SetAutoRun(bool set, const std::wstring& name, const std::wstring& command)
   if (RegOpenKeyExW(HKEY_CURRENT_USER, kRunKeyPath, 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS) return false;
   LONG rc;
   if (set) {
-    std::u16string units(command.begin(), command.end());
-    rc = RegSetValueExW(key, name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(units.data()),
-                        static_cast<DWORD>(units.size() * 2));
+    rc = RegSetValueExW(key, name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(command.c_str()),
+                        static_cast<DWORD>((command.size() + 1) * sizeof(wchar_t)));
   } else {
     rc = RegDeleteValueW(key, name.c_str());
     if (rc == ERROR_FILE_NOT_FOUND) rc = ERROR_SUCCESS;  // nothing to remove is no failure

@@ -96,6 +96,11 @@ TEST(SystemUtil, AutostartEntries) {
   std::ifstream in(t.path() + "/autostart/Lumivex.desktop");
   std::string body((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_NE(std::string::npos, body.find("Exec=\"/opt/Lumi vex/Lumivex\" /autorun\n")) << body;
+  // Characters beyond 16 bits reach the entry whole.
+  ASSERT_TRUE(SetAutoRun(true, L"Lumivex", L"/opt/\U0001F600/Lumivex"));
+  std::ifstream again(t.path() + "/autostart/Lumivex.desktop");
+  body.assign((std::istreambuf_iterator<char>(again)), std::istreambuf_iterator<char>());
+  EXPECT_NE(std::string::npos, body.find("Exec=/opt/\xF0\x9F\x98\x80/Lumivex\n")) << body;
   EXPECT_TRUE(SetAutoRun(false, L"Lumivex", L""));
   EXPECT_FALSE(IsAutoRunSet(L"Lumivex"));
   EXPECT_FALSE(SetAutoRun(true, L"", L"x"));

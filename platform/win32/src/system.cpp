@@ -228,8 +228,7 @@ LONG RegQueryValueExW(HKEY key, LPCWSTR name, DWORD*, DWORD* type, BYTE* data, D
   std::string exec = file.empty() ? std::string() : ReadExec(file, &found);
   if (!found) return ERROR_FILE_NOT_FOUND;
   std::wstring wide = NativePathToWide(exec.c_str());
-  std::u16string units(wide.begin(), wide.end());
-  DWORD bytes = static_cast<DWORD>(units.size() * 2);
+  DWORD bytes = static_cast<DWORD>(wide.size() * sizeof(WCHAR));
   if (type) *type = REG_SZ;
   if (!data) {
     if (size) *size = bytes;
@@ -239,7 +238,7 @@ LONG RegQueryValueExW(HKEY key, LPCWSTR name, DWORD*, DWORD* type, BYTE* data, D
     if (size) *size = bytes;
     return ERROR_MORE_DATA;
   }
-  std::memcpy(data, units.data(), bytes);
+  std::memcpy(data, wide.data(), bytes);
   *size = bytes;
   return ERROR_SUCCESS;
 }
@@ -249,8 +248,8 @@ LONG RegSetValueExW(HKEY key, LPCWSTR name, DWORD, DWORD type, const BYTE* data,
   if (type != REG_SZ || (!data && size)) return ERROR_INVALID_PARAMETER;
   std::string file = AutostartFile(name);
   if (file.empty()) return ERROR_INVALID_NAME;
-  std::u16string units(reinterpret_cast<const char16_t*>(data), size / 2);
-  std::wstring command(units.begin(), units.end());
+  std::wstring command(size / sizeof(WCHAR), L'\0');
+  if (!command.empty()) std::memcpy(command.data(), data, command.size() * sizeof(WCHAR));
   std::vector<std::wstring> argv = SplitCommandLine(command.c_str());
   if (argv.empty()) return ERROR_INVALID_PARAMETER;
   std::string body = "[Desktop Entry]\nType=Application\nName=" + EscapeValue(WidePathToNative(name)) +

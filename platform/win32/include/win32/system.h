@@ -30,9 +30,9 @@ typedef struct HKEY__* HKEY;
 // Only L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run" opens.
 LONG RegOpenKeyExW(HKEY root, LPCWSTR subKey, DWORD options, DWORD access, HKEY* result);
 LONG RegCloseKey(HKEY key);
-// The value is the entry's command (Exec line) as UTF-16 bytes without terminator.
+// The value is the entry's command (Exec line) as the bytes of its WCHARs, without terminator.
 LONG RegQueryValueExW(HKEY key, LPCWSTR name, DWORD* reserved, DWORD* type, BYTE* data, DWORD* size);
-// REG_SZ data of `size` bytes (UTF-16 code units) becomes the entry's command.
+// REG_SZ data of `size` bytes (WCHARs, as wide as wchar_t) becomes the entry's command.
 LONG RegSetValueExW(HKEY key, LPCWSTR name, DWORD reserved, DWORD type, const BYTE* data, DWORD size);
 LONG RegDeleteValueW(HKEY key, LPCWSTR name);
 
