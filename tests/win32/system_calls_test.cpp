@@ -61,6 +61,25 @@ TEST(ThreadSuspend, CountsAndEndedThreads) {
   EXPECT_EQ(nullptr, OpenThread(THREAD_SUSPEND_RESUME, FALSE, 0x7FFFFFF0));
 }
 
+TEST(ThreadSuspend, AThreadThatStopsItselfIsResumedFromAnother) {
+  std::atomic<DWORD> id{0};
+  std::atomic<bool> woke{false};
+  std::thread worker([&] {
+    HANDLE self = OpenThread(THREAD_SUSPEND_RESUME, FALSE, GetCurrentThreadId());
+    id = GetCurrentThreadId();
+    SuspendThread(self);
+    woke = true;
+    CloseHandle(self);
+  });
+  while (!id.load()) std::this_thread::yield();
+  HANDLE h = OpenThread(THREAD_SUSPEND_RESUME, FALSE, id.load());
+  ASSERT_NE(nullptr, h);
+  while (ResumeThread(h) == 0) std::this_thread::yield();  // 0: not stopped yet
+  worker.join();
+  EXPECT_TRUE(woke.load());
+  CloseHandle(h);
+}
+
 TEST(Paths, FullPathsAndPieces) {
   struct Case {
     const wchar_t* in;

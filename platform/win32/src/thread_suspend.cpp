@@ -166,13 +166,10 @@ DWORD SuspendThread(HANDLE thread) {
   if (!r) return static_cast<DWORD>(-1);
   int previous = r->count.fetch_add(1);
   if (previous == 0) {
-    if (pthread_equal(r->thread, pthread_self())) {
-      // Suspending oneself stops here, unless suspension is held off.
-      if (r->holds.load() > 0) r->pending.store(true);
-      else pthread_kill(r->thread, SuspendSignal());
-    } else {
-      pthread_kill(r->thread, SuspendSignal());
-    }
+    // A thread stopping itself stops inside pthread_kill (unless suspension
+    // is held off): it must not keep the lock that ResumeThread needs.
+    if (pthread_equal(r->thread, pthread_self())) lock.unlock();
+    pthread_kill(r->thread, SuspendSignal());
   }
   return static_cast<DWORD>(previous);
 }
