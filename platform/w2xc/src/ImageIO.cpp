@@ -1,6 +1,7 @@
 #include "ImageIO.h"
 
 #include <fcntl.h>
+#include <omp.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,12 +9,14 @@
 #include <Magick++.h>
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <mutex>
 #include <new>
 
 #include "Errors.h"
+#include "PngEncoder.h"
 #include "pictureformat/PictureDecode.h"
 #include "pictureformat/PictureFormat.h"
 
@@ -166,6 +169,16 @@ std::string FormatForPath(const std::string& path) {
                      "' (jpg, jpeg, png, bmp and webp are written)");
 }
 
+// The compression level of PNG results unless asked otherwise (the picture
+// library's own default).
+constexpr int kPngLevel = 7;
+
+// A stored 16-bit value as the picture library's PNG writing makes it 8-bit:
+// it drops the low bits (its general conversion rounds instead), so the same
+// here keeps the files' pixels as they were.
+static_assert(MAGICKCORE_QUANTUM_DEPTH == 16, "16-bit values are converted");
+unsigned char To8Bits(unsigned value) { return static_cast<unsigned char>(value / 257); }
+
 // Rows the picture library takes at a time.
 constexpr int kBandRows = 64;
 
@@ -187,7 +200,7 @@ class QuantumRows {
   QuantumRows(const QuantumRows&) = delete;
   QuantumRows& operator=(const QuantumRows&) = delete;
 
-  MagickCore::Quantum* Row(int y) {
+  MagickCore::Quantum* Row(int y) const {
     return reinterpret_cast<MagickCore::Quantum*>(base_) + static_cast<size_t>(y) * rowValues_;
   }
   // Gives back the whole pages of the rows above `y`.
@@ -256,6 +269,37 @@ struct OutputPicture::Impl {
     rows.reset();
     return image;
   }
+
+  // Straight from our rows while the picture library has not taken them,
+  // else from the library's pixels (after resizing or adding alpha).
+  std::string EncodePng(int level) {
+    const int threads = omp_get_max_threads();
+    if (rows) {
+      const size_t values = static_cast<size_t>(width) * 3;
+      const QuantumRows& source = *rows;
+      return w2xc::EncodePng(
+          {width, height, 3},
+          [&](int y, unsigned char* row) {
+            const MagickCore::Quantum* q = source.Row(y);
+            for (size_t i = 0; i < values; ++i) row[i] = To8Bits(q[i]);
+          },
+          level, threads, [this] { rows.reset(); });
+    }
+    const bool alpha = image.matte();
+    const PngShape shape{static_cast<int>(image.columns()), static_cast<int>(image.rows()), alpha ? 4 : 3};
+    const size_t rowValues = static_cast<size_t>(shape.width) * shape.channels;
+    std::vector<unsigned char> pixels(rowValues * shape.height);
+    std::vector<uint16_t> band(rowValues * kBandRows);
+    for (int y0 = 0; y0 < shape.height; y0 += kBandRows) {
+      const int count = std::min(kBandRows, shape.height - y0);
+      // Opacity as stored, which the 8-bit alpha is made from.
+      image.write(0, y0, shape.width, count, alpha ? "RGBO" : "RGB", Magick::ShortPixel, band.data());
+      unsigned char* out = pixels.data() + rowValues * y0;
+      for (size_t i = 0, n = rowValues * count; i < n; ++i)
+        out[i] = alpha && i % 4 == 3 ? 255 - To8Bits(band[i]) : To8Bits(band[i]);
+    }
+    return w2xc::EncodePng(shape, pixels.data(), level, threads);
+  }
 };
 
 OutputPicture::OutputPicture(int width, int height) : impl_(std::make_unique<Impl>()) {
@@ -319,6 +363,19 @@ void OutputPicture::SetAlpha(const std::vector<float>& alpha, int srcWidth, int 
 
 void OutputPicture::Write(const std::string& path, const WriteOptions& options) {
   const std::string format = FormatForPath(path);
+  if (format == "PNG") {
+    const int level = options.pngCompression >= 0 ? std::min(options.pngCompression, 9) : kPngLevel;
+    std::string bytes;
+    try {
+      bytes = impl_->EncodePng(level);
+    } catch (const Magick::Exception& e) {
+      throw ConvertError("cannot write '" + path + "': " + e.what());
+    } catch (const std::runtime_error& e) {
+      throw ConvertError("cannot write '" + path + "': " + e.what());
+    }
+    WriteFileAtomically(path, bytes.data(), bytes.size());
+    return;
+  }
   Magick::Image& image = impl_->HandOver();
   Magick::Blob blob;
   try {
@@ -326,8 +383,6 @@ void OutputPicture::Write(const std::string& path, const WriteOptions& options) 
     image.depth(8);
     if (format == "JPEG" && options.jpegQuality >= 0)
       image.quality(static_cast<size_t>(std::min(options.jpegQuality, 100)));
-    if (format == "PNG" && options.pngCompression >= 0)
-      image.defineValue("png", "compression-level", std::to_string(std::min(options.pngCompression, 9)));
     if (format == "WEBP" && options.webpQuality > 100) image.defineValue("webp", "lossless", "true");
     else if (format == "WEBP" && options.webpQuality >= 0)
       image.quality(static_cast<size_t>(options.webpQuality));
