@@ -11,9 +11,6 @@ namespace w2xc {
 namespace {
 
 constexpr size_t kWindow = 32 * 1024;
-// Larger bands only slow the balance between threads; smaller ones spend
-// more time priming each stream with its dictionary.
-constexpr size_t kMaxBandBytes = 1024 * 1024;
 
 // The two bytes in front of the stream: deflate with a 32 KB window, the
 // level class zlib itself would write, no preset dictionary.
@@ -67,10 +64,10 @@ void CompressBand(const unsigned char* data, Band& band, int level, bool last, s
 }  // namespace
 
 std::vector<DeflatePiece> DeflateInBands(const unsigned char* data, size_t size, int level, int threads,
-                                         size_t minBandBytes) {
+                                         BandSizes sizes) {
   threads = std::max(threads, 1);
   const size_t perThread = (size + threads - 1) / static_cast<size_t>(threads);
-  const size_t bandBytes = std::max<size_t>({std::min(perThread, kMaxBandBytes), minBandBytes, 1});
+  const size_t bandBytes = std::max<size_t>({std::min(perThread, sizes.most), sizes.least, 1});
   const size_t count = std::max<size_t>((size + bandBytes - 1) / bandBytes, 1);
   std::vector<Band> bands(count);
   for (size_t i = 0; i < count; ++i) {

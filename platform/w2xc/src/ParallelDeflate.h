@@ -13,12 +13,20 @@ struct DeflatePiece {
   size_t size = 0;
 };
 
+// How large the bands are: one per thread, within these bounds. Smaller
+// bands spend more of their time taking in the previous band's bytes, larger
+// ones balance the threads' work less well.
+struct BandSizes {
+  size_t least = 128 * 1024;
+  size_t most = 1024 * 1024;
+};
+
 // Compresses `size` bytes at `data` at zlib `level` (0..9) into one zlib
-// stream, returned as pieces that follow each other. The input is cut into
-// bands of at least `minBandBytes`, as many as `threads` or more, each
-// compressed by its own raw deflate stream that starts from the previous
-// band's last 32 KB, so the bands join without losing matches.
+// stream on `threads` threads, returned as pieces that follow each other. The
+// input is cut into bands, each compressed by its own raw deflate stream that
+// starts from the previous band's last 32 KB, so the bands join without
+// losing matches.
 std::vector<DeflatePiece> DeflateInBands(const unsigned char* data, size_t size, int level, int threads,
-                                         size_t minBandBytes = 128 * 1024);
+                                         BandSizes bands = {});
 
 }  // namespace w2xc
