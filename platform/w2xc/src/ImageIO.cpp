@@ -320,6 +320,8 @@ void OutputPicture::Put(int x, int y, int w, int h, const float* rgb) {
 }
 
 void OutputPicture::Resize(int width, int height) {
+  // At its size already, the picture stays in our rows for writing.
+  if (impl_->rows && impl_->width == width && impl_->height == height) return;
   Magick::Image& image = impl_->HandOver();
   if (static_cast<int>(image.columns()) == width && static_cast<int>(image.rows()) == height) return;
   try {
