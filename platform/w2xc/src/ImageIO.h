@@ -39,7 +39,8 @@ struct WriteOptions {
 std::string FormatForPath(const std::string& path);
 
 // The result picture, filled tile by tile in memory of its own and handed to
-// the picture library once, when it is first resized, given alpha or written.
+// the picture library once, when it is first resized, given alpha or written
+// in a format other than PNG.
 class OutputPicture {
  public:
   OutputPicture(int width, int height);
@@ -53,7 +54,9 @@ class OutputPicture {
   // Attaches an alpha plane of srcWidth x srcHeight, resized to the picture.
   void SetAlpha(const std::vector<float>& alpha, int srcWidth, int srcHeight);
   // Encodes by the extension of `path` into a temporary file beside it and
-  // renames it into place, so a failure leaves nothing at `path`.
+  // renames it into place, so a failure leaves nothing at `path`. PNG files
+  // are encoded on all threads; one written from our own memory gives that
+  // memory back, so a picture is written once.
   void Write(const std::string& path, const WriteOptions& options);
 
  private:
