@@ -41,12 +41,13 @@ struct Resized {
   int width, height;
 };
 
-// What the picture library's own PNG writing made of these values.
+// What the picture library's own PNG writing made of these values (a resize
+// to the same size left them as they were).
 Pixels8 LibraryPng(const std::vector<uint16_t>& values, bool alpha, std::optional<Resized> size) {
   Magick::Image image;
   image.read(kSide, kSide, alpha ? "RGBA" : "RGB", Magick::ShortPixel, values.data());
   image.type(alpha ? Magick::TrueColorMatteType : Magick::TrueColorType);
-  if (size) {
+  if (size && (size->width != kSide || size->height != kSide)) {
     Magick::Geometry geometry(size->width, size->height);
     geometry.aspect(true);
     image.filterType(Magick::LanczosFilter);
@@ -113,6 +114,7 @@ TEST_P(PngResult, HoldsThePixelsOfTheLibrarysOwnEncoder) {
 INSTANTIATE_TEST_SUITE_P(Results, PngResult,
                          ::testing::Values(ResultCase{"straight from the tiles", false, std::nullopt},
                                            ResultCase{"with alpha", true, std::nullopt},
+                                           ResultCase{"resized to its own size", false, Resized{kSide, kSide}},
                                            ResultCase{"resized", false, Resized{301, 170}}),
                          [](const auto& info) { return std::to_string(info.index); });
 

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <new>
 #include <stdexcept>
-#include <string>
 
 namespace w2xc {
 namespace {
@@ -27,7 +26,7 @@ struct Band {
   size_t begin = 0, size = 0;
   uLong adler = 0;
   DeflatePiece out;
-  std::string error;
+  const char* error = nullptr;
 };
 
 // Compresses one band into room for `head` bytes before and `tail` after it.
@@ -79,11 +78,12 @@ std::vector<DeflatePiece> DeflateInBands(const unsigned char* data, size_t size,
     CompressBand(data, bands[i], level, i + 1 == count, i == 0 ? 2 : 0, i + 1 == count ? 4 : 0);
 
   uLong adler = bands[0].adler;
-  for (size_t i = 1; i < count; ++i) adler = adler32_combine(adler, bands[i].adler, static_cast<z_off_t>(bands[i].size));
+  for (size_t i = 1; i < count; ++i)
+    adler = adler32_combine(adler, bands[i].adler, static_cast<z_off_t>(bands[i].size));
   std::vector<DeflatePiece> pieces;
   pieces.reserve(count);
   for (Band& band : bands) {
-    if (!band.error.empty()) throw std::runtime_error(band.error);
+    if (band.error) throw std::runtime_error(band.error);
     pieces.push_back(std::move(band.out));
   }
   ZlibHeader(pieces.front().bytes.get(), level);
