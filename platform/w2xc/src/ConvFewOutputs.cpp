@@ -8,6 +8,9 @@ namespace {
 constexpr int kLanes = 16;
 // Sixteen floats; each processor variant below maps it onto its own registers.
 typedef float Lanes __attribute__((vector_size(kLanes * sizeof(float))));
+// RGB pixels summed together: each 16-plane chunk of weights is loaded once
+// for all of them, and their twelve sums stay in registers.
+constexpr int kRgbPixels = 4;
 
 }  // namespace
 
@@ -23,7 +26,7 @@ std::vector<float> ArrangeFewOutputWeights(const std::vector<float>& weight, int
 // Every output is summed in one order (taps, then 16-plane chunks into one
 // accumulator, its lanes in turn, then the leftover planes), wherever its
 // pixel lies in a tile, so the result does not depend on the tiling. RGB
-// output gets a variant that keeps two pixels' three sums in registers.
+// output gets a variant that keeps several pixels' three sums in registers.
 __attribute__((target_clones("avx512f", "avx2", "default")))
 void ConvolveFewOutputs(const float* in, int inW, int inH, int inputs, const float* arrangedWeights,
                         const float* bias, int outputs, float* out) {
@@ -45,34 +48,26 @@ void ConvolveFewOutputs(const float* in, int inW, int inH, int inputs, const flo
   for (int y = 0; y < outH; ++y) {
     int x = 0;
     if (outputs == 3) {
-      for (; x + 1 < outW; x += 2) {
-        Lanes a0 = {}, a1 = {}, a2 = {}, b0 = {}, b1 = {}, b2 = {};
+      for (; x + kRgbPixels <= outW; x += kRgbPixels) {
+        Lanes acc[kRgbPixels][3] = {};
         const float* base = in + (static_cast<size_t>(y) * inW + x) * inputs;
         for (int k = 0; k < 9; ++k) {
           const float* ip = base + (static_cast<size_t>(k / 3) * inW + k % 3) * inputs;
           const float* wp = arrangedWeights + k * tapStride;
           for (int i = 0; i < full; i += kLanes) {
-            Lanes p, q, w0, w1, w2;
-            __builtin_memcpy(&p, ip + i, sizeof p);
-            __builtin_memcpy(&q, ip + inputs + i, sizeof q);
-            __builtin_memcpy(&w0, wp + i, sizeof w0);
-            __builtin_memcpy(&w1, wp + inputs + i, sizeof w1);
-            __builtin_memcpy(&w2, wp + 2 * inputs + i, sizeof w2);
-            a0 += p * w0;
-            a1 += p * w1;
-            a2 += p * w2;
-            b0 += q * w0;
-            b1 += q * w1;
-            b2 += q * w2;
+            Lanes w[3];
+            for (int o = 0; o < 3; ++o) __builtin_memcpy(&w[o], wp + o * inputs + i, sizeof w[o]);
+#pragma GCC unroll 4
+            for (int p = 0; p < kRgbPixels; ++p) {
+              Lanes v;
+              __builtin_memcpy(&v, ip + p * inputs + i, sizeof v);
+              for (int o = 0; o < 3; ++o) acc[p][o] += v * w[o];
+            }
           }
         }
         const size_t pixel = static_cast<size_t>(y) * outW + x;
-        finish(a0, base, 0, pixel);
-        finish(a1, base, 1, pixel);
-        finish(a2, base, 2, pixel);
-        finish(b0, base + inputs, 0, pixel + 1);
-        finish(b1, base + inputs, 1, pixel + 1);
-        finish(b2, base + inputs, 2, pixel + 1);
+        for (int p = 0; p < kRgbPixels; ++p)
+          for (int o = 0; o < 3; ++o) finish(acc[p][o], base + p * inputs, o, pixel + p);
       }
     }
     for (; x < outW; ++x) {

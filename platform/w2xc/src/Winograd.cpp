@@ -78,12 +78,17 @@ struct Job {
   float* out;
 };
 
+// Floats from one point's rows of transformed inputs to the next: one
+// vector more than the rows take, so that the 36 points of a block do not
+// fall into one set of the first-level cache (the rows take whole pages).
+W2XC_INLINE size_t PointStride(int rows, int inputs) { return static_cast<size_t>(rows) * inputs + kLanes; }
+
 // Transformed inputs of block `b` into row n of v ([36][rows][inputs]).
 W2XC_INLINE void TransformInput(const Job& j, int b, float* v, int rows, int n) {
   const int bx = b % j.blocksW, by = b / j.blocksW;
   const size_t rowStride = static_cast<size_t>(j.inW) * j.inputs;
   const float* base = j.in + (static_cast<size_t>(by) * kWinogradBlock * j.inW + bx * kWinogradBlock) * j.inputs;
-  const size_t pointStride = static_cast<size_t>(rows) * j.inputs;
+  const size_t pointStride = PointStride(rows, j.inputs);
   float* dst = v + static_cast<size_t>(n) * j.inputs;
   for (int c = 0; c < j.inputs; c += kLanes) {
     Lanes t[6][6];
@@ -168,11 +173,11 @@ W2XC_INLINE void RunGroupOf(const Job& j, float* v, float* m, int first, int cou
   for (int n = 0; n < count; ++n) TransformInput(j, first + n, v, rows, n);
   // Rows past the group's blocks are multiplied too and their products dropped.
   for (int p = 0; p < kPoints; ++p)
-    std::memset(v + (static_cast<size_t>(p) * rows + count) * j.inputs, 0,
+    std::memset(v + p * PointStride(rows, j.inputs) + static_cast<size_t>(count) * j.inputs, 0,
                 sizeof(float) * (rows - count) * j.inputs);
   for (int p = 0; p < kPoints; ++p) {
     const float* w = j.weights + static_cast<size_t>(p) * j.inputs * j.outputs;
-    const float* a = v + static_cast<size_t>(p) * rows * j.inputs;
+    const float* a = v + p * PointStride(rows, j.inputs);
     for (int co = 0; co < j.outputs; co += NV * kLanes)
       for (int r = 0; r < rows; r += R)
         MultiplyRows<R, NV>(a + static_cast<size_t>(r) * j.inputs, j.inputs, w + static_cast<size_t>(co) * j.inputs,
@@ -263,7 +268,7 @@ void WinogradConvolve(const float* in, int blocksW, int blocksH, int inputs, con
                 bias,      leaky,                        keep,    out};
   const int blocks = blocksW * blocksH;
   const int groups = (blocks + kGroup - 1) / kGroup;
-  const size_t vFloats = static_cast<size_t>(kPoints) * kGroup * inputs;
+  const size_t vFloats = kPoints * PointStride(kGroup, inputs);
   const size_t scratchFloats = vFloats + static_cast<size_t>(kPoints) * kGroup * outputs;
   auto* run = HasAvx512() ? RunGroupAvx512 : RunGroupPortable;
   const bool spread = groups > 1 && omp_get_max_threads() > 1;
