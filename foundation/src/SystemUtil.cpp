@@ -72,7 +72,9 @@ bool IsAutoRunSet(const std::wstring& name) {
   if (RegOpenKeyExW(HKEY_CURRENT_USER, kRunKeyPath, 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
   BYTE data[1024];
   DWORD size = sizeof data, type = 0;
-  bool ok = RegQueryValueExW(key, name.c_str(), nullptr, &type, data, &size) == ERROR_SUCCESS;
+  // A command longer than the buffer (256 wide characters here) is set all the same.
+  const LONG rc = RegQueryValueExW(key, name.c_str(), nullptr, &type, data, &size);
+  const bool ok = rc == ERROR_SUCCESS || rc == ERROR_MORE_DATA;
   RegCloseKey(key);
   return ok;
 }

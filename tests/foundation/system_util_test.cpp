@@ -101,6 +101,9 @@ TEST(SystemUtil, AutostartEntries) {
   std::ifstream again(t.path() + "/autostart/Lumivex.desktop");
   body.assign((std::istreambuf_iterator<char>(again)), std::istreambuf_iterator<char>());
   EXPECT_NE(std::string::npos, body.find("Exec=/opt/\xF0\x9F\x98\x80/Lumivex\n")) << body;
+  // A command longer than the value buffer still counts as set.
+  ASSERT_TRUE(SetAutoRun(true, L"Lumivex", L"/opt/" + std::wstring(400, L'x') + L"/Lumivex /autorun"));
+  EXPECT_TRUE(IsAutoRunSet(L"Lumivex"));
   EXPECT_TRUE(SetAutoRun(false, L"Lumivex", L""));
   EXPECT_FALSE(IsAutoRunSet(L"Lumivex"));
   EXPECT_FALSE(SetAutoRun(true, L"", L"x"));
