@@ -79,7 +79,7 @@ class CRegEx : public CUniteBase {
   // Index -1: every part joined by the separator; 0..n-1: that part; else empty.
   STRING fetchGroup(STRING pattern, STRING text, int32_t index, STRING separator) {
     Parts parts;
-    if (!prepareArgs(pattern, text) || !fetch(parts, pattern, text)) return STRING();
+    if (!fetch(parts, pattern, text)) return STRING();
     if (index == -1) {
       STRING joined;
       for (size_t i = 0; i < parts.size(); ++i) {
