@@ -63,6 +63,15 @@ void CTaskPool::SpawnWorker() {
   for (Worker& w : finished) w.thread.join();
 }
 
+void CTaskPool::StartWorkerIf(const std::function<bool()>& needed) {
+  bool start = false;
+  {
+    std::lock_guard<std::mutex> lock(m_taskLock);
+    start = needed() && ClaimWorkerLocked();
+  }
+  if (start) SpawnWorker();
+}
+
 void CTaskPool::AddWorker() {
   {
     std::lock_guard<std::mutex> lock(m_taskLock);
@@ -127,13 +136,8 @@ void CTaskPool::RunTask(const TaskPtr& task) {
   {
     std::lock_guard<std::mutex> lock(task->m_lock);
     task->m_inRun = false;
-    if (task->CheckState(TASK_PAUSED)) {
-      // Paused as its run returned: the pause has nothing left to hold.
-      task->RemoveState(TASK_PAUSED);
-      task->AddState(TASK_RESUMED);
-      m_counter.OnThreadResume();
-      ResumeThread(task->m_thread);
-    }
+    // Paused as its run returned: the pause has nothing left to hold.
+    if (task->CheckState(TASK_PAUSED)) UnpauseLocked(task);
   }
   Win32ReleaseSuspension();
   // A task whose run has returned always leaves the list, paused or not.
@@ -160,12 +164,7 @@ bool CTaskPool::RequestStop(const TaskPtr& task) {
     task->AddState(TASK_STOP_REQUESTED);
     return true;
   }
-  std::lock_guard<std::mutex> tasks(m_taskLock);
-  for (size_t i = 0; i < m_tasks.Size(); ++i)
-    if (m_tasks.At(i) == task) {
-      m_tasks.EraseAt(i);
-      break;
-    }
+  RemoveTaskObject(task);
   return false;
 }
 
@@ -173,12 +172,7 @@ void CTaskPool::StopNow(const TaskPtr& task) {
   {
     std::lock_guard<std::mutex> lock(task->m_lock);
     if (!task->CheckState(TASK_STOP_REQUESTED)) return;
-    if (task->CheckState(TASK_PAUSED)) {
-      task->RemoveState(TASK_PAUSED);
-      task->AddState(TASK_RESUMED);
-      m_counter.OnThreadResume();
-      ResumeThread(task->m_thread);
-    }
+    if (task->CheckState(TASK_PAUSED)) UnpauseLocked(task);
     task->RemoveState(TASK_STOP_REQUESTED);
     task->AddState(TASK_STOPPED);
   }
@@ -234,7 +228,12 @@ bool CTaskPool::RequestResume(const TaskPtr& task) {
 void CTaskPool::ResumeNow(const TaskPtr& task) {
   std::lock_guard<std::mutex> lock(task->m_lock);
   if (!task->CheckState(TASK_RESUME_REQUESTED)) return;
-  task->RemoveState(TASK_RESUME_REQUESTED | TASK_PAUSED);
+  task->RemoveState(TASK_RESUME_REQUESTED);
+  UnpauseLocked(task);
+}
+
+void CTaskPool::UnpauseLocked(const TaskPtr& task) {
+  task->RemoveState(TASK_PAUSED);
   task->AddState(TASK_RESUMED);
   m_counter.OnThreadResume();
   ResumeThread(task->m_thread);
@@ -252,12 +251,7 @@ bool CTaskPool::PauseTask(const std::wstring& name) {
   if (!task) return false;
   if (RequestPause(task)) {
     PauseNow(task);
-    bool start = false;
-    {
-      std::lock_guard<std::mutex> lock(m_taskLock);
-      if (static_cast<int32_t>(m_tasks.Size()) != m_counter.GetSuspendedThreadNum()) start = ClaimWorkerLocked();
-    }
-    if (start) SpawnWorker();
+    StartWorkerIf([this] { return static_cast<int32_t>(m_tasks.Size()) != m_counter.GetSuspendedThreadNum(); });
   }
   return true;
 }
@@ -267,13 +261,7 @@ bool CTaskPool::ResumeTask(const std::wstring& name) {
   if (!task) return false;
   if (RequestResume(task)) ResumeNow(task);
   // A task made waiting again needs a worker when all have ended meanwhile.
-  bool start = false;
-  {
-    std::lock_guard<std::mutex> lock(m_taskLock);
-    if (FindTaskByStateLocked(TASK_WAITING) || FindTaskByStateLocked(TASK_RESUME_REQUESTED))
-      start = ClaimWorkerLocked();
-  }
-  if (start) SpawnWorker();
+  StartWorkerIf([this] { return FindTaskByStateLocked(TASK_WAITING) || FindTaskByStateLocked(TASK_RESUME_REQUESTED); });
   return true;
 }
 
@@ -301,12 +289,7 @@ void CTaskPool::PauseAll() {
     for (size_t i = 0; i < m_tasks.Size(); ++i) tasks.push_back(m_tasks.At(i));
   }
   for (const TaskPtr& t : tasks) RequestPause(t);
-  bool start;
-  {
-    std::lock_guard<std::mutex> lock(m_taskLock);
-    start = ClaimWorkerLocked();
-  }
-  if (start) SpawnWorker();
+  StartWorkerIf([] { return true; });
 }
 
 void CTaskPool::ResumeAll() {

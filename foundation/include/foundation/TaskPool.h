@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -86,6 +87,11 @@ class CTaskPool {
   // at its maximum; the caller then starts it with SpawnWorker.
   bool ClaimWorkerLocked();
   void SpawnWorker();
+  // Claims and starts one worker when `needed`, asked under the task-list
+  // lock, holds.
+  void StartWorkerIf(const std::function<bool()>& needed);
+  // With the task lock held: a paused task's thread runs again.
+  void UnpauseLocked(const TaskPtr& task);
   TaskPtr FindTaskByStateLocked(int32_t mask);
   TaskPtr TaskByName(const std::wstring& name);
 
