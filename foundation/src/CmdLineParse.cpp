@@ -2,18 +2,13 @@
 
 #include <vector>
 
+#include "foundation/ProgramTexts.h"
+
 namespace {
 
 // A key from "/" to the last "=" of its run of non-blanks that still leaves a
 // value; the value is a quoted text or a run of non-blanks (maybe empty).
 const wchar_t kPairPattern[] = L"(/\\S+)\\s*=(\".+?\"|\\S*)";
-
-// Only A to Z change, whatever the process locale.
-std::wstring LowerAscii(std::wstring key) {
-  for (wchar_t& c : key)
-    if (c >= L'A' && c <= L'Z') c = static_cast<wchar_t>(c - L'A' + L'a');
-  return key;
-}
 
 }  // namespace
 
@@ -36,7 +31,11 @@ bool CCmdLineParse::parse(const wchar_t* text) {
     setLastError(L"Err:无法解析命令行参数\r\n%s", source.c_str());
     return false;
   }
-  for (const auto& m : matches) m_params[LowerAscii(m[1])] = m[2];
+  for (const auto& m : matches) {
+    std::wstring key = m[1];
+    ToLowerAscii(key.data());  // only A to Z change, whatever the process locale
+    m_params[key] = m[2];
+  }
   return true;
 }
 
