@@ -8,10 +8,9 @@
 #include <boost/filesystem.hpp>
 #include <boost/filesystem/detail/utf8_codecvt_facet.hpp>
 #include <boost/format.hpp>
-#include <cwchar>
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <locale>
 #include <mutex>
 #include <stdexcept>
@@ -20,7 +19,6 @@
 #include "foundation/TextConvert.h"
 #include "foundation/TextUtil.h"
 #include "win32/chars.h"
-#include "win32/codepage.h"
 #include "win32/errors.h"
 #include "win32/files.h"
 #include "win32/folders.h"
@@ -95,10 +93,8 @@ bool ShellTransfer(ShellOp op, const std::wstring& from, const std::wstring& to,
   std::wstring target = to;
   // A folder as the target receives the item under its own name.
   if (PathIsDirectoryW(to.c_str()) && !PathIsSame(from, to)) {
-    std::wstring name = PathGetFileName(from);
-    target = to;
     PathAddTrailingSlash(target);
-    target += name;
+    target += PathGetFileName(from);
   }
   if (PathFileExistsW(target.c_str()) && renameOnCollision) target = FreeNameBeside(target);
   std::error_code ec;
@@ -132,13 +128,9 @@ void PathAddTrailingSlash(std::wstring& path) {
   if (!path.empty() && !IsSep(path.back())) path += L'/';
 }
 
-void PathAddTrailingSeparator(std::wstring& path) {
-  PathAddTrailingSlash(path);
-  PathNormalize(path);
-}
+void PathAddTrailingSeparator(std::wstring& path) { PathAddTrailingSlash(path); }
 
 void PathToCompareForm(std::wstring& path) {
-  PathNormalize(path);
   std::locale global;
   for (wchar_t& c : path) c = std::tolower(c, global);
   if (!path.empty() && IsSep(path.back())) path.pop_back();
@@ -146,7 +138,6 @@ void PathToCompareForm(std::wstring& path) {
 
 std::wstring PathToLower(const std::wstring& path) {
   std::wstring copy = path;
-  PathNormalize(copy);
   if (!copy.empty()) CharLowerBuffW(copy.data(), static_cast<DWORD>(copy.size()));
   return copy;
 }
@@ -208,10 +199,8 @@ std::wstring PathChangeExtension(const std::wstring& path, const std::wstring& e
 }
 
 std::wstring PathGetFolder(const std::wstring& path) {
-  std::wstring p = path;
-  PathNormalize(p);
-  if (PathIsDirectoryW(p.c_str()) || p.size() < 4) return p;
-  std::vector<wchar_t> buf(p.begin(), p.end());
+  if (PathIsDirectoryW(path.c_str()) || path.size() < 4) return path;
+  std::vector<wchar_t> buf(path.begin(), path.end());
   buf.push_back(L'\0');
   if (!PathRemoveFileSpecW(buf.data())) return {};
   std::wstring rest = buf.data();
@@ -346,7 +335,6 @@ std::wstring PathGetTempDir() {
   std::wstring temp, longPath;
   if (!FillPathBuffer(temp, [](LPWSTR buf) { return GetTempPathW(MAX_PATH, buf); })) return {};
   if (!FillPathBuffer(longPath, [&](LPWSTR buf) { return GetLongPathNameW(temp.c_str(), buf, MAX_PATH); })) return {};
-  PathNormalize(longPath);
   return longPath;
 }
 

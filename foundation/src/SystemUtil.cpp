@@ -119,14 +119,12 @@ bool IsNetworkConnected(DWORD* flags) {
 bool GetDiskSpace(const std::wstring& path, uint64_t& freeBytes, uint64_t& totalBytes, std::wstring& error) {
   freeBytes = totalBytes = 0;
   error.clear();
-  std::wstring p = path;
-  PathNormalize(p);
-  if (p.empty() || p[0] != L'/') {
-    error = WideFormat(L"Err:%s,路径非法,%s", L"GetDiskSpace", p.c_str());
+  if (path.empty() || path[0] != L'/') {
+    error = WideFormat(L"Err:%s,路径非法,%s", L"GetDiskSpace", path.c_str());
     return false;
   }
   // The path's own volume: the nearest existing folder on the way up.
-  std::wstring probe = p;
+  std::wstring probe = path;
   while (probe.size() > 1 && !PathIsExist(probe)) probe = GetParentFolder(probe);
   ULONGLONG avail = 0, total = 0;
   if (!GetDiskFreeSpaceExW(probe.c_str(), &avail, &total, nullptr)) {
