@@ -5,6 +5,7 @@
 
 #include "foundation/KvVector.h"
 #include "foundation/StateUtil.h"
+#include "missing_key_text.h"
 
 namespace {
 
@@ -40,12 +41,7 @@ TEST(KvVector, PositionsFollowInsertionAndErasure) {
 
 TEST(KvVector, GetOfMissingKeyThrowsTheText) {
   KvVector<std::wstring, std::shared_ptr<int>> v;
-  try {
-    v.Get(L"none");
-    FAIL() << "no throw";
-  } catch (const wchar_t* text) {
-    EXPECT_STREQ(L"call KvVector<KEY, VALUE>::Get(KEY key):\n在数组中找不到对应的key", text);
-  }
+  ExpectMissingKeyText([&] { v.Get(L"none"); });
 }
 
 TEST(StateUtil, Bits) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "foundation/TaskPool.h"
+#include "missing_key_text.h"
 #include "win32/thread_suspend.h"
 
 namespace {
@@ -73,6 +74,13 @@ class GateTask : public ITask {
   bool open = false, stopped = false;
 };
 
+// A gate task listed under `name`, once its run has started; null when it never starts.
+std::shared_ptr<GateTask> AddStartedGate(CTaskPool& pool, const std::wstring& name) {
+  auto gate = std::make_shared<GateTask>();
+  pool.AddTask(name, gate);
+  return Eventually([&] { return gate->started.load(); }) ? gate : nullptr;
+}
+
 TEST(TaskPool, ThousandsOfTinyTasksAddedWhileWorkersEndAllRunOnce) {
   for (int max : {1, 3}) {
     const int kTasks = 3000;
@@ -107,10 +115,9 @@ TEST(TaskPool, RunsInOrderOneAtATimeAndIgnoresListedNames) {
     std::vector<int>* o;
     std::mutex* m;
   };
-  auto gate = std::make_shared<GateTask>();
   CTaskPool pool;
-  pool.AddTask(L"gate", gate);
-  ASSERT_TRUE(Eventually([&] { return gate->started.load(); }));
+  auto gate = AddStartedGate(pool, L"gate");
+  ASSERT_TRUE(gate);
   for (int i = 0; i < 5; ++i) pool.AddTask(L"n" + std::to_wstring(i), std::make_shared<OrderTask>(i, &order, &m));
   pool.AddTask(L"n2", std::make_shared<OrderTask>(99, &order, &m));  // name still listed: dropped
   EXPECT_EQ(1, pool.Counter().GetAliveThreadNum());
@@ -130,19 +137,13 @@ TEST(TaskPool, MaximumAndQueries) {
   EXPECT_FALSE(pool.PauseTask(L"none"));
   EXPECT_FALSE(pool.ResumeTask(L"none"));
   EXPECT_FALSE(pool.GetTaskAt(0));
-  try {
-    pool.GetTask(L"none");
-    ADD_FAILURE() << "no throw";
-  } catch (const wchar_t* text) {
-    EXPECT_STREQ(L"call KvVector<KEY, VALUE>::Get(KEY key):\n在数组中找不到对应的key", text);
-  }
+  ExpectMissingKeyText([&] { pool.GetTask(L"none"); });
 }
 
 TEST(TaskPool, PauseSuspendsTheWorkerAndOthersGoOn) {
   CTaskPool pool;
-  auto a = std::make_shared<GateTask>();
-  pool.AddTask(L"a", a);
-  ASSERT_TRUE(Eventually([&] { return a->started.load(); }));
+  auto a = AddStartedGate(pool, L"a");
+  ASSERT_TRUE(a);
   ASSERT_TRUE(pool.PauseTask(L"a"));
   EXPECT_TRUE(pool.GetTaskState(L"a") & TASK_PAUSED);
   EXPECT_EQ(1, pool.Counter().GetSuspendedThreadNum());
@@ -163,10 +164,9 @@ TEST(TaskPool, PauseSuspendsTheWorkerAndOthersGoOn) {
 
 TEST(TaskPool, PausedBeforeStartIsPassedByUntilResumed) {
   CTaskPool pool;
-  auto gate = std::make_shared<GateTask>();
   std::atomic<int> runs{0};
-  pool.AddTask(L"gate", gate);
-  ASSERT_TRUE(Eventually([&] { return gate->started.load(); }));
+  auto gate = AddStartedGate(pool, L"gate");
+  ASSERT_TRUE(gate);
   pool.AddTask(L"later", std::make_shared<CountTask>(&runs));
   EXPECT_TRUE(pool.PauseTask(L"later"));
   EXPECT_FALSE(pool.GetTaskState(L"later") & TASK_WAITING);
@@ -182,9 +182,8 @@ TEST(TaskPool, PausedBeforeStartIsPassedByUntilResumed) {
 
 TEST(TaskPool, StoppingAPausedTaskResumesItsThreadFirst) {
   CTaskPool pool;
-  auto a = std::make_shared<GateTask>();
-  pool.AddTask(L"a", a);
-  ASSERT_TRUE(Eventually([&] { return a->started.load(); }));
+  auto a = AddStartedGate(pool, L"a");
+  ASSERT_TRUE(a);
   ASSERT_TRUE(pool.PauseTask(L"a"));
   ASSERT_TRUE(pool.StopTask(L"a"));
   EXPECT_EQ(1, a->stops.load());
@@ -234,12 +233,12 @@ TEST(TaskPool, APausedTaskWhoseRunReturnedLeavesTheList) {
 }
 
 TEST(TaskPool, DestructorStopsRemovesAndWaitsForItsWorkers) {
-  auto running = std::make_shared<GateTask>();
+  std::shared_ptr<GateTask> running;
   std::atomic<int> runs{0};
   {
     CTaskPool pool;
-    pool.AddTask(L"running", running);
-    ASSERT_TRUE(Eventually([&] { return running->started.load(); }));
+    running = AddStartedGate(pool, L"running");
+    ASSERT_TRUE(running);
     for (int i = 0; i < 3; ++i) pool.AddTask(L"w" + std::to_wstring(i), std::make_shared<CountTask>(&runs));
   }
   // Returned only after the worker left the run; the waiting tasks never ran.
