@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "WebAddress.h"
 #include "WideUtf8.h"
 
 extern char** environ;
@@ -135,10 +136,7 @@ std::wstring JoinUrl(const std::wstring& root, const std::wstring& path) {
   return base + L"/" + tail;
 }
 
-bool IsWebAddress(const std::wstring& url) {
-  std::wstring lower = Lower(url);
-  return lower.rfind(L"http://", 0) == 0 || lower.rfind(L"https://", 0) == 0;
-}
+bool IsWebAddress(const std::wstring& url) { return WebSchemeLength(WideToUtf8(url)) != 0; }
 
 // Hands a web address to the desktop's opener, without a shell in between.
 bool OpenWithDesktop(const wchar_t* url) {

@@ -3,13 +3,13 @@
 // shell); anything else is ignored. Each click is answered with a short
 // status text, reported from the module's own thread.
 #include <condition_variable>
-#include <cstring>
 #include <deque>
 #include <mutex>
 #include <string>
 #include <thread>
 
 #include "OpenInBrowser.h"
+#include "WebAddress.h"
 #include "WideUtf8.h"
 #include "vendor/Advertise.h"
 
@@ -17,18 +17,10 @@
 
 namespace {
 
-bool IsWebAddress(const std::wstring& text) {
-  auto starts = [&](const wchar_t* scheme) {
-    const size_t n = std::wcslen(scheme);
-    if (text.size() <= n) return false;
-    for (size_t i = 0; i < n; ++i) {
-      wchar_t c = text[i];
-      if (c >= L'A' && c <= L'Z') c = static_cast<wchar_t>(c + 32);
-      if (c != scheme[i]) return false;
-    }
-    return true;
-  };
-  return starts(L"http://") || starts(L"https://");
+// A scheme alone is no address to open.
+bool IsWebAddress(const std::string& url) {
+  const size_t scheme = WebSchemeLength(url);
+  return scheme != 0 && url.size() > scheme;
 }
 
 class Manager final : public AdvertiseManager {
@@ -78,8 +70,9 @@ class Manager final : public AdvertiseManager {
         click = std::move(clicks_.front());
         clicks_.pop_front();
       }
+      const std::string target = WideToUtf8(click.target);
       std::wstring status = L"ignored";
-      if (IsWebAddress(click.target)) status = OpenInBrowser(WideToUtf8(click.target)) ? L"opened" : L"failed";
+      if (IsWebAddress(target)) status = OpenInBrowser(target) ? L"opened" : L"failed";
       Report(status);
     }
   }

@@ -20,6 +20,7 @@
 #include <thread>
 
 #include "OpenInBrowser.h"
+#include "WebAddress.h"
 #include "WideUtf8.h"
 #include "vendor/AccountModule.h"
 
@@ -82,11 +83,6 @@ std::string ConfigIniPath() {
   return base + "/Lumivex/config.ini";
 }
 
-bool IsWebAddress(const std::string& url) {
-  const std::string lower = Lower(url.substr(0, 8));
-  return lower.rfind("http://", 0) == 0 || lower.rfind("https://", 0) == 0;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -117,7 +113,7 @@ int main(int argc, char** argv) {
   const std::string ini = ConfigIniPath();
   if (!ini.empty()) account->Load(Utf8ToWide(ini).c_str());
   const std::string page = WideToUtf8(account->GetConfig()->GetProductPageUrl());
-  if (!IsWebAddress(page)) {
+  if (WebSchemeLength(page) == 0) {
     std::fprintf(stderr, "Varnup: the product page is not a web address: %s\n", page.c_str());
     return kExitNoPage;
   }
