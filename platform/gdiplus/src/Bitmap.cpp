@@ -1,5 +1,4 @@
 #include <cstring>
-#include <fstream>
 
 #include "PixelRows.h"
 #include "gdiplus/GdiplusImage.h"

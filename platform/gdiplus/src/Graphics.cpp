@@ -1,11 +1,10 @@
+#include <cairo.h>
+
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "PixelRows.h"
-#include <cairo.h>
-
-#include <cmath>
-
 #include "gdiplus/GdiplusGraphics.h"
 
 namespace Gdiplus {
@@ -43,10 +42,6 @@ Status Graphics::DrawImage(Image* image, INT x, INT y) {
   }
   return Ok;
 }
-
-}  // namespace Gdiplus
-
-namespace Gdiplus {
 
 Status Graphics::SetSmoothingMode(SmoothingMode mode) {
   if (mode < SmoothingModeDefault || mode > SmoothingModeAntiAlias) return SetStatus(InvalidParameter);

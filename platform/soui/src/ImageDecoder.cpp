@@ -5,7 +5,6 @@
 #include "pictureformat/PictureFormat.h"
 
 #include <cstring>
-#include <fstream>
 #include <mutex>
 
 namespace SOUI {
