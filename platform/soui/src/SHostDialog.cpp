@@ -1,6 +1,6 @@
 #include "soui/SHostDialog.h"
 
-#include "ModalLoop.h"
+#include "win32/modal_loop.h"
 
 namespace SOUI {
 
@@ -28,7 +28,7 @@ INT_PTR SHostDialog::DoModal(HWND parent) {
     CenterWindow(parent);
     ShowWindow(SW_SHOWNORMAL);
   }
-  RunModalLoop([this] { return ended_ || !m_hWnd; });
+  Win32RunModalLoop([this] { return ended_ || !m_hWnd; });
   running_ = false;
   // The parent comes back before the dialog goes, so that it gets activated.
   if (disabledParent) ::EnableWindow(parent, TRUE);

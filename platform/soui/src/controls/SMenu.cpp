@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "../ModalLoop.h"
 #include "ControlUtil.h"
 #include "soui/SAttrParse.h"
+#include "win32/modal_loop.h"
 
 namespace SOUI {
 using namespace ctl;
@@ -298,7 +298,7 @@ UINT SMenuBase::TrackPopupMenu(UINT uFlags, int x, int y, HWND hWnd, const RECT*
   list->Release();
   if (opened) {
     list->SetFocus();
-    RunModalLoop([this] { return ended_; });
+    Win32RunModalLoop([this] { return ended_; });
   }
   list_ = nullptr;
   if (wnd_) wnd_->Close();
