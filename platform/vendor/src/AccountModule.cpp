@@ -3,21 +3,16 @@
 #include "vendor/AccountModule.h"
 
 #include <glib.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cwctype>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <vector>
 
+#include "OpenInBrowser.h"
 #include "WebAddress.h"
 #include "WideUtf8.h"
-
-extern char** environ;
 
 namespace {
 
@@ -138,18 +133,10 @@ std::wstring JoinUrl(const std::wstring& root, const std::wstring& path) {
 
 bool IsWebAddress(const std::wstring& url) { return WebSchemeLength(WideToUtf8(url)) != 0; }
 
-// Hands a web address to the desktop's opener, without a shell in between.
+// Hands a web address to the desktop's opener; true once the opener ran,
+// whatever it reported.
 bool OpenWithDesktop(const wchar_t* url) {
-  if (!url || !IsWebAddress(url)) return false;
-  std::string target = WideToUtf8(url);
-  char program[] = "xdg-open";
-  std::vector<char*> argv{program, target.data(), nullptr};
-  pid_t pid = 0;
-  if (posix_spawnp(&pid, program, nullptr, nullptr, argv.data(), environ) != 0) return false;
-  // xdg-open hands the address on and returns; collecting it keeps no zombie.
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return true;
+  return url && IsWebAddress(url) && OpenInBrowser(WideToUtf8(url)) != BrowserLaunch::NotStarted;
 }
 
 }  // namespace

@@ -4,6 +4,12 @@
 
 #include <string>
 
+enum class BrowserLaunch {
+  NotStarted,  // xdg-open could not be run
+  Failed,      // it ran and reported a failure
+  Opened,
+};
+
 // Runs xdg-open with `url` as its one argument (an argument vector, never a
-// shell) and waits for it; true when it started and ended well.
-bool OpenInBrowser(const std::string& url);
+// shell) and waits for it.
+BrowserLaunch OpenInBrowser(const std::string& url);

@@ -72,7 +72,7 @@ class Manager final : public AdvertiseManager {
       }
       const std::string target = WideToUtf8(click.target);
       std::wstring status = L"ignored";
-      if (IsWebAddress(target)) status = OpenInBrowser(target) ? L"opened" : L"failed";
+      if (IsWebAddress(target)) status = OpenInBrowser(target) == BrowserLaunch::Opened ? L"opened" : L"failed";
       Report(status);
     }
   }

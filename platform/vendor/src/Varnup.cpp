@@ -117,7 +117,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "Varnup: the product page is not a web address: %s\n", page.c_str());
     return kExitNoPage;
   }
-  if (!OpenInBrowser(page)) {
+  if (OpenInBrowser(page) != BrowserLaunch::Opened) {
     std::fprintf(stderr, "Varnup: no browser could open %s\n", page.c_str());
     return kExitNoPage;
   }
