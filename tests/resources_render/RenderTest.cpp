@@ -316,10 +316,6 @@ class PackageRender : public ::testing::Test {
 SOUI::SApplication* PackageRender::app_ = nullptr;
 ULONG_PTR PackageRender::gdiplus_ = 0;
 
-// Regions are compared loosely where they hold text (glyphs differ between
-// font versions); the texts themselves are checked by their ink. The bottom
-// bar's advertising view is compared as the empty banner it is without the
-// web engine (the toolkit drops a view that cannot be made).
 // The text check stands on the switch: hidden text must leave the title out.
 TEST_F(PackageRender, HiddenTextLeavesOnlyTheTextOut) {
   cairo_surface_t* shot = RenderInclude(L"PART_MAIN_CAPTION", 1000, 50);
@@ -335,6 +331,10 @@ TEST_F(PackageRender, HiddenTextLeavesOnlyTheTextOut) {
   cairo_surface_destroy(bare);
 }
 
+// Regions are compared loosely where they hold text (glyphs differ between
+// font versions); the texts themselves are checked by their ink. The bottom
+// bar's advertising view is compared as the empty banner it is without the
+// web engine (the toolkit drops a view that cannot be made).
 TEST_F(PackageRender, MainWindowAndHomePage) {
   Check([] { return RenderHost(L"LAYOUT:XML_MAINWND"); }, "main.png",
         {{"shadow border, top", {0, 0, 1020, 10}, 1.0}, {"shadow border, left", {0, 0, 10, 670}, 1.0},
