@@ -3,16 +3,14 @@
 #include "engine/PictureInfo.h"
 
 #include <Magick++.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <mutex>
 #include <stdexcept>
 #include <string>
 
+#include "atomicfile/WriteFileAtomically.h"
 #include "engine/PictureItem.h"
 #include "engine/WorkerMessages.h"
 #include "foundation/MainWnd.h"
@@ -51,27 +49,8 @@ Magick::Blob ReadFileBytes(const std::string& path) {
 // The preview goes in under a temporary name and is renamed over the old
 // one, so the list never decodes a half-written file.
 void WriteFileBytes(const std::string& path, const Magick::Blob& blob) {
-  std::string temp = path + ".XXXXXX";
-  const int fd = mkstemp(temp.data());
-  if (fd < 0) throw std::runtime_error(OpenFailureText(path, errno));
-  const char* p = static_cast<const char*>(blob.data());
-  size_t left = blob.length();
-  int err = 0;
-  while (left > 0 && err == 0) {
-    const ssize_t n = write(fd, p, left);
-    if (n < 0) {
-      if (errno != EINTR) err = errno;
-      continue;
-    }
-    p += n;
-    left -= static_cast<size_t>(n);
-  }
-  if (close(fd) != 0 && err == 0) err = errno;
-  if (err == 0 && rename(temp.c_str(), path.c_str()) != 0) err = errno;
-  if (err != 0) {
-    unlink(temp.c_str());
-    throw std::runtime_error(OpenFailureText(path, err));
-  }
+  const atomicfile::WriteResult result = atomicfile::WriteFileAtomically(path, blob.data(), blob.length());
+  if (result.Failed()) throw std::runtime_error(OpenFailureText(path, result.error));
 }
 
 // The tip lives on this frame until the synchronous send has returned.

@@ -1,6 +1,5 @@
 #include "ImageIO.h"
 
-#include <fcntl.h>
 #include <omp.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -17,6 +16,7 @@
 
 #include "Errors.h"
 #include "PngEncoder.h"
+#include "atomicfile/WriteFileAtomically.h"
 #include "pictureformat/PictureDecode.h"
 #include "pictureformat/PictureFormat.h"
 
@@ -42,44 +42,15 @@ std::string ReadBytes(const std::string& path) {
   return bytes;
 }
 
-// The umask, read without changing it (umask(2) would race other threads).
-mode_t CurrentUmask() {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line))
-    if (line.rfind("Umask:", 0) == 0) return static_cast<mode_t>(std::stoul(line.substr(6), nullptr, 8));
-  return 022;
-}
-
 void WriteFileAtomically(const std::string& path, const void* data, size_t size) {
-  const size_t slash = path.rfind('/');
-  const std::string dir = slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
-  const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
-  std::string temp = (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + "." +
-                     base + ".XXXXXX";
-  int fd = mkstemp(temp.data());
-  if (fd < 0)
-    throw ConvertError("cannot write '" + path + "': " + std::strerror(errno) + " (in folder '" + dir + "')");
-  const char* p = static_cast<const char*>(data);
-  size_t left = size;
-  int err = 0;
-  while (left > 0) {
-    ssize_t n = write(fd, p, left);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      err = errno;
-      break;
-    }
-    p += n;
-    left -= static_cast<size_t>(n);
+  const atomicfile::WriteResult result = atomicfile::WriteFileAtomically(path, data, size);
+  if (!result.Failed()) return;
+  std::string text = "cannot write '" + path + "': " + std::strerror(result.error);
+  if (result.inFolder) {
+    const size_t slash = path.rfind('/');
+    text += " (in folder '" + (slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash)) + "')";
   }
-  if (err == 0 && fchmod(fd, 0666 & ~CurrentUmask()) != 0) err = errno;
-  if (close(fd) != 0 && err == 0) err = errno;
-  if (err == 0 && rename(temp.c_str(), path.c_str()) != 0) err = errno;
-  if (err != 0) {
-    unlink(temp.c_str());
-    throw ConvertError("cannot write '" + path + "': " + std::strerror(err));
-  }
+  throw ConvertError(text);
 }
 
 [[noreturn]] void Unreadable(const std::string& path, const std::string& reason) {

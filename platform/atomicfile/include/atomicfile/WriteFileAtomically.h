@@ -1,0 +1,20 @@
+// A whole file written under a temporary name beside it and renamed over
+// `path`: readers see the old file or the new one, never a part, and a
+// failure leaves what was there.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace atomicfile {
+
+struct WriteResult {
+  int error = 0;           // errno of the step that failed; 0 on success
+  bool inFolder = false;   // the temporary file could not be made in the folder
+  bool Failed() const { return error != 0; }
+};
+
+// The new file gets the mode of any newly created file (0666 less the umask).
+WriteResult WriteFileAtomically(const std::string& path, const void* data, size_t size);
+
+}  // namespace atomicfile
