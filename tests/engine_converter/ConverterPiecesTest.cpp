@@ -12,6 +12,7 @@
 #include "engine/ConverterArguments.h"
 #include "engine/ConverterOptionTable.h"
 #include "engine/ConverterReport.h"
+#include "engine/ConverterSettings.h"
 #include "engine/CustomFailOutput.h"
 #include "engine/SupportedFormats.h"
 #include "w2xc/w2xconv.h"

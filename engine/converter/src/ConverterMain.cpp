@@ -4,6 +4,7 @@
 
 #include "engine/ConverterOptionTable.h"
 #include "engine/ConverterRun.h"
+#include "engine/ConverterSettings.h"
 #include "engine/ConverterText.h"
 #include "engine/ProcessorList.h"
 #include "w2xc/w2xconv.h"

@@ -9,7 +9,6 @@
 
 #include <tclap/CmdLine.h>
 
-#include "engine/ConverterSettings.h"
 #include "engine/CustomFailOutput.h"
 
 class ConverterOptionTable {
