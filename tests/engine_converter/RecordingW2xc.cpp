@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <string_view>
 
 namespace recording_w2xc {
 namespace {
@@ -78,13 +79,9 @@ int w2xconv_convert_file(W2XConv* conv, const wchar_t* dst_path, const wchar_t* 
   Call call{"convert_file", {noise_level, block_size}, {scale}, {dst_path, src_path}, {}};
   if (write_params) call.writeParams.assign(write_params, write_params + 6);
   g_calls.push_back(call);
-  const std::wstring source = src_path;
   const std::wstring& failing = g_script.failingSource;
-  const int result = failing.empty() ? g_script.convertResult
-                     : source.size() >= failing.size() &&
-                             source.compare(source.size() - failing.size(), failing.size(), failing) == 0
-                         ? 1
-                         : 0;
+  const int result =
+      failing.empty() ? g_script.convertResult : std::wstring_view(src_path).ends_with(failing) ? 1 : 0;
   if (result == 0 && g_script.writeOutput) std::ofstream(Narrow(dst_path)) << "picture";
   return result;
 }
