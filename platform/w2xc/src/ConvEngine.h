@@ -5,9 +5,7 @@
 // of that shape.
 #pragma once
 
-#include <map>
 #include <memory>
-#include <utility>
 
 #include "LayerGeometry.h"
 #include "Model.h"
