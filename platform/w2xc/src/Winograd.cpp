@@ -80,10 +80,12 @@ struct Job {
 
 // Floats from one point's rows of transformed inputs to the next: one
 // vector more than the rows take, so that the 36 points of a block do not
-// fall into one set of the first-level cache (the rows take whole pages).
+// fall into one set of the first-level cache (48 rows of 64 or 128 planes
+// take whole pages).
 W2XC_INLINE size_t PointStride(int rows, int inputs) { return static_cast<size_t>(rows) * inputs + kLanes; }
 
-// Transformed inputs of block `b` into row n of v ([36][rows][inputs]).
+// Transformed inputs of block `b` into row n of v (36 points, each [rows][inputs]
+// and PointStride floats apart).
 W2XC_INLINE void TransformInput(const Job& j, int b, float* v, int rows, int n) {
   const int bx = b % j.blocksW, by = b / j.blocksW;
   const size_t rowStride = static_cast<size_t>(j.inW) * j.inputs;
