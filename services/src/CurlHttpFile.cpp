@@ -226,21 +226,12 @@ bool CCurlHttpFile::curSetOptPre() {
 bool CCurlHttpFile::perform() {
   if (m_performing) return true;
   if (!prepare() || !curSetOptPre()) {
-    m_file.reset();
     discardPart();
     return false;
   }
-  if (m_complete) {
-    // Finished bytes under the ".part" name still take the final name.
-    if (m_completeInPart && std::rename(WidePathToNative(getPartPath().c_str()).c_str(),
-                                        WidePathToNative(m_localPath.c_str()).c_str()) != 0) {
-      setLastError(L"file can't rename,%s,%s", m_localPath.c_str(), L"CCurlHttpFile::perform");
-      return false;
-    }
-    return true;
-  }
+  // Finished bytes under the ".part" name still take the final name.
+  if (m_complete) return !m_completeInPart || renamePart(L"CCurlHttpFile::perform");
   if (!curSetOpt() || !curSetOptPost()) {
-    m_file.reset();
     discardPart();
     return false;
   }
@@ -300,17 +291,20 @@ bool CCurlHttpFile::downloadChkFinish() {
     discardPart();
     return false;
   }
-  if (m_localPath.empty()) return true;
-  if (std::rename(WidePathToNative(getPartPath().c_str()).c_str(), WidePathToNative(m_localPath.c_str()).c_str()) !=
-      0) {
-    setLastError(L"file can't rename,%s,%s", m_localPath.c_str(), L"CCurlHttpFile::downloadChkFinish");
-    discardPart();
-    return false;
-  }
-  return true;
+  if (m_localPath.empty() || renamePart(L"CCurlHttpFile::downloadChkFinish")) return true;
+  discardPart();
+  return false;
+}
+
+bool CCurlHttpFile::renamePart(const wchar_t* caller) {
+  if (std::rename(WidePathToNative(getPartPath().c_str()).c_str(), WidePathToNative(m_localPath.c_str()).c_str()) == 0)
+    return true;
+  setLastError(L"file can't rename,%s,%s", m_localPath.c_str(), caller);
+  return false;
 }
 
 void CCurlHttpFile::discardPart() {
+  m_file.reset();
   if (m_resume || m_localPath.empty()) return;
   std::remove(WidePathToNative(getPartPath().c_str()).c_str());
 }

@@ -91,7 +91,9 @@ class CCurlHttpFile : public CCurlHttpBase {
   // Checks the answer's status once, before its first byte is stored.
   bool checkStatus();
   bool downloadChkFinish();
-  // Drops the ".part" file of a request that failed, unless it is to be resumed.
+  // Gives the ".part" file the final name; caller names the step in the error text.
+  bool renamePart(const wchar_t* caller);
+  // Closes the ".part" file of a request that failed and drops it, unless it is to be resumed.
   void discardPart();
 
   std::atomic<int64_t> m_currentSize{0};
