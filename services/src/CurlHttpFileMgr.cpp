@@ -57,9 +57,7 @@ CCurlHttpFileMgr::FilePtr CCurlHttpFileMgr::MakeFile(const FilePtr& file, const 
 CCurlHttpFileMgr::FilePtr CCurlHttpFileMgr::AddDownload(const std::string& url, const std::wstring& folder,
                                                         int32_t tag) {
   FilePtr file = MakeFile(url);
-  std::wstring path = file->BuildLocalFilePath(url, folder);
-  if (path.empty()) return nullptr;
-  file->setLocalPath(path);
+  if (!file->setLocalPathFromUrl(url, folder)) return nullptr;
   file->setTag(tag);
   appendWaiting(file);
   return file;
