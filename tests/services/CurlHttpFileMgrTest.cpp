@@ -6,11 +6,11 @@
 #include <condition_variable>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <mutex>
 #include <set>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "DownloadRoutes.h"
 #include "TestHttpServer.h"
@@ -45,10 +45,8 @@ class Observer : public CCurlHttpFileMgrObserver {
   void onFinish(CCurlHttpFileMgr*, CCurlHttpFile* file, bool result) override {
     std::unique_lock<std::mutex> lock(mutex_);
     finishes_.push_back({file, file->getTag(), result});
-    inFinish_ = file;
     changed_.notify_all();
     changed_.wait(lock, [this] { return !hold_; });
-    inFinish_ = nullptr;
   }
   std::vector<Finish> WaitForFinishes(size_t n) {
     std::unique_lock<std::mutex> lock(mutex_);
@@ -74,7 +72,6 @@ class Observer : public CCurlHttpFileMgrObserver {
   std::condition_variable changed_;
   std::vector<Finish> finishes_;
   std::set<CCurlHttpFile*> progressed_;
-  CCurlHttpFile* inFinish_ = nullptr;
   bool hold_ = false;
 };
 

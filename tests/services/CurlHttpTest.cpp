@@ -2,8 +2,8 @@
 // texts, redirects, reuse of the handle, and certificate checks.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
-#include <vector>
 
 #include "TestHttpServer.h"
 #include "services/CurlHttpPost.h"
@@ -80,11 +80,6 @@ TEST_F(CurlHttpTest, PostSendsTheRequestLineHeadersAndBodyByteForByte) {
   };
   EXPECT_EQ(headers, expected);
 }
-
-struct FailureCase {
-  const char* name;
-  const char* expectedText;
-};
 
 TEST_F(CurlHttpTest, FailuresLeaveExactlyTheLibrarysText) {
   TestHttpServer plain;
