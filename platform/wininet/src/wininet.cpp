@@ -65,11 +65,12 @@ size_t OnBody(char* data, size_t size, size_t count, void* user) {
 
 size_t OnHeader(char* data, size_t size, size_t count, void* user) {
   auto* r = static_cast<Request*>(user);
-  // The blank line ends a header block; a redirect's block is followed by the next one.
+  // The blank line ends a header block; an interim (1xx) answer's block and a
+  // redirect's are followed by the next one.
   if (size * count == 2 && data[0] == '\r' && data[1] == '\n') {
     long code = 0;
     curl_easy_getinfo(r->easy, CURLINFO_RESPONSE_CODE, &code);
-    if (code < 300 || code >= 400 || code == 304) r->headersDone = true;
+    if (code >= 200 && (code < 300 || code >= 400 || code == 304)) r->headersDone = true;
   }
   return size * count;
 }

@@ -32,7 +32,7 @@ typedef void* HINTERNET;
 // A session; agent is the User-Agent of its requests. Proxies come from the
 // environment (the usual *_proxy variables) when accessType is PRECONFIG.
 HINTERNET InternetOpenW(LPCWSTR agent, DWORD accessType, LPCWSTR proxy, LPCWSTR proxyBypass, DWORD flags);
-// Sends the request and returns once the answer's headers have arrived
+// Sends the request and returns once the final answer's headers have arrived
 // (any status); null with GetLastError on a failure.
 HINTERNET InternetOpenUrlW(HINTERNET session, LPCWSTR url, LPCWSTR headers, DWORD headersLength, DWORD flags,
                            DWORD_PTR context);

@@ -1,0 +1,109 @@
+// Interim (1xx) answers before the real one: the status the caller reads is
+// the final one, and the body is the final answer's.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "../support/test_support.h"
+#include "wininet/wininet.h"
+
+namespace {
+
+// Answers one connection on 127.0.0.1, once the request's header block has
+// arrived: first the interim answer alone, then the final one as soon as the
+// client says it returned (what a client that stops at the interim answer
+// does), or after a grace period (what a correct client never ends by itself).
+class RawServer {
+ public:
+  RawServer(std::string interim, std::string final) : interim_(std::move(interim)), final_(std::move(final)) {
+    listener_ = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    EXPECT_EQ(0, bind(listener_, reinterpret_cast<sockaddr*>(&address), size));
+    EXPECT_EQ(0, listen(listener_, 1));
+    getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &size);
+    port_ = ntohs(address.sin_port);
+    thread_ = std::thread([this] { Serve(); });
+  }
+  ~RawServer() {
+    ClientReturned();
+    shutdown(listener_, SHUT_RDWR);  // ends an accept that never got a client
+    thread_.join();
+    close(listener_);
+  }
+  std::wstring Url() const { return L"http://127.0.0.1:" + std::to_wstring(port_) + L"/picture.png"; }
+  void ClientReturned() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      returned_ = true;
+    }
+    changed_.notify_all();
+  }
+
+ private:
+  void Serve() {
+    const int client = accept(listener_, nullptr, nullptr);
+    if (client < 0) return;
+    std::string request;
+    char buffer[1024];
+    while (request.find("\r\n\r\n") == std::string::npos) {
+      const ssize_t got = recv(client, buffer, sizeof buffer, 0);
+      if (got <= 0) break;
+      request.append(buffer, static_cast<size_t>(got));
+    }
+    send(client, interim_.data(), interim_.size(), MSG_NOSIGNAL);
+    {
+      std::unique_lock<std::mutex> lock(mutex_);
+      changed_.wait_for(lock, std::chrono::milliseconds(100), [this] { return returned_; });
+    }
+    send(client, final_.data(), final_.size(), MSG_NOSIGNAL);
+    close(client);
+  }
+
+  std::string interim_, final_;
+  int listener_ = -1;
+  int port_ = 0;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool returned_ = false;
+  std::thread thread_;
+};
+
+TEST(InternetInterimAnswer, TheStatusAndBodyAreTheFinalAnswers) {
+  ScopedEnv noProxy("no_proxy", "*");
+  ScopedEnv noProxyUpper("NO_PROXY", "*");
+  const std::string final = "HTTP/1.1 200 OK\r\nContent-Length: 5\r\nConnection: close\r\n\r\nhello";
+  for (const char* interim : {"HTTP/1.1 100 Continue\r\n\r\n",
+                              "HTTP/1.1 103 Early Hints\r\nLink: </style.css>; rel=preload\r\n\r\n"}) {
+    SCOPED_TRACE(interim);
+    RawServer server(interim, final);
+    HINTERNET session = InternetOpenW(L"Microsoft Internet Explorer", INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0);
+    ASSERT_NE(nullptr, session);
+    HINTERNET file = InternetOpenUrlW(session, server.Url().c_str(), nullptr, 0, INTERNET_FLAG_NEED_FILE, 0);
+    server.ClientReturned();
+    ASSERT_NE(nullptr, file);
+    DWORD status = 0, length = sizeof(status);
+    EXPECT_TRUE(HttpQueryInfoW(file, HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, &status, &length, nullptr));
+    EXPECT_EQ(200u, status);
+    std::string body;
+    char chunk[16];
+    DWORD got = 0;
+    while (InternetReadFile(file, chunk, sizeof chunk, &got) && got > 0) body.append(chunk, got);
+    EXPECT_EQ("hello", body);
+    EXPECT_TRUE(InternetCloseHandle(file));
+    EXPECT_TRUE(InternetCloseHandle(session));
+  }
+}
+
+}  // namespace
