@@ -43,7 +43,6 @@ struct Request : Handle {
   bool headersDone = false;
   bool finished = false;
   CURLcode result = CURLE_OK;
-  long status = 0;
 };
 
 std::once_flag g_curlInit;
@@ -107,7 +106,6 @@ void Pump(Request* r, Pred enough) {
     if (r->finished || enough()) break;
     curl_multi_poll(r->multi, nullptr, 0, 1000, nullptr);
   }
-  if (r->status == 0) curl_easy_getinfo(r->easy, CURLINFO_RESPONSE_CODE, &r->status);
 }
 
 }  // namespace
@@ -210,7 +208,10 @@ BOOL HttpQueryInfoW(HINTERNET request, DWORD infoLevel, LPVOID buffer, DWORD* bu
     SetLastError(ERROR_INSUFFICIENT_BUFFER);
     return FALSE;
   }
-  const DWORD status = static_cast<DWORD>(r->status);
+  // The open returned after the final answer's headers: its code stays.
+  long code = 0;
+  curl_easy_getinfo(r->easy, CURLINFO_RESPONSE_CODE, &code);
+  const DWORD status = static_cast<DWORD>(code);
   std::memcpy(buffer, &status, sizeof(status));
   *bufferLength = sizeof(DWORD);
   return TRUE;
