@@ -20,7 +20,8 @@ std::wstring LastElement(const std::wstring& path) {
   return cut == std::wstring::npos ? path : path.substr(cut + 1);
 }
 
-std::wstring Refused(std::wstring name) {
+// The name, or nothing for one that names no file.
+std::wstring AcceptedName(std::wstring name) {
   if (name.empty() || name == L"." || name == L"..") return {};
   return name;
 }
@@ -34,11 +35,11 @@ std::wstring FileNameFromDisposition(const std::string& headers) {
   while (!name.empty() && name.back() == L';') name.pop_back();
   if (!name.empty() && name.front() == L'"') name.erase(0, 1);
   if (!name.empty() && name.back() == L'"') name.pop_back();
-  return Refused(LastElement(name));
+  return AcceptedName(LastElement(name));
 }
 
 std::wstring FileNameFromUrl(const std::string& url) {
   std::wstring decoded = Utf82Unicode(UrlDecode(UrlNormalize(url)));
   if (decoded.size() >= kMaxUrlName) return {};
-  return Refused(LastElement(decoded));
+  return AcceptedName(LastElement(decoded));
 }
