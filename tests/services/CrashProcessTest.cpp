@@ -4,33 +4,19 @@
 // silent.
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <regex>
-#include <sstream>
 #include <string>
-#include <thread>
-#include <vector>
 
+#include "../support/child_process.h"
 #include "TestHttpServer.h"
-
-extern char** environ;
 
 namespace {
 
 const char kChild[] = LUMIVEX_BINARY_DIR "/tests/crash-child/crash_report_child";
-
-struct ChildEnd {
-  bool ended = false;
-  int status = 0;
-  std::string err;  // the child's standard error
-};
 
 class CrashProcessTest : public ::testing::Test {
  protected:
@@ -45,48 +31,7 @@ class CrashProcessTest : public ::testing::Test {
     // No core files from the deliberate crashes.
     rlimit noCore{0, 0};
     setrlimit(RLIMIT_CORE, &noCore);
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e) {
-      std::string entry = *e;
-      if (entry.rfind("XDG_DATA_HOME=", 0) != 0 && entry.rfind("no_proxy=", 0) != 0) env.push_back(entry);
-    }
-    env.push_back("XDG_DATA_HOME=" + home_.path());
-    env.push_back("no_proxy=*");
-    std::vector<char*> envp;
-    for (std::string& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    std::string program = kChild;
-    std::vector<char*> argv{program.data(), const_cast<char*>(mode.c_str()), nullptr};
-    std::string errFile = home_.path() + "/child.err";
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    pid_t pid = 0;
-    int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    ChildEnd end;
-    if (spawned != 0) {
-      ADD_FAILURE() << "cannot start " << program;
-      return end;
-    }
-    // A guard against a hanging child, far above every timeout in play.
-    auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (waitpid(pid, &end.status, WNOHANG) == 0) {
-      if (std::chrono::steady_clock::now() > giveUp) {
-        kill(pid, SIGKILL);
-        waitpid(pid, &end.status, 0);
-        ADD_FAILURE() << "the crashed child did not end";
-        return end;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    end.ended = true;
-    std::ifstream in(errFile);
-    std::stringstream text;
-    text << in.rdbuf();
-    end.err = text.str();
-    return end;
+    return RunChild({kChild, mode}, {"XDG_DATA_HOME=" + home_.path(), "no_proxy=*"});
   }
 
   TempDir home_;

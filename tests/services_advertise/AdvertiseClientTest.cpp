@@ -3,18 +3,10 @@
 // the module's thread as a script in a synchronous copy-data send; status
 // texts are escaped for a single-quoted script string; a missing module or
 // export ends the process after its box.
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstring>
-#include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -22,9 +14,8 @@
 #include "foundation/CopyData.h"
 #include "services/AdvertiseClient.h"
 #include "win32/windows.h"
+#include "../support/child_process.h"
 #include "../support/fake_wke.h"
-
-extern char** environ;
 
 namespace {
 
@@ -170,42 +161,8 @@ TEST(AdStatusScript, StatusTextsStayInsideTheScriptString) {
   for (const Case& c : cases) EXPECT_EQ(MakeAdStatusScript(c.status), c.script);
 }
 
-struct ChildEnd {
-  int status = -1;
-  std::string err;
-};
-
-ChildEnd RunChild(const std::string& program) {
-  TempDir out;
-  const std::string errFile = out.path() + "/err.txt";
-  std::vector<char*> argv{const_cast<char*>(program.c_str()), nullptr};
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  pid_t pid = 0;
-  ChildEnd end;
-  // Without a display the system box is a line on standard error.
-  std::vector<std::string> env;
-  for (char** e = environ; *e; ++e) {
-    std::string entry = *e;
-    if (entry.rfind("DISPLAY=", 0) != 0 && entry.rfind("WAYLAND_DISPLAY=", 0) != 0) env.push_back(entry);
-  }
-  std::vector<char*> envp;
-  for (std::string& e : env) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) {
-    ADD_FAILURE() << "cannot start " << program;
-    return end;
-  }
-  waitpid(pid, &end.status, 0);
-  std::ifstream in(errFile);
-  std::stringstream text;
-  text << in.rdbuf();
-  end.err = text.str();
-  return end;
-}
+// Without a display the system box is a line on standard error.
+ChildEnd RunWithoutDisplay(const std::string& program) { return RunChild({program}, {"DISPLAY", "WAYLAND_DISPLAY"}); }
 
 TEST(AdModuleMissing, TheProcessEndsWithCodeZeroAfterTheBox) {
   struct Case {
@@ -216,7 +173,7 @@ TEST(AdModuleMissing, TheProcessEndsWithCodeZeroAfterTheBox) {
       {AD_CHILD_HALF, "[提示] 错误:无法获取pellaro模块的函数,请重新安装程序\n"},
   };
   for (const Case& c : cases) {
-    const ChildEnd end = RunChild(c.program);
+    const ChildEnd end = RunWithoutDisplay(c.program);
     ASSERT_TRUE(WIFEXITED(end.status)) << c.program;
     EXPECT_EQ(WEXITSTATUS(end.status), 0) << c.program;
     EXPECT_EQ(end.err, c.line);

@@ -2,9 +2,7 @@
 // opens (web addresses only) once the program's process has ended, and the
 // whole road from a real check in another process.
 #include <gtest/gtest.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -15,23 +13,16 @@
 #include <thread>
 #include <vector>
 
+#include "../support/child_process.h"
 #include "../support/test_support.h"
 #include "win32/modules.h"
-
-extern char** environ;
 
 namespace {
 
 int RunProgram(const std::vector<std::string>& argv, pid_t* started = nullptr) {
-  std::vector<char*> args;
-  for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-  pid_t pid = 0;
-  if (posix_spawn(&pid, argv[0].c_str(), nullptr, nullptr, args.data(), environ) != 0) return -1;
-  if (started) *started = pid;
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  const ChildEnd end = RunChild(argv);
+  if (started) *started = end.pid;
+  return end.ended && WIFEXITED(end.status) ? WEXITSTATUS(end.status) : -1;
 }
 
 std::string ReadAll(const std::string& path) {

@@ -1,0 +1,85 @@
+// Child programs of the tests: started with an edited environment and their
+// standard error kept, then waited for under a guard far above any real wait.
+#pragma once
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "test_support.h"
+
+extern char** environ;
+
+// This process's environment with `edits` applied: "NAME=value" sets NAME,
+// a bare "NAME" removes it.
+inline std::vector<std::string> EditedEnvironment(const std::vector<std::string>& edits) {
+  auto edited = [&edits](const std::string& entry) {
+    const std::string name = entry.substr(0, entry.find('='));
+    for (const std::string& e : edits)
+      if (e.substr(0, e.find('=')) == name) return true;
+    return false;
+  };
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e)
+    if (!edited(*e)) env.push_back(*e);
+  for (const std::string& e : edits)
+    if (e.find('=') != std::string::npos) env.push_back(e);
+  return env;
+}
+
+struct ChildEnd {
+  bool ended = false;  // false: it could not start, or ran past the guard and was killed
+  pid_t pid = -1;
+  int status = 0;      // as waitpid reports it
+  std::string err;     // what it wrote to standard error
+};
+
+// Runs the program argv[0] with argv and the edited environment.
+inline ChildEnd RunChild(const std::vector<std::string>& argv, const std::vector<std::string>& envEdits = {},
+                         std::chrono::seconds guard = std::chrono::seconds(60)) {
+  std::vector<std::string> env = EditedEnvironment(envEdits), args = argv;
+  std::vector<char*> envp, argp;
+  for (std::string& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  for (std::string& a : args) argp.push_back(a.data());
+  argp.push_back(nullptr);
+  TempDir out;
+  const std::string errFile = out.path() + "/err.txt";
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  ChildEnd end;
+  const int spawned = posix_spawn(&end.pid, argp[0], &actions, nullptr, argp.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) {
+    ADD_FAILURE() << "cannot start " << argv[0];
+    return end;
+  }
+  const auto giveUp = std::chrono::steady_clock::now() + guard;
+  while (waitpid(end.pid, &end.status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > giveUp) {
+      kill(end.pid, SIGKILL);
+      waitpid(end.pid, &end.status, 0);
+      ADD_FAILURE() << argv[0] << " did not end";
+      return end;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  end.ended = true;
+  std::ifstream in(errFile);
+  std::stringstream text;
+  text << in.rdbuf();
+  end.err = text.str();
+  return end;
+}
