@@ -167,6 +167,19 @@ TEST(NamedMutex, ASecondHandleFindsItHeld) {
   EXPECT_TRUE(std::filesystem::exists(t.path() + "/Local_test_one.lock"));
 }
 
+// Without a runtime folder the lock lies in the data folder, however long its path.
+TEST(NamedMutex, TheDataFolderServesWithoutARuntimeFolderWhateverItsLength) {
+  TempDir t;
+  const std::string data = t.path() + "/" + std::string(150, 'd') + "/" + std::string(150, 'e');
+  ScopedEnv runtime("XDG_RUNTIME_DIR", nullptr);
+  ScopedEnv dataHome("XDG_DATA_HOME", data.c_str());
+  HANDLE mutex = CreateMutexW(nullptr, FALSE, L"long");
+  ASSERT_NE(nullptr, mutex);
+  EXPECT_EQ(static_cast<DWORD>(ERROR_SUCCESS), GetLastError());
+  EXPECT_TRUE(std::filesystem::exists(data + "/long.lock"));
+  CloseHandle(mutex);
+}
+
 TEST(Monitors, EnumerationAndClip) {
   int seen = 0;
   auto count = [](HMONITOR, HDC, LPRECT, LPARAM data) -> BOOL {

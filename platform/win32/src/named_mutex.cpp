@@ -28,9 +28,12 @@ std::string LockFolder() {
   const char* runtime = std::getenv("XDG_RUNTIME_DIR");
   struct stat st;
   if (runtime && runtime[0] == '/' && stat(runtime, &st) == 0 && S_ISDIR(st.st_mode)) return runtime;
-  wchar_t path[MAX_PATH];
-  if (SHGetFolderPathW(nullptr, CSIDL_LOCAL_APPDATA | CSIDL_FLAG_CREATE, nullptr, 0, path) != S_OK) return {};
-  return WidePathToNative(path);
+  // The allocating call: a data folder path has no length limit.
+  PWSTR path = nullptr;
+  if (SHGetKnownFolderPath(FOLDERID_LocalAppData, KF_FLAG_CREATE, nullptr, &path) != S_OK) return {};
+  std::string folder = WidePathToNative(path);
+  CoTaskMemFree(path);
+  return folder;
 }
 
 }  // namespace
