@@ -120,11 +120,11 @@ std::string win32_detail::ConfigHome() {
   return h.empty() ? std::string() : h + "/.config";
 }
 
-bool win32_detail::EnsureFolder(const std::string& path) {
+bool win32_detail::EnsureFolder(const std::string& path, mode_t mode) {
   for (size_t pos = 1; pos != std::string::npos;) {
     pos = path.find('/', pos + 1);
     std::string part = path.substr(0, pos);
-    if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
+    if (mkdir(part.c_str(), mode) != 0 && errno != EEXIST) return false;
   }
   return true;
 }

@@ -12,6 +12,7 @@
 
 #include "win32/errors.h"
 #include "win32/files.h"
+#include "xdg_folders.h"
 
 namespace {
 
@@ -93,12 +94,8 @@ int SHCreateDirectoryExW(HWND, LPCWSTR path, const SECURITY_ATTRIBUTES*) {
   std::string p = WidePathToNative(path);
   struct stat st;
   if (stat(p.c_str(), &st) == 0) return S_ISDIR(st.st_mode) ? ERROR_ALREADY_EXISTS : ERROR_FILE_EXISTS;
-  for (size_t pos = 1;; ++pos) {
-    pos = p.find('/', pos);
-    std::string part = p.substr(0, pos);
-    if (mkdir(part.c_str(), 0777) != 0 && errno != EEXIST) return static_cast<int>(Win32ErrorFromErrno(errno));
-    if (pos == std::string::npos) break;
-  }
+  // As the system creates folders: the umask decides who may read them.
+  if (!win32_detail::EnsureFolder(p, 0777)) return static_cast<int>(Win32ErrorFromErrno(errno));
   return stat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode) ? ERROR_SUCCESS : ERROR_PATH_NOT_FOUND;
 }
 
