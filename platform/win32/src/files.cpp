@@ -13,6 +13,7 @@
 #include <cstring>
 #include <cwchar>
 
+#include "text_out.h"
 #include "win32/codepage.h"
 #include "win32/errors.h"
 #include "win32/text_convert.h"
@@ -349,8 +350,5 @@ DWORD GetCurrentDirectoryW(DWORD size, LPWSTR buffer) {
     FailErrno();
     return 0;
   }
-  std::wstring wide = NativePathToWide(buf);
-  if (!buffer || wide.size() + 1 > size) return static_cast<DWORD>(wide.size() + 1);
-  std::wmemcpy(buffer, wide.c_str(), wide.size() + 1);
-  return static_cast<DWORD>(wide.size());
+  return win32_detail::CopyToBuffer(NativePathToWide(buf), size, buffer);
 }

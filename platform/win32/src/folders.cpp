@@ -7,6 +7,7 @@
 #include <string>
 #include <sys/stat.h>
 
+#include "text_out.h"
 #include "win32/errors.h"
 #include "win32/files.h"
 #include "xdg_folders.h"
@@ -24,6 +25,7 @@ struct ITEMIDLIST {
   wchar_t path[1];  // zero-terminated, allocated to size
 };
 
+using win32_detail::CoTaskCopy;
 using win32_detail::ConfigHome;
 using win32_detail::EnsureFolder;
 
@@ -95,12 +97,6 @@ std::string FolderFor(REFKNOWNFOLDERID id) {
   if (id == FOLDERID_Videos) return FolderFor(CSIDL_MYVIDEO);
   if (id == FOLDERID_Fonts) return FolderFor(CSIDL_FONTS);
   return {};
-}
-
-wchar_t* CoTaskCopy(const std::wstring& text) {
-  auto* out = static_cast<wchar_t*>(CoTaskMemAlloc((text.size() + 1) * sizeof(wchar_t)));
-  if (out) std::wmemcpy(out, text.c_str(), text.size() + 1);
-  return out;
 }
 
 HRESULT CopyToPathBuffer(const std::string& folder, LPWSTR path) {

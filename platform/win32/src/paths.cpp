@@ -10,18 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "text_out.h"
 #include "win32/errors.h"
 #include "win32/files.h"
 #include "xdg_folders.h"
 
-namespace {
+using win32_detail::CopyToBuffer;
 
-// Copies text into a Windows-style buffer: length on success, else the size needed.
-DWORD CopyOut(const std::wstring& text, DWORD size, LPWSTR buffer) {
-  if (!buffer || text.size() + 1 > size) return static_cast<DWORD>(text.size() + 1);
-  std::wmemcpy(buffer, text.c_str(), text.size() + 1);
-  return static_cast<DWORD>(text.size());
-}
+namespace {
 
 std::wstring CurrentFolder() {
   char buf[PATH_MAX];
@@ -62,7 +58,7 @@ DWORD GetFullPathNameW(LPCWSTR path, DWORD size, LPWSTR buffer, LPWSTR* filePart
   for (const auto& p : parts) out += L"/" + p;
   if (out.empty()) out = L"/";
   else if (trailing) out += L"/";
-  DWORD n = CopyOut(out, size, buffer);
+  DWORD n = CopyToBuffer(out, size, buffer);
   if (filePart && n < size && !trailing && !parts.empty()) *filePart = buffer + out.rfind(L'/') + 1;
   return n;
 }
@@ -76,7 +72,7 @@ DWORD GetTempPathW(DWORD size, LPWSTR buffer) {
   std::wstring wide = NativePathToWide(dir.c_str());
   if (wide.empty()) return 0;
   if (wide != L"/") wide += L"/";
-  return CopyOut(wide, size, buffer);
+  return CopyToBuffer(wide, size, buffer);
 }
 
 DWORD GetLongPathNameW(LPCWSTR shortPath, LPWSTR longPath, DWORD size) {
@@ -84,10 +80,10 @@ DWORD GetLongPathNameW(LPCWSTR shortPath, LPWSTR longPath, DWORD size) {
     SetLastError(ERROR_FILE_NOT_FOUND);
     return 0;
   }
-  return CopyOut(shortPath, size, longPath);
+  return CopyToBuffer(shortPath, size, longPath);
 }
 
-UINT GetSystemDirectoryW(LPWSTR buffer, UINT size) { return CopyOut(L"/usr/bin", size, buffer); }
+UINT GetSystemDirectoryW(LPWSTR buffer, UINT size) { return CopyToBuffer(L"/usr/bin", size, buffer); }
 
 int SHCreateDirectoryExW(HWND, LPCWSTR path, const SECURITY_ATTRIBUTES*) {
   if (!path || path[0] != L'/') return ERROR_BAD_PATHNAME;  // relative: as on Windows

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "ref_counted.h"
+#include "text_out.h"
 #include "win32/folders.h"
 
 const CLSID CLSID_FileOpenDialog = {0xDC1C5A9C, 0xE88A, 0x4DDE, {0xA5, 0xA1, 0x60, 0xF8, 0x2A, 0x20, 0xAE, 0xF7}};
@@ -23,11 +24,8 @@ class ShellItem : public RefCounted<IShellItem> {
     if (!name) return E_INVALIDARG;
     *name = nullptr;
     if (kind != SIGDN_FILESYSPATH) return E_INVALIDARG;
-    auto* out = static_cast<wchar_t*>(CoTaskMemAlloc((path_.size() + 1) * sizeof(wchar_t)));
-    if (!out) return E_OUTOFMEMORY;
-    std::wmemcpy(out, path_.c_str(), path_.size() + 1);
-    *name = out;
-    return S_OK;
+    *name = win32_detail::CoTaskCopy(path_);
+    return *name ? S_OK : E_OUTOFMEMORY;
   }
 
  protected:

@@ -14,6 +14,7 @@
 #include <sstream>
 #include <vector>
 
+#include "text_out.h"
 #include "win32/errors.h"
 #include "win32/files.h"
 #include "win32/handles.h"
@@ -204,10 +205,7 @@ DWORD GetLogicalDriveStringsW(DWORD size, LPWSTR buffer) {
     all += r;
     all += L'\0';
   }
-  if (!buffer || all.size() + 1 > size) return static_cast<DWORD>(all.size() + 1);
-  std::wmemcpy(buffer, all.data(), all.size());
-  buffer[all.size()] = L'\0';
-  return static_cast<DWORD>(all.size());
+  return win32_detail::CopyToBuffer(all, size, buffer);
 }
 
 LONG RegOpenKeyExW(HKEY root, LPCWSTR subKey, DWORD, DWORD, HKEY* result) {
