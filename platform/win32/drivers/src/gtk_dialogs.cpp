@@ -81,20 +81,16 @@ namespace {
 
 // The window layer's file chooser (win32/file_dialog.h) as a GTK dialog.
 std::vector<std::wstring> ChooseFilesGtk(const GtkChooseFilesRequest& request) {
-  HWND parent = request.parent;
-  const std::wstring& title = request.title;
-  const std::vector<GtkFileFilterSpec>& filters = request.filters;
-  bool multiple = request.multiple, folders = request.folders;
   std::vector<std::wstring> result;
   if (!GtkDriverActiveHere()) return result;
   GtkWidget* dialog = gtk_file_chooser_dialog_new(
-      WideToUtf8(title).c_str(), ParentWindow(parent),
-      folders ? GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER : GTK_FILE_CHOOSER_ACTION_OPEN, GtkText("_Cancel"),
+      WideToUtf8(request.title).c_str(), ParentWindow(request.parent),
+      request.folders ? GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER : GTK_FILE_CHOOSER_ACTION_OPEN, GtkText("_Cancel"),
       GTK_RESPONSE_CANCEL, GtkText("_Open"), GTK_RESPONSE_ACCEPT, nullptr);
   GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
-  gtk_file_chooser_set_select_multiple(chooser, multiple);
+  gtk_file_chooser_set_select_multiple(chooser, request.multiple);
   gtk_file_chooser_set_local_only(chooser, TRUE);
-  for (auto& f : filters) {
+  for (auto& f : request.filters) {
     GtkFileFilter* filter = gtk_file_filter_new();
     gtk_file_filter_set_name(filter, WideToUtf8(f.name).c_str());
     // "*.png;*.jpg": one pattern each, matched without regard to case as on Windows.
@@ -123,7 +119,7 @@ std::vector<std::wstring> ChooseFilesGtk(const GtkChooseFilesRequest& request) {
     }
     gtk_file_chooser_add_filter(chooser, filter);
   }
-  if (RunGtkModal(dialog, parent) == GTK_RESPONSE_ACCEPT) {
+  if (RunGtkModal(dialog, request.parent) == GTK_RESPONSE_ACCEPT) {
     GSList* files = gtk_file_chooser_get_filenames(chooser);
     for (GSList* it = files; it; it = it->next) {
       result.push_back(Utf8ToWide(static_cast<const char*>(it->data)));
@@ -137,7 +133,7 @@ std::vector<std::wstring> ChooseFilesGtk(const GtkChooseFilesRequest& request) {
 
 }  // namespace
 
-void InstallGtkMessageBox() {
+void InstallGtkDialogs() {
   SetMessageBoxImpl(MessageBoxGtk);
   SetFileDialogImpl(ChooseFilesGtk);
 }

@@ -715,7 +715,7 @@ bool Win32StartGtkDriver() {
   if (!gtk_init_check(nullptr, nullptr)) return false;
   g_gtk = new GtkDriver;  // lives as long as the process: windows may outlive any owner
   Win32UseDriver(g_gtk.load());
-  InstallGtkMessageBox();
+  InstallGtkDialogs();
   return true;
 }
 

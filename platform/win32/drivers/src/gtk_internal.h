@@ -24,8 +24,9 @@ inline std::wstring Utf8ToWide(const char* text) { return text ? CodePageToWide(
 GdkPixbuf* PixbufOf(const Win32IconImage& image);
 // Shows, changes or removes a notification icon as a GTK status icon.
 bool GtkTrayNotifyIcon(DWORD message, const Win32NotifyIcon& icon);
-// Installs the GTK message box behind MessageBoxW.
-void InstallGtkMessageBox();
+// Installs the GTK message box behind MessageBoxW and the GTK file chooser
+// behind the window layer's chooser.
+void InstallGtkDialogs();
 
 // Files dragged over one window. The paths are fetched on the first motion,
 // so that the window's drop target sees them on enter.
