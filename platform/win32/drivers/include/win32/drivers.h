@@ -5,7 +5,6 @@
 
 #include <cairo.h>
 
-#include <functional>
 #include <string>
 #include <vector>
 
