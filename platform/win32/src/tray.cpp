@@ -1,5 +1,6 @@
 // The notification area's icons as the layer keeps them; the driver mirrors them.
 #include <algorithm>
+#include <iterator>
 #include <mutex>
 
 #include "win32/tray.h"
@@ -22,8 +23,9 @@ void TakeFields(Win32NotifyIcon& icon, const NOTIFYICONDATAW& data) {
   if (data.uFlags & NIF_MESSAGE) icon.callbackMessage = data.uCallbackMessage;
   if (data.uFlags & NIF_ICON) icon.hasImage = CopyIconImage(data.hIcon, &icon.image);
   if (data.uFlags & NIF_TIP) {
-    const size_t n = std::find(data.szTip, data.szTip + 128, L'\0') - data.szTip;
-    icon.tip.assign(data.szTip, std::min<size_t>(n, 127));
+    // At most the record's room less its terminator, even when the caller left none.
+    const size_t room = std::size(data.szTip) - 1;
+    icon.tip.assign(data.szTip, std::find(data.szTip, data.szTip + room, L'\0'));
   }
 }
 
