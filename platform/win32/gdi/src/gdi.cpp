@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "win32/cairo_dc.h"
+
 namespace {
 
 // "cairoDC\0": marks a device context of Win32CreateCairoDc.
@@ -26,7 +28,7 @@ struct Target {
 // the self-describing ones.
 Target Resolve(HDC hdc) {
   if (!hdc) return {};
-  if (WindowFromDC(hdc)) return Target{static_cast<cairo_t*>(Win32DcCairo(hdc)), 0, 0};
+  if (WindowFromDC(hdc)) return Target{GetWindowCairo(hdc), 0, 0};
   auto* dc = reinterpret_cast<CairoDc*>(hdc);
   if (dc->magic != kCairoDcMagic) return {};
   return Target{dc->cr, dc->originX, dc->originY};
