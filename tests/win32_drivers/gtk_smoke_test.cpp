@@ -264,9 +264,44 @@ TEST_F(GtkDriverTest, DialogsServeSendsAndDisableTheirParent) {
   DestroyWindow(owner);
 }
 
-void OfferOneFile(GtkWidget*, GdkDragContext*, GtkSelectionData* data, guint, guint, gpointer) {
-  gchar* uris[] = {const_cast<gchar*>("file:///tmp/%E5%9B%BE%20one.png"), nullptr};
+// What a drag source offers and learns of its drag.
+struct SourceSide {
+  const char* uri = nullptr;
+  bool ended = false;
+  GdkDragAction action = (GdkDragAction)0;
+};
+
+void OfferUri(GtkWidget*, GdkDragContext*, GtkSelectionData* data, guint, guint, SourceSide* side) {
+  gchar* uris[] = {const_cast<gchar*>(side->uri), nullptr};
   gtk_selection_data_set_uris(data, uris);
+}
+
+void NoteEnd(GtkWidget*, GdkDragContext* ctx, SourceSide* side) {
+  side->action = gdk_drag_context_get_selected_action(ctx);
+  side->ended = true;
+}
+
+// A borderless GTK window at 600,100 (100x100) in the same display that offers
+// side->uri by drag with the given actions; the caller waits until it is mapped.
+GtkWidget* ShowDragSource(SourceSide* side, GdkDragAction actions) {
+  GtkWidget* source = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  gtk_window_set_decorated(GTK_WINDOW(source), FALSE);
+  gtk_window_move(GTK_WINDOW(source), 600, 100);
+  gtk_window_set_default_size(GTK_WINDOW(source), 100, 100);
+  static const GtkTargetEntry uriList = {const_cast<gchar*>("text/uri-list"), 0, 0};
+  gtk_drag_source_set(source, GDK_BUTTON1_MASK, &uriList, 1, actions);
+  g_signal_connect(source, "drag-data-get", G_CALLBACK(OfferUri), side);
+  g_signal_connect(source, "drag-end", G_CALLBACK(NoteEnd), side);
+  gtk_widget_show(source);
+  return source;
+}
+
+// xdotool drags from the source of ShowDragSource onto a window at 100,100
+// and lets go at 210,210 on the screen; the process id, or -1.
+pid_t DragSourceOntoTarget() {
+  return Spawn({test_x11::kXdotool, "mousemove", "650", "150", "sleep", "0.2", "mousedown", "1", "sleep", "0.2",
+                "mousemove", "660", "160", "sleep", "0.2", "mousemove", "200", "200", "sleep", "0.3", "mousemove",
+                "210", "210", "sleep", "0.3", "mouseup", "1"});
 }
 
 // A GTK drag source in the same display offering one file, dragged by xdotool
@@ -274,19 +309,12 @@ void OfferOneFile(GtkWidget*, GdkDragContext*, GtkSelectionData* data, guint, gu
 TEST_F(GtkDriverTest, FilesDraggedFromAnotherWindowArriveAsWmDropFiles) {
   HWND target = Make(L"target", 100, 100, 200, 200);
   DragAcceptFiles(target, TRUE);
-  GtkWidget* source = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-  gtk_window_set_decorated(GTK_WINDOW(source), FALSE);
-  gtk_window_move(GTK_WINDOW(source), 600, 100);
-  gtk_window_set_default_size(GTK_WINDOW(source), 100, 100);
-  static const GtkTargetEntry uriList = {const_cast<gchar*>("text/uri-list"), 0, 0};
-  gtk_drag_source_set(source, GDK_BUTTON1_MASK, &uriList, 1, GDK_ACTION_COPY);
-  g_signal_connect(source, "drag-data-get", G_CALLBACK(OfferOneFile), nullptr);
-  gtk_widget_show(source);
+  SourceSide side;
+  side.uri = "file:///tmp/%E5%9B%BE%20one.png";
+  GtkWidget* source = ShowDragSource(&side, GDK_ACTION_COPY);
   g_clicks.clear();
   ASSERT_TRUE(PumpUntil([&] { return gtk_widget_get_mapped(source); }));
-  pid_t drag = Spawn({"/usr/bin/xdotool", "mousemove", "650", "150", "sleep", "0.2", "mousedown", "1", "sleep",
-                      "0.2", "mousemove", "660", "160", "sleep", "0.2", "mousemove", "200", "200", "sleep", "0.3",
-                      "mousemove", "210", "210", "sleep", "0.3", "mouseup", "1"});
+  pid_t drag = DragSourceOntoTarget();
   ASSERT_GT(drag, 0);
   auto dropped = [&] {
     for (auto& c : g_clicks)
@@ -333,23 +361,6 @@ struct LinkTarget : CountedDropTarget {
   std::vector<DroppedFiles> entered, dropped;
 };
 
-// What a drag source learnt of its drag.
-struct SourceSide {
-  const char* uri = nullptr;
-  bool ended = false;
-  GdkDragAction action = (GdkDragAction)0;
-};
-
-void OfferUri(GtkWidget*, GdkDragContext*, GtkSelectionData* data, guint, guint, SourceSide* side) {
-  gchar* uris[] = {const_cast<gchar*>(side->uri), nullptr};
-  gtk_selection_data_set_uris(data, uris);
-}
-
-void NoteEnd(GtkWidget*, GdkDragContext* ctx, SourceSide* side) {
-  side->action = gdk_drag_context_get_selected_action(ctx);
-  side->ended = true;
-}
-
 // A source offering copy, link and move, as file managers and browsers do,
 // dragged by xdotool onto a window with a drop target: files arrive and show
 // the link effect; a web link arrives as data without files, which the target
@@ -367,22 +378,11 @@ TEST_F(GtkDriverTest, DragsShowTheTargetsLinkEffectAndLinksArriveWithoutFiles) {
     HWND window = Make(L"target", 100, 100, 200, 200);
     LinkTarget target;
     ASSERT_EQ(RegisterDragDrop(window, &target), S_OK);
-    GtkWidget* source = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-    gtk_window_set_decorated(GTK_WINDOW(source), FALSE);
-    gtk_window_move(GTK_WINDOW(source), 600, 100);
-    gtk_window_set_default_size(GTK_WINDOW(source), 100, 100);
-    static const GtkTargetEntry uriList = {const_cast<gchar*>("text/uri-list"), 0, 0};
-    gtk_drag_source_set(source, GDK_BUTTON1_MASK, &uriList, 1,
-                        (GdkDragAction)(GDK_ACTION_COPY | GDK_ACTION_LINK | GDK_ACTION_MOVE));
     SourceSide side;
     side.uri = c.uri;
-    g_signal_connect(source, "drag-data-get", G_CALLBACK(OfferUri), &side);
-    g_signal_connect(source, "drag-end", G_CALLBACK(NoteEnd), &side);
-    gtk_widget_show(source);
+    GtkWidget* source = ShowDragSource(&side, (GdkDragAction)(GDK_ACTION_COPY | GDK_ACTION_LINK | GDK_ACTION_MOVE));
     ASSERT_TRUE(PumpUntil([&] { return gtk_widget_get_mapped(source); }));
-    pid_t drag = Spawn({"/usr/bin/xdotool", "mousemove", "650", "150", "sleep", "0.2", "mousedown", "1", "sleep",
-                        "0.2", "mousemove", "660", "160", "sleep", "0.2", "mousemove", "200", "200", "sleep", "0.3",
-                        "mousemove", "210", "210", "sleep", "0.3", "mouseup", "1"});
+    pid_t drag = DragSourceOntoTarget();
     ASSERT_GT(drag, 0);
     bool ended = PumpUntil([&] { return side.ended; });
     waitpid(drag, nullptr, 0);
