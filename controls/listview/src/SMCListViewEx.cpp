@@ -226,16 +226,9 @@ void SMCListViewEx::OnLButtonRelease(POINT pt, int hit, LPARAM lParam) {
 
 void SMCListViewEx::UpdateHover(int hit, WPARAM keys, LPARAM lParam) {
   if (hit == hover_) return;
-  const int old = hover_;
-  hover_ = hit;
-  if (SItemPanel* p = GetItemPanel(old)) {
-    p->ModifyState(0, WndState_Hover, TRUE);
-    p->DoFrameEvent(WM_MOUSELEAVE, 0, 0);
-  }
-  if (SItemPanel* p = GetItemPanel(hit)) {
-    p->ModifyState(WndState_Hover, 0, TRUE);
-    p->DoFrameEvent(WM_MOUSEHOVER, keys, lParam);
-  }
+  SetHoverItem(hit, WM_MOUSEMOVE, keys, lParam);
+  // The toolkit's list only marks the new row; this one also tells its panel.
+  if (SItemPanel* p = GetItemPanel(hit)) p->DoFrameEvent(WM_MOUSEHOVER, keys, lParam);
 }
 
 bool SMCListViewEx::OnMouseInput(UINT msg, WPARAM wParam, LPARAM lParam) {
