@@ -144,8 +144,7 @@ void SMCListViewEx::EndBand() {
   if (IMultiSelectAdapter* multi = Multi()) multi->EndBandSelect();
 }
 
-void SMCListViewEx::OnLButtonDownKeys(WPARAM keys, POINT pt, int hit, bool* ended) {
-  *ended = false;
+bool SMCListViewEx::OnLButtonDownKeys(WPARAM keys, POINT pt, int hit) {
   IMultiSelectAdapter* multi = Multi();
   if (keys == MK_LBUTTON) {
     if (hit < 0) {
@@ -160,15 +159,16 @@ void SMCListViewEx::OnLButtonDownKeys(WPARAM keys, POINT pt, int hit, bool* ende
     }
   } else if (keys == MK_SHIFT || keys == (MK_SHIFT | MK_LBUTTON)) {
     if (hit >= 0 && multi) multi->SelectItemsTo(hit);
-    *ended = true;
+    return true;
   } else if (keys == MK_CONTROL || keys == (MK_CONTROL | MK_LBUTTON)) {
     if (hit >= 0 && multi) {
       multi->ToggleItemSelected(hit);
-      if (SItemPanel* p = GetItemPanel(hit))
-        p->ModifyState(multi->IsItemSelected(hit) ? WndState_Check : 0, multi->IsItemSelected(hit) ? 0 : WndState_Check, TRUE);
+      const bool selected = multi->IsItemSelected(hit);
+      if (SItemPanel* p = GetItemPanel(hit)) p->ModifyState(selected ? WndState_Check : 0, selected ? 0 : WndState_Check, TRUE);
     }
-    *ended = true;
+    return true;
   }
+  return false;
 }
 
 void SMCListViewEx::OnBandMove(POINT pt, int hit) {
@@ -220,7 +220,7 @@ void SMCListViewEx::OnLButtonRelease(POINT pt, int hit, LPARAM lParam) {
     Invalidate();
   }
   if (bandActive_) EndBand();
-  if (capturePanel_) capturePanel_ = nullptr;
+  capturePanel_ = nullptr;
   ReleaseCapture();
 }
 
@@ -231,19 +231,17 @@ void SMCListViewEx::UpdateHover(int hit, WPARAM keys, LPARAM lParam) {
   if (SItemPanel* p = GetItemPanel(hit)) p->DoFrameEvent(WM_MOUSEHOVER, keys, lParam);
 }
 
-bool SMCListViewEx::OnMouseInput(UINT msg, WPARAM wParam, LPARAM lParam) {
+void SMCListViewEx::OnMouseInput(UINT msg, WPARAM wParam, LPARAM lParam) {
   const POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
   // The scroll bars take the mouse unless a band or a drag holds it.
   if (!bandActive_ && !dragActive_ && !capturePanel_ && OnSbMouse(msg, wParam, pt)) {
     if (msg == WM_MOUSEMOVE) UpdateHover(-1, wParam, lParam);
-    return true;
+    return;
   }
   if (msg == WM_LBUTTONDOWN || msg == WM_RBUTTONDOWN) SetFocus();
   const int hit = HitTest(pt);
   if (msg == WM_LBUTTONDOWN) {
-    bool ended = false;
-    OnLButtonDownKeys(wParam, pt, hit, &ended);
-    if (ended) return true;
+    if (OnLButtonDownKeys(wParam, pt, hit)) return;
   } else if (msg == WM_MOUSEMOVE && wParam == MK_LBUTTON) {
     if (bandActive_) OnBandMove(pt, hit);
     else if (dragActive_) OnDragMove(pt, hit);
@@ -256,7 +254,6 @@ bool SMCListViewEx::OnMouseInput(UINT msg, WPARAM wParam, LPARAM lParam) {
   UpdateHover(hit, wParam, lParam);
   if (hit < 0 && (msg == WM_LBUTTONDOWN || msg == WM_RBUTTONDOWN || msg == WM_MBUTTONDOWN)) SetSel(-1);
   if (target) target->DoFrameEvent(msg, wParam, lParam);
-  return true;
 }
 
 BOOL SMCListViewEx::ProcessSwndMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) {

@@ -87,9 +87,9 @@ class SMCListViewEx : public SMCListView {
 
   IMultiSelectAdapter* Multi() const { return dynamic_cast<IMultiSelectAdapter*>(adapter_); }
   bool IsSelected(int row) const;
-  // Mouse input; true when the message ended in a selection step.
-  bool OnMouseInput(UINT msg, WPARAM wParam, LPARAM lParam);
-  void OnLButtonDownKeys(WPARAM keys, POINT pt, int hit, bool* ended);
+  void OnMouseInput(UINT msg, WPARAM wParam, LPARAM lParam);
+  // True when the press ended in a selection step (Shift or Ctrl).
+  bool OnLButtonDownKeys(WPARAM keys, POINT pt, int hit);
   void OnBandMove(POINT pt, int hit);
   void OnDragMove(POINT pt, int hit);
   void OnLButtonRelease(POINT pt, int hit, LPARAM lParam);
