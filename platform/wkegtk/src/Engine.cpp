@@ -1,8 +1,6 @@
 // Views: an off-screen GTK window per view with the page widget inside,
 // rendered without hardware acceleration; each repaint is copied into an
 // image of our own that the view's device context draws from.
-#include <glib/gstdio.h>
-
 #include <algorithm>
 #include <map>
 #include <set>

@@ -1,7 +1,6 @@
 // Native functions for the page's script. A bound name becomes a page
 // function that posts its arguments (as texts) to a script-message handler;
 // the handler calls the native function at once, on this thread.
-#include <deque>
 #include <vector>
 
 #include "WkeView.h"
