@@ -5,11 +5,9 @@
 
 #include "EngineFixture.h"
 #include "PageServer.h"
+#include "win32/messages.h"
 
 namespace {
-
-constexpr unsigned kMouseMove = 0x0200, kLeftDown = 0x0201, kLeftUp = 0x0202;
-constexpr unsigned kVkBack = 0x08, kVkReturn = 0x0D;
 
 // A blue link at (0,0)-(100,50) that calls adClick; adStatus('x') turns the
 // page green; a text field at (10,100)-(170,130) reports its value on Enter.
@@ -36,9 +34,9 @@ jsValue AdClick(jsExecState es, void* param) {
 }
 
 void Click(wkeWebView view, int x, int y) {
-  wke::wkeFireMouseEvent(view, kMouseMove, x, y, 0);
-  EXPECT_TRUE(wke::wkeFireMouseEvent(view, kLeftDown, x, y, 0x01));
-  EXPECT_TRUE(wke::wkeFireMouseEvent(view, kLeftUp, x, y, 0));
+  wke::wkeFireMouseEvent(view, WM_MOUSEMOVE, x, y, 0);
+  EXPECT_TRUE(wke::wkeFireMouseEvent(view, WM_LBUTTONDOWN, x, y, MK_LBUTTON));
+  EXPECT_TRUE(wke::wkeFireMouseEvent(view, WM_LBUTTONUP, x, y, 0));
 }
 
 class EngineInput : public EngineTest {
@@ -76,11 +74,11 @@ TEST_F(EngineInput, ClickOnTheLinkCallsTheNativeFunctionAndRunScriptChangesThePa
 TEST_F(EngineInput, CursorFollowsWhatIsUnderTheMouse) {
   wkeWebView view = OpenAdPage();
   ASSERT_NE(view, nullptr);
-  wke::wkeFireMouseEvent(view, kMouseMove, 50, 25, 0);
+  wke::wkeFireMouseEvent(view, WM_MOUSEMOVE, 50, 25, 0);
   ASSERT_TRUE(PumpUntil([&] { return wke::wkeGetCursorInfoType(view) == 2; }));  // the hand
-  wke::wkeFireMouseEvent(view, kMouseMove, 80, 115, 0);
+  wke::wkeFireMouseEvent(view, WM_MOUSEMOVE, 80, 115, 0);
   ASSERT_TRUE(PumpUntil([&] { return wke::wkeGetCursorInfoType(view) == 3; }));  // the text beam
-  wke::wkeFireMouseEvent(view, kMouseMove, 190, 70, 0);
+  wke::wkeFireMouseEvent(view, WM_MOUSEMOVE, 190, 70, 0);
   ASSERT_TRUE(PumpUntil([&] { return wke::wkeGetCursorInfoType(view) == 0; }));  // the arrow
 }
 
@@ -97,11 +95,11 @@ TEST_F(EngineInput, TypedKeysReachTheFocusedFieldAndTheCaretLiesOverIt) {
   EXPECT_EQ(caret.h, 30);
 
   for (wchar_t c : std::wstring(L"ab字")) EXPECT_TRUE(wke::wkeFireKeyPressEvent(view, c, 0, false));
-  EXPECT_TRUE(wke::wkeFireKeyDownEvent(view, kVkBack, 0, false));
-  EXPECT_TRUE(wke::wkeFireKeyUpEvent(view, kVkBack, 0, false));
+  EXPECT_TRUE(wke::wkeFireKeyDownEvent(view, VK_BACK, 0, false));
+  EXPECT_TRUE(wke::wkeFireKeyUpEvent(view, VK_BACK, 0, false));
   EXPECT_FALSE(wke::wkeFireKeyPressEvent(view, 0x08, 0, false));  // came as its key already
   EXPECT_TRUE(wke::wkeFireKeyPressEvent(view, L'c', 0, false));
-  EXPECT_TRUE(wke::wkeFireKeyDownEvent(view, kVkReturn, 0, false));
+  EXPECT_TRUE(wke::wkeFireKeyDownEvent(view, VK_RETURN, 0, false));
   ASSERT_TRUE(PumpUntil([&] { return !calls_.seen.empty(); }));
   EXPECT_EQ(calls_.seen[0][0], L"value");
   EXPECT_EQ(calls_.seen[0][1], L"abc");

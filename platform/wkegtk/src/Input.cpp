@@ -3,17 +3,10 @@
 #include <gdk/gdkkeysyms.h>
 
 #include "WkeView.h"
+#include "win32/messages.h"
 
 namespace wkegtk {
 namespace {
-
-// Window-message numbers and key flags the program passes.
-constexpr unsigned kMouseMove = 0x0200;
-constexpr unsigned kLeftDown = 0x0201, kLeftUp = 0x0202, kLeftDouble = 0x0203;
-constexpr unsigned kRightDown = 0x0204, kRightUp = 0x0205, kRightDouble = 0x0206;
-constexpr unsigned kMiddleDown = 0x0207, kMiddleUp = 0x0208, kMiddleDouble = 0x0209;
-constexpr unsigned kFlagLeft = 0x01, kFlagRight = 0x02, kFlagShift = 0x04, kFlagControl = 0x08,
-                   kFlagMiddle = 0x10;
 
 // Cursor kinds the program maps to its cursors.
 constexpr int kCursorArrow = 0, kCursorHand = 2, kCursorBeam = 3;
@@ -22,11 +15,11 @@ guint32 Now() { return static_cast<guint32>(g_get_monotonic_time() / 1000); }
 
 guint State(unsigned flags) {
   guint state = 0;
-  if (flags & kFlagLeft) state |= GDK_BUTTON1_MASK;
-  if (flags & kFlagMiddle) state |= GDK_BUTTON2_MASK;
-  if (flags & kFlagRight) state |= GDK_BUTTON3_MASK;
-  if (flags & kFlagShift) state |= GDK_SHIFT_MASK;
-  if (flags & kFlagControl) state |= GDK_CONTROL_MASK;
+  if (flags & MK_LBUTTON) state |= GDK_BUTTON1_MASK;
+  if (flags & MK_MBUTTON) state |= GDK_BUTTON2_MASK;
+  if (flags & MK_RBUTTON) state |= GDK_BUTTON3_MASK;
+  if (flags & MK_SHIFT) state |= GDK_SHIFT_MASK;
+  if (flags & MK_CONTROL) state |= GDK_CONTROL_MASK;
   return state;
 }
 
@@ -68,26 +61,27 @@ void Button(GdkWindow* window, GdkEventType type, guint button, int x, int y, un
 // Keys that stand for no text: editing, moving, modifiers and function keys.
 guint KeyvalForVirtualKey(unsigned vk) {
   switch (vk) {
-    case 0x08: return GDK_KEY_BackSpace;
-    case 0x09: return GDK_KEY_Tab;
-    case 0x0D: return GDK_KEY_Return;
-    case 0x10: return GDK_KEY_Shift_L;
-    case 0x11: return GDK_KEY_Control_L;
-    case 0x12: return GDK_KEY_Alt_L;
-    case 0x1B: return GDK_KEY_Escape;
-    case 0x21: return GDK_KEY_Page_Up;
-    case 0x22: return GDK_KEY_Page_Down;
-    case 0x23: return GDK_KEY_End;
-    case 0x24: return GDK_KEY_Home;
-    case 0x25: return GDK_KEY_Left;
-    case 0x26: return GDK_KEY_Up;
-    case 0x27: return GDK_KEY_Right;
-    case 0x28: return GDK_KEY_Down;
-    case 0x2D: return GDK_KEY_Insert;
-    case 0x2E: return GDK_KEY_Delete;
+    case VK_BACK: return GDK_KEY_BackSpace;
+    case VK_TAB: return GDK_KEY_Tab;
+    case VK_RETURN: return GDK_KEY_Return;
+    case VK_SHIFT: return GDK_KEY_Shift_L;
+    case VK_CONTROL: return GDK_KEY_Control_L;
+    case VK_MENU: return GDK_KEY_Alt_L;
+    case VK_ESCAPE: return GDK_KEY_Escape;
+    case VK_PRIOR: return GDK_KEY_Page_Up;
+    case VK_NEXT: return GDK_KEY_Page_Down;
+    case VK_END: return GDK_KEY_End;
+    case VK_HOME: return GDK_KEY_Home;
+    case VK_LEFT: return GDK_KEY_Left;
+    case VK_UP: return GDK_KEY_Up;
+    case VK_RIGHT: return GDK_KEY_Right;
+    case VK_DOWN: return GDK_KEY_Down;
+    case VK_INSERT: return GDK_KEY_Insert;
+    case VK_DELETE: return GDK_KEY_Delete;
     default: break;
   }
-  if (vk >= 0x70 && vk <= 0x7B) return GDK_KEY_F1 + (vk - 0x70);
+  // F1 to F12.
+  if (vk >= VK_F1 && vk < VK_F1 + 12) return GDK_KEY_F1 + (vk - VK_F1);
   return 0;
 }
 
@@ -148,7 +142,7 @@ WKE_EXPORT bool wkeFireMouseEvent(wkeWebView handle, unsigned int message, int x
   GdkWindow* window = PageWindow(FromHandle(handle));
   if (!window) return false;
   switch (message) {
-    case kMouseMove: {
+    case WM_MOUSEMOVE: {
       GdkEvent* event = gdk_event_new(GDK_MOTION_NOTIFY);
       event->motion.time = Now();
       event->motion.x = event->motion.x_root = x;
@@ -157,17 +151,17 @@ WKE_EXPORT bool wkeFireMouseEvent(wkeWebView handle, unsigned int message, int x
       Deliver(event, window, Pointer());
       return true;
     }
-    case kLeftDown: Button(window, GDK_BUTTON_PRESS, 1, x, y, flags); return true;
-    case kMiddleDown: Button(window, GDK_BUTTON_PRESS, 2, x, y, flags); return true;
-    case kRightDown: Button(window, GDK_BUTTON_PRESS, 3, x, y, flags); return true;
-    case kLeftUp: Button(window, GDK_BUTTON_RELEASE, 1, x, y, flags); return true;
-    case kMiddleUp: Button(window, GDK_BUTTON_RELEASE, 2, x, y, flags); return true;
-    case kRightUp: Button(window, GDK_BUTTON_RELEASE, 3, x, y, flags); return true;
+    case WM_LBUTTONDOWN: Button(window, GDK_BUTTON_PRESS, 1, x, y, flags); return true;
+    case WM_MBUTTONDOWN: Button(window, GDK_BUTTON_PRESS, 2, x, y, flags); return true;
+    case WM_RBUTTONDOWN: Button(window, GDK_BUTTON_PRESS, 3, x, y, flags); return true;
+    case WM_LBUTTONUP: Button(window, GDK_BUTTON_RELEASE, 1, x, y, flags); return true;
+    case WM_MBUTTONUP: Button(window, GDK_BUTTON_RELEASE, 2, x, y, flags); return true;
+    case WM_RBUTTONUP: Button(window, GDK_BUTTON_RELEASE, 3, x, y, flags); return true;
     // GDK tells a double click as a press followed by a double press.
-    case kLeftDouble:
-    case kMiddleDouble:
-    case kRightDouble: {
-      guint button = message == kLeftDouble ? 1 : message == kMiddleDouble ? 2 : 3;
+    case WM_LBUTTONDBLCLK:
+    case WM_MBUTTONDBLCLK:
+    case WM_RBUTTONDBLCLK: {
+      guint button = message == WM_LBUTTONDBLCLK ? 1 : message == WM_MBUTTONDBLCLK ? 2 : 3;
       Button(window, GDK_BUTTON_PRESS, button, x, y, flags);
       Button(window, GDK_2BUTTON_PRESS, button, x, y, flags);
       return true;
@@ -210,9 +204,7 @@ WKE_EXPORT bool wkeFireKeyPressEvent(wkeWebView handle, unsigned int charCode, u
 }
 
 WKE_EXPORT void wkeSetFocus(wkeWebView handle) {
-  View* view = FromHandle(handle);
-  if (!view || !view->web) return;
-  Focus(view, true);
+  if (View* view = FromHandle(handle); view && view->web) Focus(view, true);
 }
 
 WKE_EXPORT void wkeKillFocus(wkeWebView handle) {
