@@ -1,8 +1,10 @@
-// Views that go while their page loads, and the engine's shutdown.
+// Views that go while their page loads, the engine's shutdown, and where
+// cookies and local storage are kept.
+#include <filesystem>
+
 #include "EngineFixture.h"
 #include "PageServer.h"
-
-#include <filesystem>
+#include "win32/messages.h"
 
 namespace {
 
@@ -15,7 +17,7 @@ TEST_F(EngineLifetime, ViewDestroyedWhileLoadingLeavesTheOthersWorking) {
   Close(gone);
   // Calls on a handle that is gone are refused.
   EXPECT_EQ(wke::wkeGetViewDC(gone), nullptr);
-  EXPECT_FALSE(wke::wkeFireMouseEvent(gone, 0x0201, 1, 1, 1));
+  EXPECT_FALSE(wke::wkeFireMouseEvent(gone, WM_LBUTTONDOWN, 1, 1, MK_LBUTTON));
 
   wkeWebView stays = Open(server.Url("/red"), 100, 100);
   ASSERT_TRUE(PumpUntil([&] { return Pixel(stays, 50, 50) == kRed; }));
@@ -28,12 +30,8 @@ TEST_F(EngineLifetime, ShutdownFreesLiveViewsAndRunsAgainWithNoViewLeft) {
   views_.clear();
   wke::wkeShutdown();
   EXPECT_EQ(wke::wkeGetViewDC(view), nullptr);
-  wke::wkeShutdown();                      // nothing left to free
+  wke::wkeShutdown();  // nothing left to free
 }
-
-}  // namespace
-
-namespace {
 
 using EngineStorage = EngineTest;
 
