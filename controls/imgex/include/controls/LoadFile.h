@@ -20,7 +20,6 @@ class CLoadFile : public ITask {
 
   CLoadFile(const SStringW& url, HWND host, std::shared_ptr<CASyncBitmap> bitmap)
       : host_(host), url_(url), bitmap_(std::move(bitmap)) {}
-  ~CLoadFile() = default;
 
   // Downloads, hands a complete 2xx answer to the picture, marks it
   // delivered and posts WM_ASYNC_IMAGE. A failed, cancelled, non-2xx or
