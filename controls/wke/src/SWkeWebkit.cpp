@@ -113,7 +113,7 @@ BOOL SWkeWebkit::ProcessSwndMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRES
                                      : wke::wkeFireKeyPressEvent;
       const UINT flags = HIWORD(lParam) & kKeyFlagsMask;
       if (view_ && fire && fire(view_, static_cast<unsigned int>(wParam), flags, false)) return TRUE;
-      return SWindow::ProcessSwndMessage(msg, wParam, lParam, result);
+      break;
     }
     case WM_IME_STARTCOMPOSITION:
       OnImeStartComposition();
@@ -128,14 +128,9 @@ BOOL SWkeWebkit::ProcessSwndMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRES
     default:
       break;
   }
-  if (msg >= WM_MOUSEMOVE && msg <= WM_MBUTTONDBLCLK) {
-    if (OnMouse(msg, wParam, lParam)) return TRUE;
-    return SWindow::ProcessSwndMessage(msg, wParam, lParam, result);
-  }
-  if (msg == WM_MOUSEWHEEL) {
-    if (OnWheel(wParam, lParam)) return TRUE;
-    return SWindow::ProcessSwndMessage(msg, wParam, lParam, result);
-  }
+  // Input the page leaves goes on to the window.
+  if (msg >= WM_MOUSEMOVE && msg <= WM_MBUTTONDBLCLK && OnMouse(msg, wParam, lParam)) return TRUE;
+  if (msg == WM_MOUSEWHEEL && OnWheel(wParam, lParam)) return TRUE;
   return SWindow::ProcessSwndMessage(msg, wParam, lParam, result);
 }
 
