@@ -11,6 +11,7 @@
 namespace wkegtk {
 namespace {
 
+// True once GTK runs on a display; without one no view is made.
 bool g_ready = false;
 std::set<View*> g_views;
 // One web context per storage folder; views without one share an ephemeral context.
@@ -96,8 +97,6 @@ void FreeView(View* view) {
 
 }  // namespace
 
-bool Ready() { return g_ready; }
-
 View* FromHandle(wkeWebView handle) {
   auto* view = reinterpret_cast<View*>(handle);
   return view && g_views.count(view) ? view : nullptr;
@@ -161,9 +160,8 @@ WKE_EXPORT void wkeDestroyWebView(wkeWebView handle) {
   FreeView(view);
 }
 
-WKE_EXPORT void wkeSetHandle(wkeWebView handle, HWND wnd) {
-  if (View* view = FromHandle(handle)) view->host = wnd;
-}
+// Views render off-screen and never need the program's window.
+WKE_EXPORT void wkeSetHandle(wkeWebView, HWND) {}
 
 WKE_EXPORT void wkeSetNavigationToNewWindowEnable(wkeWebView handle, bool enable) {
   if (View* view = FromHandle(handle)) view->newWindows = enable;

@@ -16,7 +16,6 @@ struct View {
   GtkWidget* offscreen = nullptr;  // GtkOffscreenWindow holding the page at view size
   WebKitWebView* web = nullptr;    // made at the first load, once the storage folder is known
   WebKitUserContentManager* content = nullptr;
-  HWND host = nullptr;
   int width = 1;
   int height = 1;
   // The rendering handed out by wkeGetViewDC: our own image with per-pixel alpha.
@@ -33,8 +32,6 @@ struct View {
 };
 
 View* FromHandle(wkeWebView handle);
-// True once GTK runs on a display; without one no view is made.
-bool Ready();
 // Makes the page widget of `view` when it has none yet.
 void EnsureWebView(View* view);
 // The script side of a new view: its message handlers and user scripts.
