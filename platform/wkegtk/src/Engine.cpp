@@ -3,7 +3,6 @@
 // image of our own that the view's device context draws from.
 #include <algorithm>
 #include <map>
-#include <set>
 
 #include "WkeView.h"
 #include "win32/gdi.h"
@@ -96,6 +95,8 @@ void FreeView(View* view) {
 }
 
 }  // namespace
+
+const std::set<View*>& Views() { return g_views; }
 
 View* FromHandle(wkeWebView handle) {
   auto* view = reinterpret_cast<View*>(handle);

@@ -17,7 +17,6 @@ struct Binding {
   void* param;
 };
 std::vector<Binding> g_bindings;
-std::vector<View*> g_attached;
 
 // What one native call sees through jsArg and jsToStringW.
 struct ExecState {
@@ -120,11 +119,9 @@ void AttachScripts(View* view) {
   g_signal_connect(view->content, "script-message-received::lumivexCaret", G_CALLBACK(OnCaret), view);
   AddScript(view, kCaretScript);
   for (const Binding& b : g_bindings) AddScript(view, BindingScript(b.name));
-  g_attached.push_back(view);
 }
 
 void DetachScripts(View* view) {
-  std::erase(g_attached, view);
   if (!view->content) return;
   g_signal_handlers_disconnect_by_data(view->content, view);
   webkit_user_content_manager_unregister_script_message_handler(view->content, kCallChannel);
@@ -150,7 +147,7 @@ WKE_EXPORT void wkeJsBindFunction(const char* name, wkeJsNativeFunction fn, void
     }
   g_bindings.push_back(Binding{name, fn, param});
   const std::string script = BindingScript(name);
-  for (View* view : g_attached) {
+  for (View* view : Views()) {
     AddScript(view, script);
     RunScript(view, script);
   }

@@ -6,6 +6,7 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <set>
 #include <string>
 
 #include "wke/wke.h"
@@ -32,6 +33,8 @@ struct View {
 };
 
 View* FromHandle(wkeWebView handle);
+// Every live view.
+const std::set<View*>& Views();
 // Makes the page widget of `view` when it has none yet.
 void EnsureWebView(View* view);
 // The script side of a new view: its message handlers and user scripts.
