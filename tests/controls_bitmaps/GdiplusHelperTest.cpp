@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "../controls_anim/TestPictures.h"
+#include "../support/soui_test_app.h"
 #include "controls/GdiplusHelper.h"
-#include "soui/SApp.h"
 
 using namespace Gdiplus;
 
@@ -19,10 +19,7 @@ class BitmapHelpers : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(StartGdiplus());
-    SOUI::IRenderFactory* rf = nullptr;
-    SOUI::CreateRenderFactory(&rf);
-    app = std::make_unique<SOUI::SApplication>(rf, nullptr);
-    rf->Release();
+    app = std::make_unique<TestSouiApp>();
   }
   void TearDown() override {
     app.reset();
@@ -49,7 +46,7 @@ class BitmapHelpers : public ::testing::Test {
     return px;
   }
 
-  std::unique_ptr<SOUI::SApplication> app;
+  std::unique_ptr<TestSouiApp> app;
 };
 
 struct Released {
@@ -80,7 +77,7 @@ TEST_F(BitmapHelpers, RoundTripThroughTheLibraryKeepsEveryPremultipliedByte) {
   const int w = 16, h = static_cast<int>(px.size()) / w;
   RenderBitmap original(nullptr);
   SOUI::IBitmap* created = nullptr;
-  ASSERT_TRUE(app->GetRenderFactory()->CreateBitmap(&created));
+  ASSERT_TRUE((*app)->GetRenderFactory()->CreateBitmap(&created));
   original.reset(created);
   ASSERT_EQ(S_OK, original->Init(w, h, px.data()));
 

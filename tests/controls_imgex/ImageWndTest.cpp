@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <thread>
 
 #include "../controls_anim/TestPictures.h"
@@ -63,15 +64,10 @@ class ImageWnd : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(StartGdiplus());
-    IRenderFactory* rf = nullptr;
-    CreateRenderFactory(&rf);
-    app = new SApplication(rf, nullptr);
-    rf->Release();
+    app = testApp.emplace().Get();
     app->RegisterWindowClass<SImageWndEx>();
-    res = new MemResProvider();
-    res->Add(L"PNG", L"wide", MakePng(100, 50, 0, 200, 0, 255));
-    res->Add(L"PNG", L"tall", MakePng(50, 100, 0, 200, 0, 255));
-    app->AddResProvider(res, nullptr);
+    testApp->Mem()->Add(L"PNG", L"wide", MakePng(100, 50, 0, 200, 0, 255));
+    testApp->Mem()->Add(L"PNG", L"tall", MakePng(50, 100, 0, 200, 0, 255));
     pugi::xml_document skins;
     ASSERT_TRUE(skins.load_string(
         "<skin><imglist name=\"skin.wide\" src=\"png:wide\"/><imglist name=\"skin.tall\" src=\"png:tall\"/></skin>"));
@@ -85,8 +81,7 @@ class ImageWnd : public ::testing::Test {
   }
   void TearDown() override {
     container.SetRoot(nullptr);
-    res->Release();
-    delete app;
+    testApp.reset();
     StopGdiplus();
   }
   // A control of 40 x 40 at (10, 10) with the given attributes.
@@ -129,8 +124,8 @@ class ImageWnd : public ::testing::Test {
   }
   static uint32_t At(IRenderTarget* rt, int x, int y) { return PixelOf(rt->GetCurrentBitmap(), x, y); }
 
+  std::optional<TestSouiApp> testApp;
   SApplication* app = nullptr;
-  MemResProvider* res = nullptr;
   Host host;
   HostedContainer container;
   SWindow* root = nullptr;
