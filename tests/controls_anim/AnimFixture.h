@@ -36,10 +36,7 @@ class AnimFixture : public ::testing::Test {
     app->RegisterWindowClass<SOUI::SGifPlayer>();
     res = new MemResProvider();
     app->AddResProvider(res, nullptr);
-    root = new SOUI::SWindow();
-    container.SetRoot(root);
-    root->Release();
-    root->Move(RECT{0, 0, 100, 100});
+    root = SetPlainRoot(container, RECT{0, 0, 100, 100});
   }
   void TearDown() override {
     container.SetRoot(nullptr);

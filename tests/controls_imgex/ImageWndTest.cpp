@@ -73,10 +73,7 @@ class ImageWnd : public ::testing::Test {
         "<skin><imglist name=\"skin.wide\" src=\"png:wide\"/><imglist name=\"skin.tall\" src=\"png:tall\"/></skin>"));
     app->GetSkinPool().LoadSkins(skins.first_child().first_child(), app->GetFactoryMgr());
     container.host = host.hwnd;
-    root = new SWindow();
-    container.SetRoot(root);
-    root->Release();
-    root->Move(RECT{0, 0, 100, 100});
+    root = SetPlainRoot(container, RECT{0, 0, 100, 100});
     Host::notices = 0;
   }
   void TearDown() override {

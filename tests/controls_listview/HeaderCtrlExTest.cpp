@@ -37,10 +37,7 @@ class HeaderCtrlExTest : public ::testing::Test {
     skin = new RecordingSkin(L"div");
     (*app)->GetSkinPool().AddSkin(skin);
     skin->Release();
-    root = new SWindow();
-    container.SetRoot(root);
-    root->Release();
-    root->Move(RECT{0, 0, 1000, 100});
+    root = SetPlainRoot(container, RECT{0, 0, 1000, 100});
   }
   void TearDown() override {
     container.SetRoot(nullptr);

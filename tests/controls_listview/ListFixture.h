@@ -72,10 +72,7 @@ class ListFixture : public ::testing::Test {
     app = std::make_unique<TestSouiApp>();
     (*app)->RegisterWindowClass<SOUI::SHeaderCtrlEx>();
     (*app)->RegisterWindowClass<SOUI::SMCListViewEx>();
-    root = new SOUI::SWindow();
-    container.SetRoot(root);
-    root->Release();
-    root->Move(RECT{0, 0, 400, 400});
+    root = SetPlainRoot(container, RECT{0, 0, 400, 400});
   }
   void TearDown() override {
     if (adapter) adapter->Release();

@@ -47,10 +47,7 @@ class PartsTest : public ::testing::Test {
     (*app)->RegisterWindowClass<SCaptionEx>();
     provider->Put(L"layout", L"part_main_caption", "<include><text name=\"a\"/><window name=\"b\"/></include>");
     provider->Put(L"two", L"three:four", "<include><text name=\"c\"/></include>");
-    root = new SWindow();
-    container.SetRoot(root);
-    root->Release();
-    root->Move(RECT{0, 0, 400, 300});
+    root = SetPlainRoot(container, RECT{0, 0, 400, 300});
   }
   void TearDown() override {
     container.SetRoot(nullptr);

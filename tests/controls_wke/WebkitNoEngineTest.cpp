@@ -20,10 +20,7 @@ TEST(WebkitWithoutEngine, CreationIsRefusedAndNothingReachesAnEngine) {
   TestSouiApp app;
   app->RegisterWindowClass<SWkeWebkit>();
   SwndContainerImpl container;
-  SWindow* root = new SWindow();
-  container.SetRoot(root);
-  root->Release();
-  root->Move(RECT{0, 0, 300, 200});
+  SWindow* root = SetPlainRoot(container, RECT{0, 0, 300, 200});
   EXPECT_FALSE(root->CreateChildrenFromXml(L"<wkeWebkit name=\"web\" pos=\"0,0\" size=\"100,50\" url=\"https://a.example\"/>"));
   EXPECT_EQ(root->FindChildByName(L"web"), nullptr);
 

@@ -47,11 +47,8 @@ class WebkitTest : public ::testing::Test {
   void SetUp() override {
     app = std::make_unique<TestSouiApp>();
     (*app)->RegisterWindowClass<SWkeWebkit>();
-    root = new SWindow();
+    root = SetPlainRoot(container, RECT{0, 0, 400, 300});
     root->SetAttribute(L"colorBkgnd", L"#FFFFFF", TRUE);
-    container.SetRoot(root);
-    root->Release();
-    root->Move(RECT{0, 0, 400, 300});
     Consume(true);
     Export<void (*)(int)>("fakeWkeSetCursorKind")(1);
     ClearLog();
@@ -243,11 +240,8 @@ TEST_F(WebkitTest, PaintingCopiesThePageOrBlendsItWithTheStylesAlpha) {
   EXPECT_EQ(PaintedPixel(container, 11, 21), 0xFFFFFFFFu);  // the margin
   container.SetRoot(nullptr);
 
-  root = new SWindow();
+  root = SetPlainRoot(container, RECT{0, 0, 400, 300});
   root->SetAttribute(L"colorBkgnd", L"#FFFFFF", TRUE);
-  container.SetRoot(root);
-  root->Release();
-  root->Move(RECT{0, 0, 400, 300});
   MakeView(L"alpha=\"128\"");
   // Over white: red at half its own alpha, then the constant alpha 128.
   const uint32_t pixel = PaintedPixel(container, 50, 60);

@@ -13,6 +13,7 @@
 #include "soui/SApp.h"
 #include "soui/SAttrParse.h"
 #include "soui/SResProviderPE.h"
+#include "soui/SwndContainerImpl.h"
 
 class MemResProvider : public SOUI::TObjRefImpl<SOUI::IResProvider> {
  public:
@@ -80,3 +81,12 @@ class TestSouiApp {
   SOUI::SApplication* app_ = nullptr;
   MemResProvider* mem_ = nullptr;
 };
+
+// A plain root window over `area`, held by `container` alone.
+inline SOUI::SWindow* SetPlainRoot(SOUI::SwndContainerImpl& container, const RECT& area) {
+  auto* root = new SOUI::SWindow();
+  container.SetRoot(root);
+  root->Release();
+  root->Move(area);
+  return root;
+}
