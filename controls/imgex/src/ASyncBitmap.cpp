@@ -35,11 +35,6 @@ ImageShape CASyncBitmap::GetShape() {
   return shape_;
 }
 
-RECT CASyncBitmap::GetTarget() {
-  std::lock_guard<std::mutex> guard(lock_);
-  return target_;
-}
-
 SAutoRefPtr<IBitmap> CASyncBitmap::GetBitmap() const { return active_.load() ? bitmap_ : SAutoRefPtr<IBitmap>(); }
 
 void CASyncBitmap::Store(IBitmap* decoded) {

@@ -21,10 +21,8 @@ class CASyncBitmap : public CStateUtil {
 
   // Inactive, the picture is dropped; an inactive bitmap stores nothing.
   void SetActive(bool active);
-  bool IsActive() const { return active_.load(); }
   void SetRequest(ImageShape shape, const RECT& target);
   ImageShape GetShape();
-  RECT GetTarget();
   // The picture when active, else empty. The caller holds the lock.
   SAutoRefPtr<IBitmap> GetBitmap() const;
 

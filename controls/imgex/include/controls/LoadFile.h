@@ -27,8 +27,6 @@ class CLoadFile : public ITask {
   int Run() override;
   void Stop() override { cancel_ = true; }
 
-  const SStringW& GetUrl() const { return url_; }
-
  private:
   HWND host_;
   SStringW url_;

@@ -31,7 +31,6 @@ class SImageWndEx : public SImageWnd {
   int GetTileMode() const { return tileMode_; }
   bool GetKeepAspect() const { return keepAspect_; }
   ImageShape GetShape() const { return shape_; }
-  const SStringW& GetUrl() const { return url_; }
   const std::shared_ptr<CASyncBitmap>& GetAsyncBitmap() const { return asyncBitmap_; }
   CTaskPool& GetTaskPool() { return *pool_; }
   // Where keepSkinRatio draws a skin of that size in rc.

@@ -29,8 +29,6 @@ class SHeaderCtrlEx : public SHeaderCtrl {
   bool IsMatchParent() const { return matchParent_ == 1; }
   // The width a column had in the layout (0 when none was recorded).
   int GetLayoutWidth(int iItem) const;
-  ISkinObj* GetDividerSkin() const { return dividerSkin_; }
-  bool IsDividerRight() const { return dividerRight_ != 0; }
 
   // The widths that fill `clientWidth` in proportion to `layoutWidths`: the
   // first column with a layout width takes what the others leave; columns

@@ -77,7 +77,6 @@ class SMCListViewEx : public SMCListView {
   COLORREF GetSwapLineColor() const { return colorSwapLine_; }
   COLORREF GetDropBkColor() const { return colorDropBk_; }
   int GetDropBkAlpha() const { return dropBkAlpha_; }
-  int GetCanSwapItem() const { return canSwapItem_; }
 
  protected:
   BOOL ProcessSwndMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
