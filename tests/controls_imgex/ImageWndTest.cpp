@@ -16,6 +16,7 @@
 #include "../controls_anim/TestPictures.h"
 #include "PictureServer.h"
 #include "../support/soui_test_app.h"
+#include "../support/test_window_class.h"
 #include "controls/GdiplusHelper.h"
 #include "controls/LoadFile.h"
 #include "controls/SImageWndEx.h"
@@ -36,13 +37,7 @@ struct Host {
     return DefWindowProcW(h, m, w, l);
   }
   Host() {
-    static const bool registered = [] {
-      WNDCLASSEXW wc{};
-      wc.cbSize = sizeof wc;
-      wc.lpfnWndProc = Proc;
-      wc.lpszClassName = L"LumivexImgexHost";
-      return RegisterClassExW(&wc) != 0;
-    }();
+    static const bool registered = RegisterTestWindowClass(L"LumivexImgexHost", Proc);
     EXPECT_TRUE(registered);
     hwnd = CreateWindowExW(0, L"LumivexImgexHost", L"host", 0, 0, 0, 10, 10, HWND_MESSAGE, nullptr, nullptr, nullptr);
   }

@@ -16,6 +16,7 @@
 #include "win32/windows.h"
 #include "../support/child_process.h"
 #include "../support/fake_wke.h"
+#include "../support/test_window_class.h"
 
 namespace {
 
@@ -46,13 +47,7 @@ LRESULT CALLBACK HostProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 }
 
 HWND MakeHostWindow() {
-  static bool registered = [] {
-    WNDCLASSEXW wc{};
-    wc.cbSize = sizeof wc;
-    wc.lpfnWndProc = HostProc;
-    wc.lpszClassName = L"LumivexAdHost";
-    return RegisterClassExW(&wc) != 0;
-  }();
+  static bool registered = RegisterTestWindowClass(L"LumivexAdHost", HostProc);
   EXPECT_TRUE(registered);
   return CreateWindowExW(0, L"LumivexAdHost", L"host", 0, 0, 0, 10, 10, HWND_MESSAGE, nullptr, nullptr, nullptr);
 }

@@ -10,6 +10,7 @@
 
 #include "win32/modal_loop.h"
 #include "win32/windows.h"
+#include "../support/test_window_class.h"
 
 namespace {
 
@@ -26,13 +27,7 @@ struct TestWindow {
   }
 
   static void Register() {
-    static bool done = [] {
-      WNDCLASSEXW wc{};
-      wc.cbSize = sizeof wc;
-      wc.lpfnWndProc = Proc;
-      wc.lpszClassName = L"LumivexTestWindow";
-      return RegisterClassExW(&wc) != 0;
-    }();
+    static bool done = RegisterTestWindowClass(L"LumivexTestWindow", Proc);
     ASSERT_TRUE(done);
   }
 

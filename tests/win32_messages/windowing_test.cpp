@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "win32/windows.h"
+#include "../support/test_window_class.h"
 
 // Found by argument lookup, so it lives beside RECT.
 static bool operator==(const RECT& a, const RECT& b) {
@@ -29,13 +30,7 @@ LRESULT CALLBACK LoggingProc(HWND h, UINT m, WPARAM w, LPARAM l) {
 class WindowingTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    static bool registered = [] {
-      WNDCLASSEXW wc{};
-      wc.cbSize = sizeof wc;
-      wc.lpfnWndProc = LoggingProc;
-      wc.lpszClassName = L"LumivexStateWindow";
-      return RegisterClassExW(&wc) != 0;
-    }();
+    static bool registered = RegisterTestWindowClass(L"LumivexStateWindow", LoggingProc);
     ASSERT_TRUE(registered);
     g_log = &log;
     g_minmax = MINMAXINFO{};
