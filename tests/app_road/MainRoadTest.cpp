@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -82,7 +83,11 @@ class MainRoadTest : public ::testing::TestWithParam<Driver> {
   void SetUp() override {
     if (GetParam() == Driver::Gtk) {
       if (!test_x11::ToolsInstalled()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
-      ASSERT_TRUE(xvfb_.Start("1280x1024x24")) << "Xvfb did not start";
+      if (!xvfb_) {
+        auto xvfb = std::make_unique<test_x11::XvfbDisplay>();
+        ASSERT_TRUE(xvfb->Start("1280x1024x24")) << "Xvfb did not start";
+        xvfb_ = std::move(xvfb);
+      }
       ASSERT_TRUE(Win32StartGtkDriver()) << "GTK did not open the Xvfb display";
     } else {
       Win32StartHeadlessDriver();
@@ -271,7 +276,9 @@ class MainRoadTest : public ::testing::TestWithParam<Driver> {
   // The close button of the main window ends the program.
   void CloseProgram() { ClickAt(MainWindow(), L"btn_close"); }
 
-  test_x11::XvfbDisplay xvfb_;
+  // GTK opens its display once per process and keeps it, so every GTK case
+  // runs on the server the first one started, which stays until the process ends.
+  static inline std::unique_ptr<test_x11::XvfbDisplay> xvfb_;
   TempDataHome home_;
   LaunchRecorder launcher_;
   ProgramToolkit toolkit_;
