@@ -1,5 +1,6 @@
 #include "app/SDlgAboutUs.h"
 
+#include "app/ProgramVersion.h"
 #include "app/SingleInstance.h"
 #include "soui/controls/SCommonControls.h"
 #include "vendor/AccountModule.h"
@@ -23,7 +24,7 @@ LRESULT SDlgAboutUs::OnInitDialog() {
   SOUI::SWindow* company = FindChildByName(L"company");
   auto* website = FindChildByName2<SOUI::SLink>(L"website");
   AccountModule* account = AccountModule::Instance();
-  if (version) version->SetWindowText(L"v 4.2.6");
+  if (version) version->SetWindowText(L"v " PROGRAM_VERSION_TEXT);
   if (website) {
     // The link opens its address through the shell, which opens web pages only.
     const SOUI::SStringW address = account->GetConfig()->GetSiteUrl();

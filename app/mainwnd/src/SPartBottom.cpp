@@ -1,5 +1,6 @@
 #include "app/SPartBottom.h"
 
+#include "app/ProgramVersion.h"
 #include "app/SPartCaption.h"
 #include "app/SingleInstance.h"
 #include "app/StartupSteps.h"

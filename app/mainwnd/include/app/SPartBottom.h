@@ -14,10 +14,6 @@ class SWkeWebkit;
 class SWindow;
 }  // namespace SOUI
 
-// The running program's version code, and the version text it shows.
-#define PROGRAM_VERSION_CODE L"426"
-#define PROGRAM_VERSION_TEXT L"4.2.6"
-
 class SPartBottom : public SOUI::ISCtrlPartHandler, public IBLLAdvertiseUI {
  public:
   // Builds the advertising client, which loads the advertising module (the
