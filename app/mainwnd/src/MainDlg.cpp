@@ -664,7 +664,7 @@ LRESULT CMainDlg::OnErrorLog(wchar_t* path, int kind) {
 
 void CMainDlg::ShowResult(int converted) {
   int failed = std::max(store_.GetCount() - converted, 0);
-  SStringW text = (FormatWide(L"成功%d个，", converted) + FormatWide(L"失败%d个", failed)).c_str();
+  const SStringW text = FormatWide(L"成功%d个，失败%d个", converted, failed).c_str();
   SDlgOutPut result(L"导出成功", text, 1, 1);
   if (result.DoModal(m_hWnd) != 1) return;
   SStringW last = GetLastOutputPath();
