@@ -25,8 +25,6 @@ SDlgFlow* SDlgFlow::GetInstance() {
   return g_flow;
 }
 
-SDlgFlow* SDlgFlow::PeekInstance() { return g_flow; }
-
 void SDlgFlow::DeleteInstance() {
   if (!g_flow) return;
   if (g_flow->IsWindow()) g_flow->DestroyWindow();

@@ -19,7 +19,6 @@ class SDlgFlow : public SOUI::SHostWnd {
   // The first call creates, places and shows the ball (kept above, without a
   // taskbar entry); later calls return it as it is, hidden or not.
   static SDlgFlow* GetInstance();
-  static SDlgFlow* PeekInstance();
   // Tests: destroys the ball and forgets it.
   static void DeleteInstance();
 

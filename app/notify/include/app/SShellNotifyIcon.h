@@ -58,12 +58,10 @@ class SShellNotifyIcon : public SWindow {
   int GetIconCount() const { return static_cast<int>(icons_.size()); }
   HICON GetIcon(int i) const { return i >= 0 && i < GetIconCount() ? icons_[i] : nullptr; }
   int GetIconIndex() const { return iconIndex_; }
-  int GetFrame() const { return frame_; }
   int GetStartFrame() const { return startFrame_; }
   int GetDuration() const { return duration_; }
   bool IsAnimating() const { return animating_; }
   int GetMenuKind() const { return menuKind_; }
-  const std::wstring& GetMenu() const { return menu_; }
   const std::wstring& GetTip() const { return tip_; }
   const NOTIFYICONDATAW& GetNotifyData() const { return notifyData_; }
   CShellNotifyHwnd2* GetMsgWnd() const { return msgWnd_; }
@@ -103,7 +101,6 @@ class CShellNotifyHwnd2 {
   // Clicks on the icon; nothing while a modal dialog is open.
   void OnTrayNotify(LPARAM mouseMsg);
   void DetachIcon() { icon_ = nullptr; }
-  UINT GetTaskbarCreatedMsg() const { return taskbarCreatedMsg_; }
   HWND m_hWnd = nullptr;
 
  protected:
