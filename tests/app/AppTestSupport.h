@@ -84,21 +84,6 @@ class LaunchRecorder {
   std::vector<std::vector<std::string>> launches;
 };
 
-// Serves this thread's messages until done() holds or a generous bound
-// passes (workers send synchronously and wait for the UI thread).
-template <class Pred>
-bool PumpUntil(Pred done) {
-  for (int i = 0; i < 2000 && !done(); ++i) {
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      TranslateMessage(&msg);
-      DispatchMessageW(&msg);
-    }
-    if (!done()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return done();
-}
-
 // Serves what is queued for this thread now.
 inline void PumpPending() {
   MSG msg;
@@ -106,6 +91,17 @@ inline void PumpPending() {
     TranslateMessage(&msg);
     DispatchMessageW(&msg);
   }
+}
+
+// Serves this thread's messages until done() holds or a generous bound
+// passes (workers send synchronously and wait for the UI thread).
+template <class Pred>
+bool PumpUntil(Pred done) {
+  for (int i = 0; i < 2000 && !done(); ++i) {
+    PumpPending();
+    if (!done()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return done();
 }
 
 }  // namespace apptest

@@ -10,18 +10,13 @@
 #include "app/SDlgFlow.h"
 #include "foundation/MainWnd.h"
 #include "win32/drivers.h"
+#include "../app/AppTestSupport.h"
 #include "../support/menu_click.h"
 #include "../support/soui_test_app.h"
 
 namespace {
 
-void Pump() {
-  MSG msg;
-  while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    ::TranslateMessage(&msg);
-    ::DispatchMessageW(&msg);
-  }
-}
+using apptest::PumpPending;
 
 // The main window as the ball reaches it: records WM_CLOSE.
 std::vector<UINT> g_mainMessages;
@@ -113,7 +108,7 @@ class FlowTest : public ::testing::Test {
     SDlgFlow::DeleteInstance();
     SetMainWndHandle(nullptr);
     ::DestroyWindow(main);
-    Pump();
+    PumpPending();
   }
   RECT Rect() const { return ball->GetWindowRect(); }
   void MoveTo(int left) {
@@ -187,7 +182,7 @@ TEST_F(FlowTest, HoldingTheButtonStopsTheSliding) {
   HeadlessInjectMouse(main, WM_LBUTTONUP, 10, 10);
   Tick();
   EXPECT_EQ(-10, Rect().left);
-  Pump();
+  PumpPending();
 }
 
 TEST_F(FlowTest, TheRealTimerDocksTheBall) {
@@ -208,7 +203,7 @@ class FlowMenuTest : public FlowTest {
     test_menu::ChooseNextMenuRow(item);
     HeadlessInjectMouse(ball->m_hWnd, WM_RBUTTONDOWN, 40, 40, MK_RBUTTON);
     HeadlessInjectMouse(ball->m_hWnd, WM_RBUTTONUP, 40, 40);
-    Pump();
+    PumpPending();
   }
 };
 

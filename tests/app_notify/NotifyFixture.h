@@ -17,15 +17,8 @@
 #include "soui/SHostWnd.h"
 #include "soui/controls/SMenu.h"
 #include "win32/drivers.h"
+#include "../app/AppTestSupport.h"
 #include "../support/soui_test_app.h"
-
-inline void PumpMessages() {
-  MSG msg;
-  while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    ::TranslateMessage(&msg);
-    ::DispatchMessageW(&msg);
-  }
-}
 
 // The host of the icon: records commands and tray messages, and takes the
 // tray messages itself when asked to.
@@ -97,9 +90,9 @@ class NotifyFixture : public ::testing::Test {
   }
   void TearDown() override {
     if (host) host->DestroyWindow();
-    PumpMessages();
+    apptest::PumpPending();
     host.reset();
-    PumpMessages();
+    apptest::PumpPending();
     SetMainWndHandle(nullptr);
     ::DestroyWindow(main);
     app.reset();
@@ -108,7 +101,7 @@ class NotifyFixture : public ::testing::Test {
   RecordingIcon* MakeIcon(const std::string& attrs) {
     if (host) {
       host->DestroyWindow();
-      PumpMessages();
+      apptest::PumpPending();
     }
     const std::wstring layout = L"xml_tray" + std::to_wstring(++layouts_);
     app->Mem()->Put(L"LAYOUT", layout,

@@ -5,6 +5,7 @@
 #include "app/SDlgBase.h"
 
 using namespace SOUI;
+using apptest::PumpPending;
 
 namespace {
 
@@ -223,7 +224,7 @@ TEST_F(TrayIconTest, TheIconComesBackWithTheNotificationArea) {
   ASSERT_EQ(1u, Win32GetNotifyIcons().size());
   Win32DriverTrayCreated();
   EXPECT_TRUE(Win32GetNotifyIcons().empty());
-  PumpMessages();
+  PumpPending();
   const auto shown = Win32GetNotifyIcons();
   ASSERT_EQ(1u, shown.size());
   EXPECT_EQ(MsgHwnd(icon), shown[0].hwnd);
@@ -240,7 +241,7 @@ TEST_F(TrayIconTest, FinalReleaseStopsTheAnimationFirstAndTakesEverythingAway) {
   EXPECT_TRUE(Win32GetNotifyIcons().empty());
   EXPECT_FALSE(::KillTimer(msg, kTrayAnimationTimer));
   ASSERT_TRUE(::IsWindow(msg));
-  PumpMessages();
+  PumpPending();
   EXPECT_FALSE(::IsWindow(msg));
   // The stack no longer holds the message window.
   FakeDialog dialog;
