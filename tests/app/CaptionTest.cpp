@@ -14,7 +14,6 @@
 #include "controls/SImageWndEx.h"
 #include "soui/controls/SCommonControls.h"
 #include "vendor/AccountModule.h"
-#include "win32/driver.h"
 #include "win32/modules.h"
 
 namespace apptest {
@@ -27,18 +26,8 @@ void CALLBACK PlaySteps(HWND, UINT, UINT_PTR, DWORD) {
   if (!g_steps.empty() && g_steps.front()()) g_steps.pop_front();
 }
 
-void ClickAt(HWND hwnd, POINT pt) {
-  Win32DriverMouse(hwnd, WM_MOUSEMOVE, pt, 0, 0);
-  Win32DriverMouse(hwnd, WM_LBUTTONDOWN, pt, MK_LBUTTON, 0);
-  Win32DriverMouse(hwnd, WM_LBUTTONUP, pt, 0, 0);
-}
 // A click in the middle of a control of a host window.
-void ClickOn(SOUI::SHostWnd* host, const wchar_t* name) {
-  SOUI::SWindow* w = host->FindChildByName(name);
-  ASSERT_NE(nullptr, w) << "no control";
-  const RECT rc = w->GetWindowRect();
-  ClickAt(host->m_hWnd, POINT{(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2});
-}
+void ClickOn(SOUI::SHostWnd* host, const wchar_t* name) { InjectClick(host->m_hWnd, host->FindChildByName(name)); }
 std::wstring TextIn(SOUI::SHostWnd* host, const wchar_t* name) {
   SOUI::SWindow* w = host->FindChildByName(name);
   return w ? std::wstring(w->GetWindowText().c_str()) : std::wstring(L"<none>");
@@ -73,7 +62,7 @@ class CaptionTest : public MainWndTest {
     g_steps.push_front([index] {
       HWND menu = GetCapture();  // the open menu holds the mouse
       if (!menu) return false;
-      ClickAt(menu, POINT{20, 1 + 30 * index + 15});
+      InjectClickAt(menu, POINT{20, 1 + 30 * index + 15});
       return true;
     });
     ClickOn(main, L"btn_menu");
@@ -130,7 +119,7 @@ TEST_F(CaptionTest, CancellingTheMenuDoesNothing) {
   g_steps.push_back([] {
     HWND menu = GetCapture();
     if (!menu) return false;
-    ClickAt(menu, POINT{-50, -50});
+    InjectClickAt(menu, POINT{-50, -50});
     return true;
   });
   ClickOn(main, L"btn_menu");
@@ -246,8 +235,8 @@ TEST_F(CaptionTest, AboutDialogShowsVersionSiteAndCompanyOverTheDisabledMainWind
     });
   };
   // "确定" (the second "btn_close", bottom right), the caption's close button, WM_CLOSE.
-  look([](SOUI::SHostWnd* about) { ClickAt(about->m_hWnd, POINT{460 - 80, 278 - 37}); });
-  look([](SOUI::SHostWnd* about) { ClickAt(about->m_hWnd, POINT{460 - 22, 20}); });
+  look([](SOUI::SHostWnd* about) { InjectClickAt(about->m_hWnd, POINT{460 - 80, 278 - 37}); });
+  look([](SOUI::SHostWnd* about) { InjectClickAt(about->m_hWnd, POINT{460 - 22, 20}); });
   look([](SOUI::SHostWnd* about) { ::PostMessageW(about->m_hWnd, WM_CLOSE, 0, 0); });
   for (int i = 0; i < 3; ++i) {
     main->SendMessage(WM_COMMAND, MAKEWPARAM(kMenuAbout, 0), 0);

@@ -64,13 +64,16 @@ std::vector<std::wstring> Lines(const std::vector<TipDialogRequest>& calls) {
   return lines;
 }
 
+void InjectClickAt(HWND hwnd, POINT pt) {
+  HeadlessInjectMouse(hwnd, WM_MOUSEMOVE, pt.x, pt.y);
+  HeadlessInjectMouse(hwnd, WM_LBUTTONDOWN, pt.x, pt.y, MK_LBUTTON);
+  HeadlessInjectMouse(hwnd, WM_LBUTTONUP, pt.x, pt.y);
+}
+
 void InjectClick(HWND host, SOUI::SWindow* w) {
   ASSERT_NE(w, nullptr);
   const RECT rc = w->GetWindowRect();
-  const int x = (rc.left + rc.right) / 2, y = (rc.top + rc.bottom) / 2;
-  HeadlessInjectMouse(host, WM_MOUSEMOVE, x, y);
-  HeadlessInjectMouse(host, WM_LBUTTONDOWN, x, y, MK_LBUTTON);
-  HeadlessInjectMouse(host, WM_LBUTTONUP, x, y);
+  InjectClickAt(host, POINT{(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2});
 }
 
 void WriteBmp(const fs::path& path, int width, int height) {

@@ -20,8 +20,10 @@ namespace apptest {
 // The boxes' texts, one per box: line 1, and "|" line 2 when there is one.
 std::vector<std::wstring> Lines(const std::vector<TipDialogRequest>& calls);
 
-// A press and release in the middle of a toolkit window of `host`, injected
-// as the window system delivers them.
+// A press and release at a client point of a window, injected as the window
+// system delivers them.
+void InjectClickAt(HWND hwnd, POINT pt);
+// The same in the middle of a toolkit window of `host`.
 void InjectClick(HWND host, SOUI::SWindow* w);
 
 // A small 24-bit BMP of the given size.
