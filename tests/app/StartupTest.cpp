@@ -17,6 +17,7 @@
 #include "win32/messages.h"
 #include "win32/msgbox.h"
 #include "win32/windowing.h"
+#include "../support/test_window_class.h"
 
 using namespace apptest;
 
@@ -135,11 +136,7 @@ LRESULT CALLBACK PlainWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 
 // A hidden window of the main window's class and title, as a raise looks for it.
 HWND CreateMainLikeWindow() {
-  WNDCLASSEXW wc{};
-  wc.cbSize = sizeof wc;
-  wc.lpfnWndProc = &PlainWndProc;
-  wc.lpszClassName = MAIN_WND_CLASS;
-  RegisterClassExW(&wc);  // may already exist in this process
+  RegisterTestWindowClass(MAIN_WND_CLASS, &PlainWndProc);  // may already exist in this process
   return CreateWindowExW(0, MAIN_WND_CLASS, MAIN_WND_TITLE, 0, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
 }
 

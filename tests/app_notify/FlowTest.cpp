@@ -13,6 +13,7 @@
 #include "../app/AppTestSupport.h"
 #include "../support/menu_click.h"
 #include "../support/soui_test_app.h"
+#include "../support/test_window_class.h"
 
 namespace {
 
@@ -84,11 +85,7 @@ class FlowTest : public ::testing::Test {
   static void SetUpTestSuite() {
     Win32StartHeadlessDriver();
     app = new TestSouiApp(true);
-    WNDCLASSEXW wc{};
-    wc.cbSize = sizeof wc;
-    wc.lpfnWndProc = MainProc;
-    wc.lpszClassName = L"FlowTestMain";
-    ::RegisterClassExW(&wc);
+    RegisterTestWindowClass(L"FlowTestMain", MainProc);
   }
   static void TearDownTestSuite() {
     delete app;

@@ -19,6 +19,7 @@
 #include "win32/drivers.h"
 #include "../app/AppTestSupport.h"
 #include "../support/soui_test_app.h"
+#include "../support/test_window_class.h"
 
 // The host of the icon: records commands and tray messages, and takes the
 // tray messages itself when asked to.
@@ -66,11 +67,7 @@ class NotifyFixture : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     Win32StartHeadlessDriver();
-    WNDCLASSEXW wc{};
-    wc.cbSize = sizeof wc;
-    wc.lpfnWndProc = ::DefWindowProcW;
-    wc.lpszClassName = L"TrayTestMain";
-    ::RegisterClassExW(&wc);
+    RegisterTestWindowClass(L"TrayTestMain", ::DefWindowProcW);
   }
 
   void SetUp() override {

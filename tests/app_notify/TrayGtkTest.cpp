@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 
+#include "../support/test_window_class.h"
 #include "../support/xvfb.h"
 #include "win32/drivers.h"
 #include "win32/windows.h"
@@ -40,11 +41,7 @@ class TrayGtkTest : public ::testing::Test {
 };
 
 TEST_F(TrayGtkTest, IconIsAddedChangedAndRemovedAsAStatusIcon) {
-  WNDCLASSEXW wc{};
-  wc.cbSize = sizeof wc;
-  wc.lpfnWndProc = ::DefWindowProcW;
-  wc.lpszClassName = L"TrayGtkMsg";
-  ::RegisterClassExW(&wc);
+  RegisterTestWindowClass(L"TrayGtkMsg", ::DefWindowProcW);
   HWND msg = ::CreateWindowExW(0, L"TrayGtkMsg", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
   ASSERT_NE(nullptr, msg);
   std::vector<uint32_t> pixels(16 * 16, 0xFF3366CCu);

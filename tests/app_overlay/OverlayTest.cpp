@@ -16,6 +16,7 @@
 #include "soui/SResProviderPE.h"
 #include "win32/drivers.h"
 #include "win32/windowing.h"
+#include "../support/test_window_class.h"
 
 using namespace SOUI;
 
@@ -48,11 +49,7 @@ class OverlayTest : public ::testing::Test {
     pe->Init(nullptr, 0);
     app->AddResProvider(pe, L"uidef:xml_init");
     pe->Release();
-    WNDCLASSEXW wc{};
-    wc.cbSize = sizeof(wc);
-    wc.lpfnWndProc = &MainStandIn;
-    wc.lpszClassName = L"OverlayMainStandIn";
-    RegisterClassExW(&wc);
+    RegisterTestWindowClass(L"OverlayMainStandIn", &MainStandIn);
   }
   static void TearDownTestSuite() {
     delete app;

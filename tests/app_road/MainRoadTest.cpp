@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "../support/test_support.h"
+#include "../support/test_window_class.h"
 #include "../support/xvfb.h"
 #include "MainWndFixture.h"
 #include "app/ProgramToolkit.h"
@@ -43,12 +44,8 @@ const wchar_t kTipLayout[] = L"LAYOUT:XML_TIP";
 class UiDoor {
  public:
   UiDoor() {
-    WNDCLASSEXW wc{};
-    wc.cbSize = sizeof wc;
-    wc.lpfnWndProc = &Proc;
-    wc.lpszClassName = L"LumivexRoadDoor";
-    RegisterClassExW(&wc);
-    hwnd_ = CreateWindowExW(0, wc.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+    RegisterTestWindowClass(kClass, &Proc);
+    hwnd_ = CreateWindowExW(0, kClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
   }
   ~UiDoor() {
     if (hwnd_) DestroyWindow(hwnd_);
@@ -61,6 +58,7 @@ class UiDoor {
 
  private:
   static constexpr UINT kRun = WM_APP + 0x77;
+  static constexpr wchar_t kClass[] = L"LumivexRoadDoor";
   static LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (msg != kRun) return DefWindowProcW(hwnd, msg, wParam, lParam);
     (*reinterpret_cast<const std::function<void()>*>(lParam))();
