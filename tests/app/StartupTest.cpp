@@ -2,11 +2,15 @@
 // crash-dump module messages, single instance.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstring>
+#include <memory>
 #include <thread>
 
 #include "AppTestSupport.h"
@@ -182,6 +186,52 @@ TEST(SingleInstanceTest, ASilentClientDoesNotBlockTheNextRaise) {
   EXPECT_TRUE(PumpUntil([&] { return IsWindowVisible(main) != FALSE; }));
   close(silent);
   DestroyWindow(main);
+}
+
+// When accepting fails (no file numbers left) the listener ends, but its
+// socket's number stays taken until the instance goes: a file opened in
+// between must not get that number and be shut down by the instance.
+TEST(SingleInstanceTest, AFailedAcceptLeavesLaterFilesAlone) {
+  TempDataHome home;
+  auto first = std::make_unique<SingleInstance>();
+  ASSERT_TRUE(first->Acquire());
+  ASSERT_TRUE(first->Listen());
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  ASSERT_LT(first->SocketPath().size(), sizeof addr.sun_path);
+  memcpy(addr.sun_path, first->SocketPath().c_str(), first->SocketPath().size());
+  int client = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  int pair[2];
+  ASSERT_GE(client, 0);
+  ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair), 0);
+
+  // No new file number while the limit stands at the lowest free one.
+  const int lowestFree = dup(0);
+  ASSERT_GE(lowestFree, 0);
+  close(lowestFree);
+  rlimit old{};
+  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &old), 0);
+  rlimit low = old;
+  low.rlim_cur = static_cast<rlim_t>(lowestFree);
+  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &low), 0);
+  ASSERT_EQ(connect(client, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);  // its accept fails
+  // A number freed by the listener would be taken here; none should come.
+  int later = -1;
+  for (int i = 0; i < 100 && later < 0; ++i) {
+    later = fcntl(pair[0], F_DUPFD_CLOEXEC, 0);
+    if (later < 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &old), 0);
+  if (later < 0) later = fcntl(pair[0], F_DUPFD_CLOEXEC, 0);
+  ASSERT_GE(later, 0);
+
+  first.reset();
+  const char byte = 'x';
+  EXPECT_EQ(send(later, &byte, 1, MSG_NOSIGNAL), 1) << "the file opened later was shut down";
+  close(later);
+  close(pair[0]);
+  close(pair[1]);
+  close(client);
 }
 
 TEST(SingleInstanceTest, LockIsFreeAgainOnceTheHolderIsGone) {

@@ -99,7 +99,7 @@ bool ReadClient(PendingClient& client, HWND notifyWnd) {
   return true;
 }
 
-// Accepts requests until the owner shuts the socket down; each one becomes a
+// Accepts requests until the owner shuts the socket down (or accepting fails); each one becomes a
 // posted message to the UI thread's hidden window, so the raise runs there. Clients
 // are read without blocking, so a silent one never holds up the next start.
 void ListenLoop(int listenFd, HWND notifyWnd) {
@@ -134,8 +134,9 @@ void ListenLoop(int listenFd, HWND notifyWnd) {
       }
     }
   }
+  // The socket stays open until the owner has joined us: closed here, its
+  // number could go to another file before the owner shuts it down.
   for (const PendingClient& c : clients) close(c.fd);
-  close(listenFd);
 }
 
 }  // namespace
@@ -162,9 +163,10 @@ SingleInstance::SingleInstance(std::string folder) {
 
 SingleInstance::~SingleInstance() {
   if (listenFd_ >= 0) {
-    // Wakes the listener; it closes the socket and ends.
+    // Wakes the listener, which ends; the socket goes after it.
     shutdown(listenFd_, SHUT_RDWR);
     listener_.join();
+    close(listenFd_);
     unlink(socketPath_.c_str());
   }
   if (notifyWnd_) DestroyWindow(notifyWnd_);
