@@ -14,6 +14,7 @@
 #include "engine/PictureItem.h"
 #include "engine/WorkerMessages.h"
 #include "foundation/MainWnd.h"
+#include "foundation/ProgramFiles.h"
 #include "foundation/StringConvert.h"
 #include "foundation/TextConvert.h"
 #include "foundation/ValueText.h"
@@ -56,14 +57,6 @@ void WriteFileBytes(const std::string& path, const Magick::Blob& blob) {
 // The tip lives on this frame until the synchronous send has returned.
 void SendTip(const SStringW& text) {
   SendMainWndMessage(WM_SHOW_TIP, reinterpret_cast<WPARAM>(text.c_str()), 0);
-}
-
-int32_t FileSystemSize(const SStringW& path) {
-  WIN32_FIND_DATAW data;
-  HANDLE find = FindFirstFileW(path, &data);
-  if (find == INVALID_HANDLE_VALUE) return 0;
-  FindClose(find);
-  return static_cast<int32_t>(data.nFileSizeLow);
 }
 
 }  // namespace
@@ -126,7 +119,7 @@ bool PictureItem::LoadInfo() {
   try {
     filled.aspectRatio = static_cast<double>(width) / static_cast<double>(height);
     int64_t librarySize = static_cast<int64_t>(image.fileSize());
-    filled.fileSize = librarySize != 0 ? static_cast<int32_t>(librarySize) : FileSystemSize(sourcePath);
+    filled.fileSize = librarySize != 0 ? static_cast<int32_t>(librarySize) : static_cast<int32_t>(GetFileSizeByFind(sourcePath));
     FormatFileSize(filled.sizeText, filled.fileSize);
 
     uint32_t pw = width;
