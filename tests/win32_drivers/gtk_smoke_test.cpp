@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "../support/drop_target.h"
+#include "../support/test_window_class.h"
 #include "../support/xvfb.h"
 #include "win32/cairo_dc.h"
 #include "win32/drivers.h"
@@ -146,20 +147,10 @@ class GtkDriverTest : public ::testing::Test {
       skip_ = "GTK did not open the display";
       return;
     }
-    WNDCLASSEXW wc{};
-    wc.cbSize = sizeof wc;
-    wc.lpfnWndProc = Proc;
-    wc.lpszClassName = L"GtkSmoke";
-    RegisterClassExW(&wc);
-    wc.lpfnWndProc = HalfProc;
-    wc.lpszClassName = L"GtkHalf";
-    RegisterClassExW(&wc);
-    wc.lpfnWndProc = VeilProc;
-    wc.lpszClassName = L"GtkVeil";
-    RegisterClassExW(&wc);
-    wc.lpfnWndProc = ResizableProc;
-    wc.lpszClassName = L"GtkResizable";
-    RegisterClassExW(&wc);
+    RegisterTestWindowClass(L"GtkSmoke", Proc);
+    RegisterTestWindowClass(L"GtkHalf", HalfProc);
+    RegisterTestWindowClass(L"GtkVeil", VeilProc);
+    RegisterTestWindowClass(L"GtkResizable", ResizableProc);
   }
   static void TearDownTestSuite() {
     Win32UseDriver(nullptr);
