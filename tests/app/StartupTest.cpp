@@ -204,6 +204,16 @@ TEST(SingleInstanceTest, AFailedAcceptLeavesLaterFilesAlone) {
   int pair[2];
   ASSERT_GE(client, 0);
   ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair), 0);
+  // A client that says nothing and goes: once the listener has closed it,
+  // the listener runs and has served a client, so nothing of its start-up
+  // meets the limit below.
+  int warmUp = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  ASSERT_GE(warmUp, 0);
+  ASSERT_EQ(connect(warmUp, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+  shutdown(warmUp, SHUT_WR);
+  char none;
+  EXPECT_EQ(recv(warmUp, &none, 1, 0), 0);
+  close(warmUp);
 
   // No new file number while the limit stands at the lowest free one.
   const int lowestFree = dup(0);
