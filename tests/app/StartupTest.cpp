@@ -192,6 +192,9 @@ TEST(SingleInstanceTest, ASilentClientDoesNotBlockTheNextRaise) {
 // socket's number stays taken until the instance goes: a file opened in
 // between must not get that number and be shut down by the instance.
 TEST(SingleInstanceTest, AFailedAcceptLeavesLaterFilesAlone) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizers' own checks need file numbers, which this test takes away";
+#endif
   TempDataHome home;
   auto first = std::make_unique<SingleInstance>();
   ASSERT_TRUE(first->Acquire());
