@@ -152,6 +152,43 @@ TEST_F(BitmapHelpers, PictureBytesBecomeAPremultipliedRenderBitmap) {
   EXPECT_EQ(nullptr, SouiBitmapFromBytes(junk, sizeof(junk)));
 }
 
+TEST_F(BitmapHelpers, PixelsReadBackInTheirOwnFormatAreACopy) {
+  // Faint and clear pixels too: a round trip through premultiplied form would lose their colour.
+  const std::vector<uint32_t> px = {0x00FF8040, 0x01FF8040, 0x02123456, 0x7FABCDEF, 0x80FF4020, 0xFF123456};
+  for (PixelFormat format : {PixelFormat32bppARGB, PixelFormat32bppPARGB}) {
+    std::unique_ptr<Bitmap> bmp(BitmapFromPixels(static_cast<int>(px.size()), px.data(), 1, format));
+    ASSERT_TRUE(bmp);
+    for (size_t x = 0; x < px.size(); ++x) {
+      BitmapData data;
+      Rect one(static_cast<INT>(x), 0, 1, 1);
+      ASSERT_EQ(Ok, bmp->LockBits(&one, ImageLockModeRead, format, &data));
+      uint32_t got = 0;
+      std::memcpy(&got, data.Scan0, 4);
+      bmp->UnlockBits(&data);
+      EXPECT_EQ(px[x], got) << std::hex << format << " " << px[x];
+    }
+  }
+}
+
+TEST_F(BitmapHelpers, PremultipliedColourAboveItsAlphaIsClampedNotWrapped) {
+  struct Case {
+    uint32_t premultiplied;
+    uint32_t straight;
+  };
+  const std::vector<Case> cases = {
+      {0x40FF8020, 0x40FFFF80},  // red and green above alpha: full; blue 0x20 of 0x40: half
+      {0x01FFFFFF, 0x01FFFFFF},
+      {0x80FF0000, 0x80FF0000},
+      {0x00FF8040, 0x00000000},  // no alpha: no colour
+  };
+  std::vector<uint32_t> px;
+  for (const Case& c : cases) px.push_back(c.premultiplied);
+  std::unique_ptr<Bitmap> bmp(BitmapFromPixels(static_cast<int>(px.size()), px.data(), 1, PixelFormat32bppPARGB));
+  ASSERT_TRUE(bmp);
+  for (size_t x = 0; x < cases.size(); ++x)
+    EXPECT_EQ(cases[x].straight, Straight(*bmp, static_cast<int>(x), 0)) << std::hex << cases[x].premultiplied;
+}
+
 TEST_F(BitmapHelpers, NullInNullOut) {
   EXPECT_EQ(nullptr, MakeCircleBitmap(nullptr));
   EXPECT_EQ(nullptr, BitmapFromSouiBitmap(nullptr));

@@ -1,9 +1,18 @@
 #include "PixelRows.h"
 
+#include <cstring>
+
 namespace Gdiplus::detail {
 namespace {
 
 inline uint8_t Mul255(unsigned c, unsigned a) { return static_cast<uint8_t>((c * a + 127) / 255); }
+
+// A premultiplied channel back to straight; a colour above its alpha (not a
+// valid premultiplied value) is full, not wrapped around.
+inline uint8_t Unpremultiply(unsigned c, unsigned a) {
+  const unsigned straight = (c * 255u + a / 2) / a;
+  return static_cast<uint8_t>(straight > 255u ? 255u : straight);
+}
 
 }  // namespace
 
@@ -12,6 +21,11 @@ bool IsSupported32bpp(PixelFormat format) {
 }
 
 void ConvertRow(const uint8_t* src, PixelFormat from, uint8_t* dst, PixelFormat to, int count) {
+  if (from == to && from != PixelFormat32bppRGB) {
+    // The same format: a copy, not a trip through premultiplied form.
+    if (src != dst) std::memmove(dst, src, static_cast<size_t>(count) * 4);
+    return;
+  }
   for (int i = 0; i < count; ++i, src += 4, dst += 4) {
     uint8_t b = src[0], g = src[1], r = src[2], a = src[3];
     // To premultiplied first: the one form every conversion passes through.
@@ -24,9 +38,7 @@ void ConvertRow(const uint8_t* src, PixelFormat from, uint8_t* dst, PixelFormat 
       if (a == 0) {
         b = g = r = 0;
       } else {
-        b = static_cast<uint8_t>((b * 255u + a / 2) / a);
-        g = static_cast<uint8_t>((g * 255u + a / 2) / a);
-        r = static_cast<uint8_t>((r * 255u + a / 2) / a);
+        b = Unpremultiply(b, a), g = Unpremultiply(g, a), r = Unpremultiply(r, a);
       }
     } else if (to == PixelFormat32bppRGB) {
       a = 255;  // the colour as it shows over black
