@@ -1,12 +1,15 @@
 // The picture-library subset: frames, delays, composed GIF frames,
-// premultiplied locks, drawing, errors, and streams over global memory.
+// premultiplied locks, drawing (also scaled), picture headers read without
+// decoding, errors, and streams over global memory.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 
+#include "../controls_imgex/FlatPng.h"
 #include "TestPictures.h"
 #include "gdiplus/gdiplus.h"
 #include "win32/files.h"
@@ -57,6 +60,77 @@ TEST(GdiplusNotStarted, PicturesNeedTheLibraryStarted) {
   ULONG_PTR token = 0;
   EXPECT_EQ(UnsupportedGdiplusVersion, GdiplusStartup(&token, &wrong, nullptr));
   EXPECT_FALSE(IsGdiplusStarted());
+}
+
+TEST_F(GdiplusFixture, PictureHeadersAreReadWithoutDecodingThePixels) {
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> bytes;
+    Status status;
+    UINT width, height, frames;
+    uint64_t pixels;
+  };
+  const std::vector<Case> cases = {
+      {"png", MakePng(6, 4, 255, 0, 0, 255), Ok, 6, 4, 1, 24},
+      // Only a header: reading it costs nothing like the gigabytes it states.
+      {"png header alone", MakeFlatPng(10000, 10000, FlatPngBody::Cut), Ok, 10000, 10000, 1, 100000000ull},
+      // Every frame of an animation is decoded, each at the canvas's size.
+      {"gif", MakeGif(8, 6, {{"red", 10}, {"blue", 20, 2, 2, 3, 2}, {"green", 5}}), Ok, 8, 6, 3, 144},
+      {"no picture", {'h', 'e', 'l', 'l', 'o'}, UnknownImageFormat, 0, 0, 0, 0},
+      {"nothing", {}, UnknownImageFormat, 0, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PictureHeader header;
+    EXPECT_EQ(c.status, ReadPictureHeader(c.bytes.data(), c.bytes.size(), &header));
+    EXPECT_EQ(c.width, header.width);
+    EXPECT_EQ(c.height, header.height);
+    EXPECT_EQ(c.frames, header.frames);
+    EXPECT_EQ(c.pixels, header.pixels);
+  }
+  EXPECT_EQ(InvalidParameter, ReadPictureHeader(nullptr, 0, nullptr));
+}
+
+TEST_F(GdiplusFixture, ScaledDrawingAveragesWhatEachPixelCovers) {
+  // Left half red, right half blue, 40 x 20, into 4 x 2 at (1, 1) of a 6 x 4 target.
+  std::vector<uint32_t> px(40 * 20);
+  for (int y = 0; y < 20; ++y)
+    for (int x = 0; x < 40; ++x) px[y * 40 + x] = x < 20 ? 0xFFFF0000u : 0xFF0000FFu;
+  Bitmap src(40, 20, PixelFormat32bppARGB);
+  BitmapData data;
+  ASSERT_EQ(Ok, src.LockBits(nullptr, ImageLockModeWrite, PixelFormat32bppARGB, &data));
+  std::memcpy(data.Scan0, px.data(), px.size() * 4);
+  ASSERT_EQ(Ok, src.UnlockBits(&data));
+  Bitmap dst(6, 4, PixelFormat32bppARGB);
+  Graphics g(&dst);
+  ASSERT_EQ(Ok, g.DrawImage(&src, 1, 1, 4, 2));
+  // The filter reaches a little past each pixel's own share.
+  auto near = [](uint32_t expected, uint32_t got) {
+    for (int shift : {0, 8, 16, 24})
+      if (std::abs(static_cast<int>((expected >> shift) & 0xFF) - static_cast<int>((got >> shift) & 0xFF)) > 2) return false;
+    return true;
+  };
+  for (int y = 1; y <= 2; ++y)
+    for (int x = 1; x <= 4; ++x) {
+      const uint32_t got = PixelAt(dst, x, y, PixelFormat32bppARGB);
+      EXPECT_TRUE(near(x <= 2 ? 0xFFFF0000u : 0xFF0000FFu, got)) << x << "," << y << " " << std::hex << got;
+    }
+  // Outside the rectangle nothing changed.
+  for (auto [x, y] : {std::pair{0, 0}, {5, 3}, {0, 1}, {5, 2}, {2, 0}, {2, 3}}) EXPECT_EQ(0u, PixelAt(dst, x, y, PixelFormat32bppARGB));
+  // A checkerboard shrunk to one pixel is its average.
+  Bitmap board(2, 2, PixelFormat32bppPARGB);
+  ASSERT_EQ(Ok, board.LockBits(nullptr, ImageLockModeWrite, PixelFormat32bppPARGB, &data));
+  const uint32_t cells[] = {0xFFFFFFFFu, 0xFF000000u, 0xFF000000u, 0xFFFFFFFFu};
+  std::memcpy(data.Scan0, cells, sizeof cells);
+  ASSERT_EQ(Ok, board.UnlockBits(&data));
+  Bitmap one(1, 1, PixelFormat32bppPARGB);
+  Graphics onto(&one);
+  ASSERT_EQ(Ok, onto.DrawImage(&board, 0, 0, 1, 1));
+  const uint32_t grey = PixelAt(one, 0, 0, PixelFormat32bppPARGB);
+  EXPECT_EQ(0xFFu, grey >> 24);
+  EXPECT_NEAR(0x80, static_cast<int>(grey & 0xFF), 2);
+  EXPECT_EQ(InvalidParameter, onto.DrawImage(&board, 0, 0, -1, 1));
+  EXPECT_EQ(ObjectBusy, onto.DrawImage(&one, 0, 0, 1, 1));
 }
 
 TEST_F(GdiplusFixture, GifFramesAreComposedAtFullSizeWithTheirDelays) {

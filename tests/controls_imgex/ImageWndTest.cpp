@@ -1,20 +1,25 @@
 // The image window "imgex": its attribute table, the skin drawn at the
 // skin's aspect, and pictures downloaded from a local HTTP server: shown,
 // cropped to a circle, left unchanged by failed, refused, oversized and
-// cancelled downloads, and a control destroyed while its download runs.
+// cancelled downloads, pictures of too many pixels refused, larger ones kept
+// at the control's size, and a control destroyed while its download runs or
+// its server stalls.
 #include <gtest/gtest.h>
 #include <httplib.h>
 
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <thread>
 
 #include "../controls_anim/TestPictures.h"
 #include "PictureServer.h"
+#include "TricklingHeaderServer.h"
 #include "../support/soui_test_app.h"
 #include "../support/test_window_class.h"
 #include "controls/GdiplusHelper.h"
@@ -48,6 +53,42 @@ struct Host {
   static int notices;
 };
 int Host::notices = 0;
+
+// Waits on a thread of its own for Done(); when `bound` passes first, it
+// calls `rescue` (which lets a stalled server go, so the test can end) and
+// remembers that it had to.
+class Watchdog {
+ public:
+  Watchdog(std::chrono::seconds bound, std::function<void()> rescue)
+      : thread_([this, bound, rescue = std::move(rescue)] {
+          std::unique_lock<std::mutex> lock(mutex_);
+          if (changed_.wait_for(lock, bound, [this] { return done_; })) return;
+          expired_ = true;
+          lock.unlock();
+          rescue();
+        }) {}
+  ~Watchdog() {
+    Done();
+    thread_.join();
+  }
+  void Done() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      done_ = true;
+    }
+    changed_.notify_all();
+  }
+  bool Expired() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return expired_;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool done_ = false, expired_ = false;
+  std::thread thread_;
+};
 
 class HostedContainer : public SwndContainerImpl {
  public:
@@ -299,6 +340,68 @@ TEST_F(ImageWnd, AControlDestroyedWhileItsDownloadRunsIsLeftAlone) {
   bitmap->Unlock();
   // Only the host hears of it.
   EXPECT_TRUE(WaitForNotices(1));
+}
+
+TEST_F(ImageWnd, DestroyingTheControlDoesNotWaitForAStalledServer) {
+  TricklingHeaderServer trickling;
+  struct Case {
+    const char* name;
+    SStringW url;
+    std::function<bool()> arrived;
+    std::function<void()> letGo;
+  };
+  const std::vector<Case> cases = {
+      {"a server that never answers", server.Url("/silent"), [this] { return server.WaitForSilentRequest(); },
+       [this] { server.Release(); }},
+      {"headers trickling in", trickling.Url(), [&] { return trickling.WaitForRequest(); }, [&] { trickling.Stop(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SImageWndEx* w = Add();
+    std::shared_ptr<CASyncBitmap> bitmap = w->GetAsyncBitmap();
+    w->SetImageUrl(c.url);
+    ASSERT_TRUE(c.arrived());
+    {
+      // Far above a frame or two: only a transfer that ignores the cancel gets near it.
+      Watchdog dog(std::chrono::seconds(20), c.letGo);
+      root->DestroyChild(w);
+      dog.Done();
+      EXPECT_FALSE(dog.Expired()) << "destroying the control waited for the server";
+    }
+    EXPECT_TRUE(bitmap->CheckState(CASyncBitmap::kDelivered));
+  }
+}
+
+TEST_F(ImageWnd, PicturesOfTooManyPixelsAreRefusedLikeBytesThatAreNoPicture) {
+  SImageWndEx* w = Add();
+  int notices = 0;
+  // 20 million pixels in a few kilobytes; then a header alone that states 100 million.
+  for (const char* path : {"/vast.png", "/claims-vast.png"}) {
+    w->SetImageUrl(server.Url("/red.png"));
+    ASSERT_TRUE(WaitForNotices(++notices));
+    ASSERT_TRUE(Picture(w));
+    w->SetImageUrl(server.Url(path));
+    ASSERT_TRUE(WaitForNotices(++notices)) << path;
+    EXPECT_FALSE(Picture(w)) << path;
+  }
+}
+
+TEST_F(ImageWnd, ALargerPictureIsKeptAtTheControlsSize) {
+  for (const char* attrs : {"", "shape=\"circle\""}) {
+    SCOPED_TRACE(attrs);
+    SImageWndEx* w = Add(attrs);
+    const int before = Host::notices;
+    w->SetImageUrl(server.Url("/large.png"));
+    ASSERT_TRUE(WaitForNotices(before + 1));
+    SAutoRefPtr<IBitmap> p = Picture(w);
+    ASSERT_TRUE(p);
+    EXPECT_EQ(40u, p->Width());
+    EXPECT_EQ(40u, p->Height());
+    EXPECT_EQ(0xFF008000u, PixelOf(p, 20, 20));
+    EXPECT_EQ(w->GetShape() == ImageShape::Circle ? 0u : 0xFFu, PixelOf(p, 0, 0) >> 24);
+    EXPECT_EQ(0xFF008000u, At(Paint(), 30, 30));
+    root->DestroyChild(w);
+  }
 }
 
 }  // namespace

@@ -1,7 +1,10 @@
 // The internet layer under the image window: status, body in chunks,
-// redirects, web addresses only, and handles of the wrong kind.
+// redirects, web addresses only, handles of the wrong kind, and a session
+// cancelled from another thread while its request waits.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <future>
 #include <string>
 
 #include "PictureServer.h"
@@ -81,6 +84,44 @@ TEST_F(Internet, FailuresAreReportedWithTheirErrors) {
   EXPECT_EQ(nullptr, InternetOpenUrlW(file, server.Url("/red.png").c_str(), nullptr, 0, 0, 0));
   EXPECT_EQ(static_cast<DWORD>(ERROR_INTERNET_INCORRECT_HANDLE_TYPE), GetLastError());
   InternetCloseHandle(file);
+}
+
+TEST_F(Internet, ACancelledSessionEndsWhatItsRequestWaitsFor) {
+  // An open that waits for a server that never answers returns once cancelled.
+  auto open = std::async(std::launch::async, [this] {
+    HINTERNET file = InternetOpenUrlW(session, server.Url("/silent").c_str(), nullptr, 0, 0, 0);
+    return std::pair<HINTERNET, DWORD>(file, GetLastError());
+  });
+  ASSERT_TRUE(server.WaitForSilentRequest());
+  EXPECT_TRUE(InternetCancelSession(session));
+  // A safety net far above the wake-up it takes.
+  if (open.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+    ADD_FAILURE() << "the open went on waiting";
+    server.Release();
+  }
+  const auto [file, error] = open.get();
+  EXPECT_EQ(nullptr, file);
+  EXPECT_EQ(static_cast<DWORD>(ERROR_INTERNET_OPERATION_CANCELLED), error);
+  // Later calls of the session fail at once.
+  EXPECT_EQ(nullptr, InternetOpenUrlW(session, server.Url("/red.png").c_str(), nullptr, 0, 0, 0));
+  EXPECT_EQ(static_cast<DWORD>(ERROR_INTERNET_OPERATION_CANCELLED), GetLastError());
+}
+
+TEST_F(Internet, ACancelledSessionFailsTheReadsOfAnOpenRequest) {
+  HINTERNET file = InternetOpenUrlW(session, server.Url("/slow").c_str(), nullptr, 0, 0, 0);
+  ASSERT_NE(nullptr, file);
+  char chunk[64];
+  DWORD got = 0;
+  EXPECT_TRUE(InternetReadFile(file, chunk, sizeof chunk, &got));
+  EXPECT_GT(got, 0u);
+  EXPECT_TRUE(InternetCancelSession(session));
+  EXPECT_FALSE(InternetReadFile(file, chunk, sizeof chunk, &got));
+  EXPECT_EQ(static_cast<DWORD>(ERROR_INTERNET_OPERATION_CANCELLED), GetLastError());
+  EXPECT_EQ(0u, got);
+  // Only a session is cancelled.
+  EXPECT_FALSE(InternetCancelSession(file));
+  EXPECT_EQ(static_cast<DWORD>(ERROR_INTERNET_INCORRECT_HANDLE_TYPE), GetLastError());
+  EXPECT_TRUE(InternetCloseHandle(file));
 }
 
 }  // namespace

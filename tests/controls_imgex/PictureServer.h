@@ -6,11 +6,14 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "../controls_anim/TestPictures.h"
+#include "FlatPng.h"
 #include "controls/LoadFile.h"
 #include "soui/SString.h"
 
@@ -59,12 +62,35 @@ class PictureServer {
         return sink.write(more.data(), more.size());
       });
     });
+    // Takes the request and says nothing until the test lets go.
+    server_.Get("/silent", [this](const httplib::Request&, httplib::Response& res) {
+      std::unique_lock<std::mutex> lock(mutex_);
+      silentStarted_ = true;
+      changed_.notify_all();
+      changed_.wait(lock, [this] { return release_.load(); });
+      res.status = 204;
+    });
+    // A whole picture of 5000 x 4000 pixels in a few kilobytes.
+    server_.Get("/vast.png", [](const httplib::Request&, httplib::Response& res) {
+      const std::vector<uint8_t> png = MakeFlatPng(5000, 4000);
+      res.set_content(std::string(png.begin(), png.end()), "image/png");
+    });
+    // A header that states 10000 x 10000 pixels, and no pixels after it.
+    server_.Get("/claims-vast.png", [](const httplib::Request&, httplib::Response& res) {
+      const std::vector<uint8_t> png = MakeFlatPng(10000, 10000, FlatPngBody::Cut);
+      res.set_content(std::string(png.begin(), png.end()), "image/png");
+    });
+    // Larger than the control in both directions.
+    server_.Get("/large.png", [](const httplib::Request&, httplib::Response& res) {
+      const std::vector<uint8_t> png = MakePng(400, 200, 0, 128, 0, 255);
+      res.set_content(std::string(png.begin(), png.end()), "image/png");
+    });
     port_ = server_.bind_to_any_port("127.0.0.1");
     thread_ = std::thread([this] { server_.listen_after_bind(); });
     while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   ~PictureServer() {
-    release_ = true;
+    Release();
     server_.stop();
     thread_.join();
   }
@@ -73,7 +99,18 @@ class PictureServer {
     return SOUI::SStringW(std::wstring(u.begin(), u.end()).c_str());
   }
   bool SlowStarted() const { return slowStarted_; }
-  void Release() { release_ = true; }
+  // Waits until a request to "/silent" has arrived.
+  bool WaitForSilentRequest() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    return changed_.wait_for(lock, std::chrono::seconds(60), [this] { return silentStarted_; });
+  }
+  void Release() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      release_ = true;
+    }
+    changed_.notify_all();
+  }
 
  private:
   httplib::Server server_;
@@ -81,5 +118,8 @@ class PictureServer {
   int port_ = 0;
   std::vector<uint8_t> red_, blue_;
   std::atomic<bool> slowStarted_{false}, release_{false};
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool silentStarted_ = false;
 };
 

@@ -1,7 +1,5 @@
 // Interim (1xx) answers before the real one: the status the caller reads is
 // the final one, and the body is the final answer's.
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -13,6 +11,7 @@
 #include <string>
 #include <thread>
 
+#include "../support/one_connection_listener.h"
 #include "../support/test_support.h"
 #include "wininet/wininet.h"
 
@@ -25,24 +24,14 @@ namespace {
 class RawServer {
  public:
   RawServer(std::string interim, std::string final) : interim_(std::move(interim)), final_(std::move(final)) {
-    listener_ = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof address;
-    EXPECT_EQ(0, bind(listener_, reinterpret_cast<sockaddr*>(&address), size));
-    EXPECT_EQ(0, listen(listener_, 1));
-    getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &size);
-    port_ = ntohs(address.sin_port);
     thread_ = std::thread([this] { Serve(); });
   }
   ~RawServer() {
     ClientReturned();
-    shutdown(listener_, SHUT_RDWR);  // ends an accept that never got a client
+    listener_.Unblock();
     thread_.join();
-    close(listener_);
   }
-  std::wstring Url() const { return L"http://127.0.0.1:" + std::to_wstring(port_) + L"/picture.png"; }
+  std::wstring Url() const { return L"http://127.0.0.1:" + std::to_wstring(listener_.port()) + L"/picture.png"; }
   void ClientReturned() {
     {
       std::lock_guard<std::mutex> lock(mutex_);
@@ -53,15 +42,8 @@ class RawServer {
 
  private:
   void Serve() {
-    const int client = accept(listener_, nullptr, nullptr);
+    const int client = listener_.AcceptRequest();
     if (client < 0) return;
-    std::string request;
-    char buffer[1024];
-    while (request.find("\r\n\r\n") == std::string::npos) {
-      const ssize_t got = recv(client, buffer, sizeof buffer, 0);
-      if (got <= 0) break;
-      request.append(buffer, static_cast<size_t>(got));
-    }
     send(client, interim_.data(), interim_.size(), MSG_NOSIGNAL);
     {
       std::unique_lock<std::mutex> lock(mutex_);
@@ -72,8 +54,7 @@ class RawServer {
   }
 
   std::string interim_, final_;
-  int listener_ = -1;
-  int port_ = 0;
+  OneConnectionListener listener_;
   std::mutex mutex_;
   std::condition_variable changed_;
   bool returned_ = false;

@@ -92,7 +92,7 @@ SOUI::IBitmap* SouiBitmapFromBitmap(Bitmap* bitmap) {
   return result;
 }
 
-SOUI::IBitmap* SouiBitmapFromBytes(const void* bytes, size_t size) {
+Bitmap* BitmapFromBytes(const void* bytes, size_t size) {
   if (!bytes) return nullptr;
   HGLOBAL mem = GlobalAlloc(GMEM_FIXED, size);
   if (!mem) return nullptr;
@@ -104,8 +104,31 @@ SOUI::IBitmap* SouiBitmapFromBytes(const void* bytes, size_t size) {
   }
   Bitmap* picture = Bitmap::FromStream(stream);
   stream->Release();  // the picture keeps its own reference
-  SOUI::IBitmap* result = nullptr;
-  if (picture && picture->GetLastStatus() == Ok) result = SouiBitmapFromBitmap(picture);
+  if (picture && picture->GetLastStatus() != Ok) {
+    delete picture;
+    picture = nullptr;
+  }
+  return picture;
+}
+
+Bitmap* ScaleBitmap(Bitmap* src, int width, int height) {
+  if (!src) return nullptr;
+  auto* dst = new Bitmap(width, height, PixelFormat32bppPARGB);
+  if (dst->GetLastStatus() != Ok) {
+    delete dst;
+    return nullptr;
+  }
+  Graphics graphics(dst);
+  if (graphics.DrawImage(src, 0, 0, width, height) != Ok) {
+    delete dst;
+    return nullptr;
+  }
+  return dst;
+}
+
+SOUI::IBitmap* SouiBitmapFromBytes(const void* bytes, size_t size) {
+  Bitmap* picture = BitmapFromBytes(bytes, size);
+  SOUI::IBitmap* result = SouiBitmapFromBitmap(picture);
   delete picture;
   return result;
 }

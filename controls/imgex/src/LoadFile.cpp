@@ -4,7 +4,6 @@
 
 #include "controls/AsyncImageMessage.h"
 #include "win32/windowing.h"
-#include "wininet/wininet.h"
 
 namespace SOUI {
 namespace {
@@ -30,13 +29,27 @@ bool ReadWholeAnswer(HINTERNET file, const std::atomic<bool>& cancel, size_t lim
 
 }  // namespace
 
+void CLoadFile::Stop() {
+  std::lock_guard<std::mutex> guard(sessionLock_);
+  cancel_ = true;
+  if (session_) InternetCancelSession(session_);
+}
+
+void CLoadFile::SetSession(HINTERNET session) {
+  std::lock_guard<std::mutex> guard(sessionLock_);
+  session_ = session;
+  if (session_ && cancel_.load()) InternetCancelSession(session_);
+}
+
 int CLoadFile::Run() {
   std::vector<unsigned char> data;
   HINTERNET session = InternetOpenW(L"Microsoft Internet Explorer", INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0);
+  SetSession(session);
   HINTERNET file = session ? InternetOpenUrlW(session, url_.c_str(), nullptr, 0, INTERNET_FLAG_NEED_FILE, 0) : nullptr;
   // Only a whole answer replaces the picture.
   if (file && ReadWholeAnswer(file, cancel_, kMaxBytes, data)) bitmap_->LoadData(data.data(), data.size());
   bitmap_->AddState(CASyncBitmap::kDelivered);
+  SetSession(nullptr);
   if (file) InternetCloseHandle(file);
   if (session) InternetCloseHandle(session);
   if (host_ && IsWindow(host_)) PostMessageW(host_, WM_ASYNC_IMAGE, 0, 0);

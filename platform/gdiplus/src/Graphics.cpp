@@ -43,6 +43,58 @@ Status Graphics::DrawImage(Image* image, INT x, INT y) {
   return Ok;
 }
 
+Status Graphics::DrawImage(Image* image, INT x, INT y, INT width, INT height) {
+  Image::Frame* dst = target_ ? target_->ActiveFrame() : nullptr;
+  Image::Frame* src = image ? image->ActiveFrame() : nullptr;
+  if (!dst || !src || width < 0 || height < 0) return SetStatus(InvalidParameter);
+  if (image == target_) return SetStatus(ObjectBusy);
+  if (width == 0 || height == 0) return Ok;
+  // A cairo picture (premultiplied) with a frame's pixels; null when it cannot be made.
+  auto SurfaceOf = [](const Image::Frame& frame) -> cairo_surface_t* {
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, frame.width, frame.height);
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+      cairo_surface_destroy(surface);
+      return nullptr;
+    }
+    cairo_surface_flush(surface);
+    unsigned char* rows = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    for (INT y = 0; y < frame.height; ++y)
+      detail::ConvertRow(frame.pixels.data() + static_cast<size_t>(y) * frame.width * 4, frame.format,
+                         rows + static_cast<size_t>(y) * stride, PixelFormat32bppPARGB, frame.width);
+    cairo_surface_mark_dirty(surface);
+    return surface;
+  };
+  cairo_surface_t* from = SurfaceOf(*src);
+  cairo_surface_t* onto = from ? SurfaceOf(*dst) : nullptr;
+  if (!onto) {
+    if (from) cairo_surface_destroy(from);
+    return SetStatus(OutOfMemory);
+  }
+  cairo_t* cr = cairo_create(onto);
+  cairo_translate(cr, x, y);
+  cairo_scale(cr, static_cast<double>(width) / src->width, static_cast<double>(height) / src->height);
+  cairo_set_source_surface(cr, from, 0, 0);
+  cairo_pattern_t* pattern = cairo_get_source(cr);
+  cairo_pattern_set_filter(pattern, CAIRO_FILTER_GOOD);
+  cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);  // edges keep their colour, not fade out
+  cairo_rectangle(cr, 0, 0, src->width, src->height);
+  cairo_fill(cr);
+  cairo_destroy(cr);
+  cairo_surface_flush(onto);
+  // Only the covered pixels go back: the others keep their exact values.
+  const INT x0 = std::max(0, x), y0 = std::max(0, y);
+  const INT x1 = std::min<INT>(dst->width, x + width), y1 = std::min<INT>(dst->height, y + height);
+  const unsigned char* rows = cairo_image_surface_get_data(onto);
+  const int stride = cairo_image_surface_get_stride(onto);
+  for (INT row = y0; row < y1 && x0 < x1; ++row)
+    detail::ConvertRow(rows + static_cast<size_t>(row) * stride + static_cast<size_t>(x0) * 4, PixelFormat32bppPARGB,
+                       dst->pixels.data() + (static_cast<size_t>(row) * dst->width + x0) * 4, dst->format, x1 - x0);
+  cairo_surface_destroy(onto);
+  cairo_surface_destroy(from);
+  return Ok;
+}
+
 Status Graphics::SetSmoothingMode(SmoothingMode mode) {
   if (mode < SmoothingModeDefault || mode > SmoothingModeAntiAlias) return SetStatus(InvalidParameter);
   smoothing_ = mode;

@@ -5,6 +5,13 @@
 
 namespace Gdiplus {
 
+Status ReadPictureHeader(const void* data, size_t size, PictureHeader* header) {
+  if (!header) return InvalidParameter;
+  *header = PictureHeader();
+  if (!IsGdiplusStarted()) return GdiplusNotInitialized;
+  return detail::PingPicture(static_cast<const uint8_t*>(data), size, *header);
+}
+
 Image::~Image() = default;
 
 Status Image::GetLastStatus() {

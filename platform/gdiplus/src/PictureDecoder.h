@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "gdiplus/GdiplusTypes.h"
+#include "gdiplus/GdiplusImage.h"
 
 namespace Gdiplus::detail {
 
@@ -27,5 +27,9 @@ struct DecodedPicture {
 // that reads further files or runs programs. A GIF's frames are composed as
 // they show (each drawn over what the earlier ones left).
 Status DecodePicture(const uint8_t* data, size_t size, DecodedPicture& out);
+
+// The frames DecodePicture would give, with their sizes, read by the picture
+// library's ping (headers only, no pixels).
+Status PingPicture(const uint8_t* data, size_t size, PictureHeader& out);
 
 }  // namespace Gdiplus::detail

@@ -3,9 +3,12 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "win32/codepage.h"
 #include "win32/errors.h"
@@ -22,8 +25,31 @@ struct Handle {
   Kind kind;
 };
 
+// Shared by a session and its requests, so that another thread can end
+// whatever they wait for: the flag stops the transfers, the wake-up ends the wait.
+struct Cancellation {
+  std::atomic<bool> cancelled{false};
+  std::mutex lock;
+  std::vector<CURLM*> waiting;  // the multi handles of live requests
+
+  void Add(CURLM* multi) {
+    std::lock_guard<std::mutex> guard(lock);
+    waiting.push_back(multi);
+  }
+  void Remove(CURLM* multi) {
+    std::lock_guard<std::mutex> guard(lock);
+    waiting.erase(std::remove(waiting.begin(), waiting.end(), multi), waiting.end());
+  }
+  void Cancel() {
+    cancelled = true;
+    std::lock_guard<std::mutex> guard(lock);
+    for (CURLM* multi : waiting) curl_multi_wakeup(multi);
+  }
+};
+
 struct Session : Handle {
   Session() : Handle(Kind::Session) {}
+  std::shared_ptr<Cancellation> cancellation = std::make_shared<Cancellation>();
   std::string agent;
   bool direct = false;
   std::string proxy;
@@ -32,12 +58,14 @@ struct Session : Handle {
 struct Request : Handle {
   Request() : Handle(Kind::Request) {}
   ~Request() override {
+    if (cancellation && multi) cancellation->Remove(multi);
     if (multi && easy) curl_multi_remove_handle(multi, easy);
     if (easy) curl_easy_cleanup(easy);
     if (multi) curl_multi_cleanup(multi);
   }
   CURL* easy = nullptr;
   CURLM* multi = nullptr;
+  std::shared_ptr<Cancellation> cancellation;  // the session's
   std::string pending;      // received, not read yet
   size_t pendingStart = 0;  // bytes of `pending` already handed out
   bool headersDone = false;
@@ -74,8 +102,14 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user) {
   return size * count;
 }
 
+// curl asks between its steps, and at least once a second while it waits.
+int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  return static_cast<Request*>(user)->cancellation->cancelled.load() ? 1 : 0;
+}
+
 DWORD ErrorFor(CURLcode code) {
   switch (code) {
+    case CURLE_ABORTED_BY_CALLBACK: return ERROR_INTERNET_OPERATION_CANCELLED;
     case CURLE_UNSUPPORTED_PROTOCOL: return ERROR_INTERNET_UNRECOGNIZED_SCHEME;
     case CURLE_URL_MALFORMAT: return ERROR_INTERNET_INVALID_URL;
     case CURLE_COULDNT_RESOLVE_HOST:
@@ -86,10 +120,15 @@ DWORD ErrorFor(CURLcode code) {
   }
 }
 
-// Runs the transfer until `enough` holds or it ends.
+// Runs the transfer until `enough` holds, it ends or the session is cancelled.
 template <class Pred>
 void Pump(Request* r, Pred enough) {
   while (!r->finished && !enough()) {
+    if (r->cancellation->cancelled.load()) {
+      r->finished = true;
+      r->result = CURLE_ABORTED_BY_CALLBACK;
+      break;
+    }
     int running = 0;
     if (curl_multi_perform(r->multi, &running) != CURLM_OK) {
       r->finished = true;
@@ -130,7 +169,12 @@ HINTERNET InternetOpenUrlW(HINTERNET session, LPCWSTR url, LPCWSTR, DWORD, DWORD
     SetLastError(ERROR_INTERNET_INVALID_URL);
     return nullptr;
   }
+  if (s->cancellation->cancelled.load()) {
+    SetLastError(ERROR_INTERNET_OPERATION_CANCELLED);
+    return nullptr;
+  }
   auto* r = new Request();
+  r->cancellation = s->cancellation;
   r->easy = curl_easy_init();
   r->multi = curl_multi_init();
   if (!r->easy || !r->multi) {
@@ -157,7 +201,11 @@ HINTERNET InternetOpenUrlW(HINTERNET session, LPCWSTR url, LPCWSTR, DWORD, DWORD
   curl_easy_setopt(e, CURLOPT_WRITEDATA, r);
   curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &OnHeader);
   curl_easy_setopt(e, CURLOPT_HEADERDATA, r);
+  curl_easy_setopt(e, CURLOPT_XFERINFOFUNCTION, &OnProgress);
+  curl_easy_setopt(e, CURLOPT_XFERINFODATA, r);
+  curl_easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
   curl_multi_add_handle(r->multi, e);
+  r->cancellation->Add(r->multi);
 
   Pump(r, [r] { return r->headersDone; });
   if (r->finished && r->result != CURLE_OK) {
@@ -177,6 +225,10 @@ BOOL InternetReadFile(HINTERNET file, LPVOID buffer, DWORD toRead, DWORD* read) 
   }
   *read = 0;
   Pump(r, [r] { return r->pending.size() > r->pendingStart; });
+  if (r->cancellation->cancelled.load()) {
+    SetLastError(ERROR_INTERNET_OPERATION_CANCELLED);
+    return FALSE;
+  }
   const size_t available = r->pending.size() - r->pendingStart;
   if (available == 0 && r->finished && r->result != CURLE_OK) {
     SetLastError(ErrorFor(r->result));
@@ -214,6 +266,16 @@ BOOL HttpQueryInfoW(HINTERNET request, DWORD infoLevel, LPVOID buffer, DWORD* bu
   const DWORD status = static_cast<DWORD>(code);
   std::memcpy(buffer, &status, sizeof(status));
   *bufferLength = sizeof(DWORD);
+  return TRUE;
+}
+
+BOOL InternetCancelSession(HINTERNET session) {
+  Session* s = As<Session>(session, Kind::Session);
+  if (!s) {
+    SetLastError(ERROR_INTERNET_INCORRECT_HANDLE_TYPE);
+    return FALSE;
+  }
+  s->cancellation->Cancel();
   return TRUE;
 }
 

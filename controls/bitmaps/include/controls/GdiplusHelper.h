@@ -20,6 +20,10 @@ SOUI::IBitmap* SouiBitmapFromBitmap(Gdiplus::Bitmap* bitmap);
 Gdiplus::Bitmap* BitmapFromPixels(int width, const void* pixels, int height, Gdiplus::PixelFormat format);
 // A render bitmap decoded from picture bytes.
 SOUI::IBitmap* SouiBitmapFromBytes(const void* bytes, size_t size);
+// A picture decoded from bytes; null when they are none.
+Gdiplus::Bitmap* BitmapFromBytes(const void* bytes, size_t size);
+// A new width x height copy of the picture, filtered; the caller keeps src.
+Gdiplus::Bitmap* ScaleBitmap(Gdiplus::Bitmap* src, int width, int height);
 
 bool StartGdiplus();
 void StopGdiplus();

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <mutex>
 
 #include "foundation/StateUtil.h"
@@ -18,6 +19,9 @@ enum class ImageShape { None, Circle };
 class CASyncBitmap : public CStateUtil {
  public:
   enum : int32_t { kDelivered = 1 };
+  // Pictures of more pixels (every frame counted) are refused before
+  // decoding: a few kilobytes can state a picture of gigabytes.
+  static constexpr uint64_t kMaxPixels = 4096ull * 4096ull;
 
   // Inactive, the picture is dropped; an inactive bitmap stores nothing.
   void SetActive(bool active);
@@ -26,10 +30,12 @@ class CASyncBitmap : public CStateUtil {
   // The picture when active, else empty. The caller holds the lock.
   SAutoRefPtr<IBitmap> GetBitmap() const;
 
-  // Decodes picture bytes (cropped to a circle for that shape) and stores
-  // the result; bytes that do not decode leave no picture. Nothing happens
-  // when inactive or without bytes.
+  // Decodes picture bytes and stores the result: scaled to the request's
+  // rectangle when larger, then cropped to a circle for that shape. Bytes
+  // that do not decode, and a picture whose header states more than
+  // kMaxPixels, leave no picture. Nothing happens when inactive or without bytes.
   void LoadData(const void* bytes, size_t size);
+  // The same with the bytes of a file.
   void LoadFile(LPCWSTR path);
 
   void Lock() { lock_.lock(); }
@@ -42,6 +48,9 @@ class CASyncBitmap : public CStateUtil {
   bool CheckState(int32_t bits) override;
 
  private:
+  RECT GetTarget();
+  // The render bitmap to keep for these bytes; null when there is none.
+  IBitmap* Decode(const void* bytes, size_t size);
   void Store(IBitmap* decoded);
 
   std::mutex lock_;

@@ -6,10 +6,12 @@
 
 #include <atomic>
 #include <memory>
+#include <mutex>
 
 #include "controls/ASyncBitmap.h"
 #include "foundation/Task.h"
 #include "soui/SString.h"
+#include "wininet/wininet.h"
 
 namespace SOUI {
 
@@ -25,12 +27,19 @@ class CLoadFile : public ITask {
   // delivered and posts WM_ASYNC_IMAGE. A failed, cancelled, non-2xx or
   // oversized download leaves the picture as it was.
   int Run() override;
-  void Stop() override { cancel_ = true; }
+  // From any thread: ends the transfer itself, also while it waits for a
+  // server that says nothing, so that Run returns at once.
+  void Stop() override;
 
  private:
+  // The session the transfer runs in, while it runs; a cancel reaches it.
+  void SetSession(HINTERNET session);
+
   HWND host_;
   SStringW url_;
   std::atomic<bool> cancel_{false};
+  std::mutex sessionLock_;
+  HINTERNET session_ = nullptr;
   std::shared_ptr<CASyncBitmap> bitmap_;
 };
 

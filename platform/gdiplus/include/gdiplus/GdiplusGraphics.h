@@ -17,6 +17,10 @@ class Graphics {
   Status GetLastStatus();
   // The active frame of `image` at its size, top-left at (x, y).
   Status DrawImage(Image* image, INT x, INT y);
+  // The active frame of `image` scaled to width x height, top-left at (x, y),
+  // filtered (a picture shrunk much averages what each pixel covers).
+  // Negative sizes (mirroring) are refused.
+  Status DrawImage(Image* image, INT x, INT y, INT width, INT height);
 
   // Antialiasing (SmoothingModeAntiAlias, SmoothingModeHighQuality) gives
   // filled shapes partly covered edge pixels; the other modes do not.

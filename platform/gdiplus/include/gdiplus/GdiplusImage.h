@@ -73,6 +73,20 @@ class Image {
   Status lastStatus_ = Ok;
 };
 
+// This layer's own (the picture library reads headers lazily; this one
+// decodes whole pictures): what a picture's header states, read without
+// decoding its pixels. width and height are those of the first frame as it
+// would be decoded; pixels counts every frame a Bitmap made from the bytes
+// would hold. UnknownImageFormat for bytes that are no picture it reads
+// (also one larger than the picture library reads at all).
+struct PictureHeader {
+  UINT width = 0;
+  UINT height = 0;
+  UINT frames = 0;
+  uint64_t pixels = 0;
+};
+Status ReadPictureHeader(const void* data, size_t size, PictureHeader* header);
+
 class Bitmap : public Image {
  public:
   explicit Bitmap(const WCHAR* filename, BOOL useEmbeddedColorManagement = FALSE);

@@ -1,7 +1,8 @@
 // The internet functions the program uses to download a file by its
 // address: a session, an address opened in it, its body read in chunks, the
 // HTTP status asked for, the handles closed. http and https only; redirects
-// are followed. Every handle belongs to one thread at a time.
+// are followed. Every handle belongs to one thread at a time, except that a
+// session may be cancelled from another.
 #pragma once
 
 #include "win32/types.h"
@@ -26,6 +27,7 @@ typedef void* HINTERNET;
 #define ERROR_INTERNET_NAME_NOT_RESOLVED 12007
 #define ERROR_INTERNET_CANNOT_CONNECT 12029
 #define ERROR_INTERNET_CONNECTION_ABORTED 12030
+#define ERROR_INTERNET_OPERATION_CANCELLED 12017
 #define ERROR_INTERNET_INCORRECT_HANDLE_TYPE 12018
 #define ERROR_HTTP_HEADER_NOT_FOUND 12150
 
@@ -41,3 +43,11 @@ BOOL InternetReadFile(HINTERNET file, LPVOID buffer, DWORD toRead, DWORD* read);
 // HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER: the status as a DWORD.
 BOOL HttpQueryInfoW(HINTERNET request, DWORD infoLevel, LPVOID buffer, DWORD* bufferLength, DWORD* index);
 BOOL InternetCloseHandle(HINTERNET handle);
+
+// This layer's own: callable from any thread while another uses the session.
+// What its requests wait for ends at once (curl's transfer is aborted), and
+// their open and read calls fail from then on with
+// ERROR_INTERNET_OPERATION_CANCELLED. The handles stay open until closed by
+// their user. (Closing a handle from another thread, WinINet's way of
+// cancelling, would free it under its user here.)
+BOOL InternetCancelSession(HINTERNET session);
