@@ -243,7 +243,7 @@ TEST_F(CaptionTest, AboutDialogShowsVersionSiteAndCompanyOverTheDisabledMainWind
     EXPECT_EQ(i + 1, runs);
     EXPECT_EQ(L"v 4.2.6", seen.version);
     EXPECT_EQ(L"https://www.example.org/", seen.site);
-    EXPECT_EQ(L"https://www.example.org/", seen.href);
+    EXPECT_EQ(L"", seen.href) << "the dialog opens the address itself, after checking it";
     EXPECT_EQ(L"Example Pictures Ltd.", seen.company);
     EXPECT_FALSE(seen.mainEnabled);
     EXPECT_TRUE(IsWindowEnabled(main->m_hWnd));
@@ -262,6 +262,43 @@ TEST_F(CaptionTest, TheImageNoticeReachesTheHeadImageWhichRepaints) {
   ASSERT_TRUE(main->HasDirty());
   const RECT dirty = main->GetDirtyRect(), rc = head->GetWindowRect();
   EXPECT_TRUE(dirty.left <= rc.left && dirty.top <= rc.top && dirty.right >= rc.right && dirty.bottom >= rc.bottom);
+}
+
+TEST_F(CaptionTest, TheAboutDialogsSiteLinkOpensOnlyWebAddresses) {
+  // A bare name would be a program of the program folder, which start-up makes current.
+  const std::filesystem::path old = std::filesystem::current_path();
+  std::filesystem::current_path(ProgramFolder());
+  struct Case {
+    const wchar_t* site;
+    std::vector<std::vector<std::string>> launches;
+  };
+  const std::vector<Case> cases = {
+      {L"https://www.example.org/", {{"xdg-open", "https://www.example.org/"}}},
+      {L"HTTP://www.example.org/a", {{"xdg-open", "HTTP://www.example.org/a"}}},
+      {L"/etc/passwd", {}},
+      {L"Varnup", {}},
+      {L"Varnup.exe", {}},
+      {L"file:///etc/passwd", {}},
+      {L"javascript:alert(1)", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(std::wstring(c.site)));
+    Set(L"SiteUrl", c.site);
+    launcher.launches.clear();
+    bool clicked = false;
+    g_steps.push_back([&] {
+      SOUI::SHostWnd* about = HostOf(FindWindowW(L"SOUIHOST", L"关于我们"));
+      if (!about || !about->IsWindowVisible()) return false;
+      ClickOn(about, L"website");
+      clicked = true;
+      ::PostMessageW(about->m_hWnd, WM_CLOSE, 0, 0);
+      return true;
+    });
+    main->SendMessage(WM_COMMAND, MAKEWPARAM(kMenuAbout, 0), 0);
+    EXPECT_TRUE(clicked);
+    EXPECT_EQ(c.launches, launcher.launches);
+  }
+  std::filesystem::current_path(old);
 }
 
 TEST_F(CaptionTest, AnEmptySiteAddressLeavesTheLinkEmpty) {

@@ -2,6 +2,7 @@
 
 #include "app/ProgramVersion.h"
 #include "app/SingleInstance.h"
+#include "app/StartupSteps.h"
 #include "soui/controls/SCommonControls.h"
 #include "vendor/AccountModule.h"
 
@@ -25,14 +26,16 @@ LRESULT SDlgAboutUs::OnInitDialog() {
   auto* website = FindChildByName2<SOUI::SLink>(L"website");
   AccountModule* account = AccountModule::Instance();
   if (version) version->SetWindowText(L"v " PROGRAM_VERSION_TEXT);
-  if (website) {
-    // The link opens its address through the shell, which opens web pages only.
-    const SOUI::SStringW address = account->GetConfig()->GetSiteUrl();
-    website->SetWindowText(address.c_str());
-    website->SetAttribute(L"href", address.c_str(), FALSE);
-  }
+  // No "href": the link would hand any address to the shell, which opens
+  // files and starts programs too. Its click opens the page (OnWebsite).
+  if (website) website->SetWindowText(SOUI::SStringW(account->GetConfig()->GetSiteUrl()).c_str());
   if (company) company->SetWindowText(account->GetConfig()->GetValue(L"CompanyName"));
   return 1;
+}
+
+void SDlgAboutUs::OnWebsite() {
+  const wchar_t* address = AccountModule::Instance()->GetConfig()->GetSiteUrl();
+  OpenWebAddress(m_hWnd, address ? address : L"");
 }
 
 void SDlgAboutUs::OnCustomer() {
