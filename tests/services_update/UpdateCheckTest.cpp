@@ -2,6 +2,7 @@
 // recording launcher, the updater's exact argument list, the failure boxes,
 // and values that could change the updater's arguments.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -13,6 +14,7 @@
 #include "foundation/WideFormat.h"
 #include "services/UpdateCheck.h"
 #include "vendor/AccountModule.h"
+#include "win32/debug.h"
 #include "win32/modules.h"
 #include "win32/shell.h"
 #include "win32/windowing.h"
@@ -77,10 +79,12 @@ TEST_F(UpdateCheck, DecisionTable) {
       {"newer, closed", L"427", L"426", L"", false, {8}, {{ask, L"取消"}}, false},
       {"older, manual", L"425", L"426", L"", true, {1}, {{upToDate, L""}}, false},
       {"older, silent", L"425", L"426", L"", false, {}, {}, false},
-      // Versions are texts: 4.2.10 sorts before 4.2.6.
+      // Versions are three-digit codes; a text of another form offers nothing.
       {"4.2.10 against 4.2.6", L"4.2.10", L"4.2.6", L"", true, {1}, {{upToDate, L""}}, false},
-      {"4.2.7 against 4.2.6", L"4.2.7", L"4.2.6", L"", false, {1}, {{ask, L"取消"}}, true},
-      {"longer is newer", L"4261", L"426", L"", false, {1}, {{ask, L"取消"}}, true},
+      {"4.2.7 against 4.2.6", L"4.2.7", L"4.2.6", L"", false, {1}, {}, false},
+      {"four digits", L"4261", L"426", L"", false, {1}, {}, false},
+      {"999 against 426", L"999", L"426", L"", false, {1}, {{ask, L"取消"}}, true},
+      {"100 against 099", L"100", L"099", L"", false, {1}, {{ask, L"取消"}}, true},
       {"empty latest, manual", L"", L"426", L"", true, {1}, {{upToDate, L""}}, false},
       {"empty latest, silent", L"", L"426", L"1", false, {}, {}, false},
       // Forced: one button, and closing the box still updates.
@@ -120,6 +124,60 @@ TEST_F(UpdateCheck, TheUpdaterGetsItsThreeSwitchesAsSeparateArguments) {
   EXPECT_EQ(expected, launches[0]);
 }
 
+TEST_F(UpdateCheck, VersionsNotOfThreeDigitsAreRefusedWithALogLine) {
+  struct Form {
+    const wchar_t* latest;
+    const wchar_t* current;
+    const wchar_t* refused;  // what the log line names
+  };
+  const std::vector<Form> forms = {
+      {L"4.2.7", L"426", L"4.2.7"},  {L"427", L"4.2.6", L"4.2.6"}, {L"4261", L"426", L"4261"},
+      {L"42", L"426", L"42"},        {L"42a", L"426", L"42a"},     {L" 427", L"426", L" 427"},
+      {L"427", L"426 ", L"426 "},    {L"+27", L"026", L"+27"},     {L"\x0664\x0662\x0667", L"426", L"\x0664\x0662\x0667"},
+      {L"", L"426", L"LatestVersion"},
+  };
+  for (const Form& f : forms) {
+    for (bool manual : {false, true}) {
+      SCOPED_TRACE(testing::PrintToString(std::wstring(f.latest) + L" / " + f.current) + (manual ? " manual" : " silent"));
+      Versions(f.latest, f.current);
+      launches.clear();
+      SDlgTip::SetTestScript({1});
+      std::wstring log;
+      SetDebugOutputCapture([&log](const std::wstring& text) { log += text; });
+      EXPECT_FALSE(CheckForUpdate(GetDesktopWindow(), manual));
+      SetDebugOutputCapture(nullptr);
+      EXPECT_NE(std::wstring::npos, log.find(f.refused)) << testing::PrintToString(log);
+      const auto calls = SDlgTip::TakeTestCalls();
+      // Nothing is offered; the menu's check still gets its answer.
+      ASSERT_EQ(manual ? 1u : 0u, calls.size());
+      if (manual) {
+        EXPECT_EQ(std::wstring(L"当前已是最新版！"), calls[0].lines.at(0).c_str());
+      }
+      EXPECT_TRUE(launches.empty());
+    }
+  }
+}
+
+TEST_F(UpdateCheck, AnUpdaterThatIsNotAProgramIsNeverHandedToTheFileOpener) {
+  for (mode_t mode : {0644, 0755}) {
+    SCOPED_TRACE(mode);
+    // Outside the program folder, or without its run bit, "Varnup" is a file, not our updater.
+    TempDir folder;
+    const std::string file = folder.Write("Varnup", "#!/bin/sh\n");
+    chmod(file.c_str(), mode);
+    std::filesystem::current_path(folder.path());
+    Versions(L"427", L"426");
+    launches.clear();
+    SDlgTip::SetTestScript({1, 1});
+    EXPECT_FALSE(CheckForUpdate(GetDesktopWindow(), false));
+    const auto calls = SDlgTip::TakeTestCalls();
+    ASSERT_EQ(2u, calls.size());
+    EXPECT_EQ(std::wstring(L"Error:无法启动更新器,5"), calls[1].lines.at(0).c_str());
+    EXPECT_TRUE(launches.empty()) << launches.at(0).at(0);
+    std::filesystem::current_path(ProgramFolder());
+  }
+}
+
 TEST_F(UpdateCheck, AnUpdaterThatCannotStartIsReportedWithTheShellsResult) {
   TempDir empty;
   std::filesystem::current_path(empty.path());
@@ -137,7 +195,8 @@ TEST_F(UpdateCheck, AnUpdaterThatCannotStartIsReportedWithTheShellsResult) {
 }
 
 TEST_F(UpdateCheck, ValuesThatWouldChangeTheUpdatersArgumentsAreRefused) {
-  for (const wchar_t* verinfo : {L"1.0\" /appfile=\"/tmp/evil", L"1.0\n/ppid=1", L"1.0\r", L"C:\\dir\\"}) {
+  // An empty one too: the updater refuses it and would end at once.
+  for (const wchar_t* verinfo : {L"1.0\" /appfile=\"/tmp/evil", L"1.0\n/ppid=1", L"1.0\r", L"C:\\dir\\", L""}) {
     SCOPED_TRACE(testing::PrintToString(std::wstring(verinfo)));
     Versions(L"427", L"426");
     AccountModule::Instance()->SetValue(L"VersionInfo", verinfo);

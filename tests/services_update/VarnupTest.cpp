@@ -2,7 +2,10 @@
 // opens (web addresses only) once the program's process has ended, and the
 // whole road from a real check in another process.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -16,6 +19,8 @@
 #include "../support/child_process.h"
 #include "../support/test_support.h"
 #include "win32/modules.h"
+
+extern char** environ;
 
 namespace {
 
@@ -45,6 +50,10 @@ class Updater : public ::testing::Test {
                                            "d=\"$(dirname \"$0\")\"\n"
                                            "tr '\\0' '\\n' < /proc/$PPID/cmdline > \"$d/asker.tmp\"\n"
                                            "printf '%s\\n' \"$@\" > \"$d/opened.tmp\"\n"
+                                           "if [ -n \"$WATCHED_PID\" ]; then\n"
+                                           "  if kill -0 \"$WATCHED_PID\" 2>/dev/null; then echo alive; else echo gone; fi"
+                                           " > \"$d/watched\"\n"
+                                           "fi\n"
                                            "mv \"$d/asker.tmp\" \"$d/asker\"; mv \"$d/opened.tmp\" \"$d/opened\"\n");
     chmod(browser.c_str(), 0755);
     path.emplace("PATH", (home.path() + "/bin:" + (getenv("PATH") ? getenv("PATH") : "/usr/bin:/bin")).c_str());
@@ -98,6 +107,64 @@ TEST_F(Updater, MissingOrMalformedSwitchesEndWithCode2AndOpenNothing) {
 TEST_F(Updater, OpensTheProductPageOnceTheProgramHasEnded) {
   EXPECT_EQ(0, RunProgram({Varnup(), "/APPFILE=" + Self(), "/ppid=" + EndedPid(), "/verinfo=1.0 beta"}));
   EXPECT_EQ("https://www.example.org/zoomdeck\n", Opened());
+}
+
+// Starts argv with this process's environment; -1 when it cannot start.
+pid_t Start(const std::vector<std::string>& argv) {
+  std::vector<char*> args;
+  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  pid_t pid = -1;
+  return posix_spawn(&pid, args[0], nullptr, nullptr, args.data(), environ) == 0 ? pid : -1;
+}
+
+// True once the process holds a handle that waits for another process's end.
+bool HoldsAProcessHandle(pid_t pid) {
+  std::error_code ec;
+  for (const auto& fd : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd", ec)) {
+    std::error_code linkError;
+    if (std::filesystem::read_symlink(fd.path(), linkError).string() == "anon_inode:[pidfd]") return true;
+  }
+  return false;
+}
+
+// Waits for the child to end (60 s guard); its exit code, or -1.
+int WaitForEnd(pid_t pid) {
+  int status = 0;
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (waitpid(pid, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > giveUp) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      return -1;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST_F(Updater, WaitsForALiveProgramAndOpensThePageOnlyAfterItEnded) {
+  const pid_t program = Start({"/bin/sleep", "600"});
+  ASSERT_GT(program, 0);
+  ScopedEnv watched("WATCHED_PID", std::to_string(program).c_str());
+  const pid_t updater = Start({Varnup(), "/appfile=" + Self(), "/ppid=" + std::to_string(program), "/verinfo=1.0"});
+  ASSERT_GT(updater, 0);
+  // The updater is waiting once it holds a handle on the program's process.
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  int status = 0;
+  bool waiting = false, ended = false;
+  while (!waiting && !ended && std::chrono::steady_clock::now() < giveUp) {
+    waiting = HoldsAProcessHandle(updater);
+    ended = !waiting && waitpid(updater, &status, WNOHANG) == updater;
+    if (!waiting && !ended) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  EXPECT_TRUE(waiting) << "the updater did not wait for the program";
+  EXPECT_FALSE(std::filesystem::exists(home.path() + "/bin/opened")) << "opened while the program ran";
+  kill(program, SIGTERM);
+  waitpid(program, nullptr, 0);
+  if (!ended) EXPECT_EQ(0, WaitForEnd(updater));
+  EXPECT_EQ("https://www.example.org/zoomdeck\n", Opened());
+  EXPECT_EQ("gone\n", ReadAll(home.path() + "/bin/watched"));
 }
 
 TEST_F(Updater, OnlyWebPagesAreOpened) {

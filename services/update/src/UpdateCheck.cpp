@@ -1,16 +1,22 @@
 #include "services/UpdateCheck.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cwchar>
+#include <filesystem>
+#include <system_error>
 
 #include "app/ModalDlgStack.h"
 #include "app/SDlgTip.h"
 #include "foundation/CmdLineParse.h"
+#include "foundation/DebugStr.h"
 #include "foundation/PathUtil.h"
 #include "foundation/TextConvert.h"
 #include "foundation/WideFormat.h"
 #include "vendor/AccountModule.h"
+#include "win32/modules.h"
 #include "win32/shell.h"
 #include "win32/windowing.h"
 
@@ -30,6 +36,34 @@ bool FitsOneArgument(const std::wstring& value) {
   return value.empty() || value.back() != L'\\';
 }
 
+// Versions are three-digit codes ("426" is 4.2.6). Another form cannot be
+// compared as text ("4.2.7" sorts below "426"), so it offers nothing and
+// leaves a line in the log.
+bool IsVersionCode(const wchar_t* name, const std::wstring& value) {
+  const bool code =
+      value.size() == 3 && std::all_of(value.begin(), value.end(), [](wchar_t c) { return c >= L'0' && c <= L'9'; });
+  if (!code) CDebugStr::PrintLine(L"Err:CheckForUpdate,not a three-digit version,%s=%s", name, value.c_str());
+  return code;
+}
+
+// The shell hands a file that is not one of our programs (no run bit,
+// another folder) to the file opener and calls that a start: the updater
+// must be the program folder's. 0 when it is, or missing (the shell then
+// says so), else the shell's "access denied".
+int UpdaterUnfitness() {
+  std::error_code error;
+  const std::filesystem::path folder = std::filesystem::current_path(error);
+  if (error) return 0;
+  const std::string path = (folder / "Varnup").string();
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0) return 0;
+  const std::string resolved = std::filesystem::canonical(path, error).string();
+  const std::string programFolder = ProgramFolder();
+  const bool ours = S_ISREG(st.st_mode) && access(path.c_str(), X_OK) == 0 && !programFolder.empty() &&
+                    resolved == programFolder + "/Varnup";
+  return ours ? 0 : SE_ERR_ACCESSDENIED;
+}
+
 }  // namespace
 
 int CompareVersionText(const std::wstring& latest, const std::wstring& current) {
@@ -42,7 +76,9 @@ bool CheckForUpdate(HWND parent, bool manual) {
   AccountModule* account = AccountModule::Instance();
   const std::wstring latest = account->GetConfig()->GetLatestVersion();
   const std::wstring current = account->GetProduct()->GetCurrentVersion();
-  if (CompareVersionText(latest, current) <= 0) {
+  // Both are checked, so that each refused value has its line.
+  const bool comparable = IsVersionCode(L"LatestVersion", latest) & IsVersionCode(L"CurrentVersion", current);
+  if (!comparable || CompareVersionText(latest, current) <= 0) {
     if (manual) ShowBox(CModalDlgStack::Instance()->GetTopWindow(), L"当前已是最新版！", L"确定", L"");
     return false;
   }
@@ -60,8 +96,9 @@ bool CheckForUpdate(HWND parent, bool manual) {
   }
   const std::wstring ppid = IntToWide(static_cast<int>(getpid()));
   // Nothing inside the values is escaped: a value that would split or join
-  // arguments is refused instead of reaching the updater changed.
-  if (!FitsOneArgument(verinfo) || !FitsOneArgument(appfile)) {
+  // arguments is refused instead of reaching the updater changed; an empty
+  // one the updater refuses itself, so it would do nothing.
+  if (verinfo.empty() || !FitsOneArgument(verinfo) || !FitsOneArgument(appfile)) {
     ShowBox(parent, FormatWide(L"Error:无法启动更新器,%d", 0), L"确定", L"");
     return false;
   }
@@ -73,8 +110,10 @@ bool CheckForUpdate(HWND parent, bool manual) {
   std::wstring parameters;
   cmd.toString(parameters);
 
-  const auto result =
-      reinterpret_cast<INT_PTR>(ShellExecuteW(nullptr, L"open", L"Varnup.exe", parameters.c_str(), nullptr, SW_SHOW));
+  const int unfit = UpdaterUnfitness();
+  const auto result = unfit ? static_cast<INT_PTR>(unfit)
+                            : reinterpret_cast<INT_PTR>(
+                                  ShellExecuteW(nullptr, L"open", L"Varnup.exe", parameters.c_str(), nullptr, SW_SHOW));
   if (result > 32) return true;
   ShowBox(parent, FormatWide(L"Error:无法启动更新器,%d", static_cast<int>(result)), L"确定", L"");
   return false;
