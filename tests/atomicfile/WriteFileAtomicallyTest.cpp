@@ -1,12 +1,18 @@
 #include "atomicfile/WriteFileAtomically.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -85,5 +91,44 @@ INSTANTIATE_TEST_SUITE_P(Cases, WriteFailure,
                          ::testing::Values(FailureCase{"MissingFolder", "missing/out.png", ENOENT, true},
                                            FailureCase{"FolderInTheWay", "busy", EISDIR, false}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Names up to the file system's limit work: the temporary name must not be
+// longer than the final one.
+TEST_F(WriteFileAtomicallyTest, WritesANameAtTheFileSystemsLimit) {
+  const std::string name = std::string(255 - 4, 'n') + ".png";
+  const atomicfile::WriteResult result = atomicfile::WriteFileAtomically((dir_ / name).string(), "abc", 3);
+  EXPECT_FALSE(result.Failed()) << std::strerror(result.error);
+  EXPECT_EQ(Read(dir_ / name), "abc");
+  EXPECT_EQ(Names(), std::vector<std::string>{name});
+}
+
+// A process killed in the middle of a write leaves nothing in the user's
+// folder: neither a part of the result nor a temporary file. The file-size
+// limit kills the writer (SIGXFSZ) deterministically after its first bytes.
+TEST_F(WriteFileAtomicallyTest, AWriterKilledMidWayLeavesNoLitter) {
+  for (const bool replacing : {false, true}) {
+    SCOPED_TRACE(replacing ? "over an existing file" : "a new file");
+    const fs::path target = dir_ / "result.png";
+    if (replacing) std::ofstream(target) << "the old contents";
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      signal(SIGXFSZ, SIG_DFL);
+      const rlimit limit{4096, 4096};
+      setrlimit(RLIMIT_FSIZE, &limit);
+      const std::string bytes(1 << 20, 'x');
+      atomicfile::WriteFileAtomically(target.string(), bytes.data(), bytes.size());
+      _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the writer was expected to be killed";
+    EXPECT_EQ(Names(), replacing ? std::vector<std::string>{"result.png"} : std::vector<std::string>{});
+    if (replacing) {
+      EXPECT_EQ(Read(target), "the old contents");
+    }
+    fs::remove(target);
+  }
+}
 
 }  // namespace

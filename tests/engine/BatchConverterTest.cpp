@@ -202,6 +202,21 @@ TEST_F(BatchConverterTest, SubfolderIsMadeWithItsParentOrFallsBackToTheOutputFol
   EXPECT_FALSE(std::filesystem::exists(Dir() + "none"));
 }
 
+// Every output is a visible file, whatever dots the source's name starts with.
+TEST_F(BatchConverterTest, OutputNamesAreNeverHidden) {
+  const struct {
+    const char* source;
+    const char* output;
+  } cases[] = {
+      {".png", "png.png"}, {"..png", "png.png"}, {".hidden.png", "hidden.png"}, {"a.b.png", "a.b.png"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.source);
+    const PictureItem item = AddLoaded(c.source, 8, 8);
+    EXPECT_EQ(S(item.BuildOutputPath(settings)), S(W(Dir() + "out/Orvalo图片无损放大器/" + c.output)));
+  }
+}
+
 TEST_F(BatchConverterTest, ConvertOnePictureFailsForMissingSourcesAndThrowingFrontEnds) {
   const SStringW source = MakePicture("a.png", 4, 4);
   EXPECT_FALSE(ConvertOnePicture(WDir() + L"gone.png", WDir() + L"o.png", 0, 2.0, L"m"));

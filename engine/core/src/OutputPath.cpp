@@ -23,12 +23,24 @@ SStringW OutputFolderFor(const SStringW& outputFolder) {
   return folder;
 }
 
+// The name without its extension, as a visible name: a source called ".png"
+// (a hidden file without an extension) must not give a hidden result.
+SStringW VisibleTitle(const SStringW& fileName) {
+  auto withoutLeadingDots = [](SStringW text) {
+    int dots = 0;
+    while (dots < text.GetLength() && text[dots] == L'.') ++dots;
+    return text.Mid(dots);
+  };
+  const int dot = fileName.ReverseFind(L'.');
+  SStringW title = withoutLeadingDots(dot < 0 ? fileName : fileName.Left(dot));
+  if (title.IsEmpty()) title = withoutLeadingDots(fileName);
+  return title.IsEmpty() ? SStringW(L"图片") : title;
+}
+
 }  // namespace
 
 SStringW PictureItem::BuildOutputPath(ConvertSettings settings) const {
   SStringW folder = OutputFolderFor(settings.outputFolder);
-  int dot = fileName.ReverseFind(L'.');
-  SStringW title = dot < 0 ? fileName : fileName.Left(dot);
-  SStringW path = folder + L"/" + title + L"." + outputExtension;
+  SStringW path = folder + L"/" + VisibleTitle(fileName) + L"." + outputExtension;
   return MakeUniqueFilePath(path, true);
 }

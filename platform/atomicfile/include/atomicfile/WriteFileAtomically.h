@@ -1,6 +1,7 @@
-// A whole file written under a temporary name beside it and renamed over
-// `path`: readers see the old file or the new one, never a part, and a
-// failure leaves what was there.
+// A whole file written beside `path` without a name (or, where the file system
+// has no unnamed files, under a short temporary one), synced, and only then
+// given its final name: readers see the old file or the new one, never a part;
+// a failure or a killed process leaves what was there.
 #pragma once
 
 #include <cstddef>
