@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <filesystem>
 #include <fstream>
@@ -67,9 +68,10 @@ class Reached : public CCurlHttpFileInterface {
     changed_.notify_all();
     return 0;
   }
-  void Wait() {
+  // False when it has not come within a minute (a safety net only).
+  bool Wait() {
     std::unique_lock<std::mutex> lock(mutex_);
-    changed_.wait(lock, [this] { return reached_; });
+    return changed_.wait_for(lock, std::chrono::minutes(1), [this] { return reached_; });
   }
 
  private:
@@ -359,7 +361,7 @@ TEST_F(CurlHttpFileTest, ASecondDownloadToAPathBeingWrittenIsRefused) {
   CCurlHttpFile first(WLocal("x.bin"), server_.Url("/stall/200000/x.bin"), "", 0, 0, false);
   first.setObserver(&halfway);
   std::future<bool> firstDone = std::async(std::launch::async, [&] { return first.run(); });
-  halfway.Wait();
+  ASSERT_TRUE(halfway.Wait());
   for (bool resume : {false, true}) {
     SCOPED_TRACE(resume ? "resume" : "no resume");
     CCurlHttpFile second(WLocal("x.bin"), server_.Url("/files/3000/x.bin"), "", 0, 0, false);
