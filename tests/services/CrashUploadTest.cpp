@@ -1,6 +1,6 @@
 // The crash observer in this process: the report's exact body, one report
-// per process, the answer or the failure in the message box, and the log
-// server's settings.
+// per process, the answer or the failure in the message box (only a short
+// 2xx HTTP answer counts as the answer), and the log server's settings.
 #include <gtest/gtest.h>
 
 #include <clocale>

@@ -1,6 +1,7 @@
 // The download manager against a real server: downloads run side by side,
-// finished objects are reused only after their worker has ended, and Stop
-// cancels what runs and waits for it.
+// finished objects are reused only after their worker has ended, Stop
+// cancels what runs and waits for it, a path being downloaded is refused,
+// and a worker thread that cannot start ends its download.
 #include <gtest/gtest.h>
 
 #include <atomic>

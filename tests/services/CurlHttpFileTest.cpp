@@ -1,7 +1,8 @@
 // One resumable download against a real server: full and resumed transfers,
-// servers that send no length or ignore ranges, error answers, cancel and
-// timeouts, names from Content-Disposition, and what is left on disk in
-// every case.
+// servers that send no length, ignore ranges, send more than announced or
+// answer a resume wrongly, error answers, cancel and timeouts, two downloads
+// of one path, long paths, names from Content-Disposition, and what is left
+// on disk in every case.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <unistd.h>
