@@ -233,7 +233,7 @@ bool CCurlHttpFile::localFileInit() {
   if (!openPart(true, L"CCurlHttpFile::localFileInit")) return false;
   // A second descriptor of the locked file, so that closing the stream
   // keeps the lock.
-  int fd = dup(m_partLock);
+  int fd = fcntl(m_partLock, F_DUPFD_CLOEXEC, 0);
   bool positioned = fd >= 0 && (m_localSize > 0 ? lseek(fd, 0, SEEK_END) >= 0 : ftruncate(fd, 0) == 0);
   FILE* raw = positioned ? fdopen(fd, m_localSize > 0 ? "ab" : "wb") : nullptr;
   if (!raw) {
