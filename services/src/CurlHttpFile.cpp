@@ -234,7 +234,8 @@ bool CCurlHttpFile::localFileInit() {
   // A second descriptor of the locked file, so that closing the stream
   // keeps the lock.
   int fd = fcntl(m_partLock, F_DUPFD_CLOEXEC, 0);
-  bool positioned = fd >= 0 && (m_localSize > 0 ? lseek(fd, 0, SEEK_END) >= 0 : ftruncate(fd, 0) == 0);
+  // A resume continues only the bytes that were measured before the lock.
+  bool positioned = fd >= 0 && (m_localSize > 0 ? lseek(fd, 0, SEEK_END) == m_localSize : ftruncate(fd, 0) == 0);
   FILE* raw = positioned ? fdopen(fd, m_localSize > 0 ? "ab" : "wb") : nullptr;
   if (!raw) {
     if (fd >= 0) close(fd);
