@@ -99,7 +99,8 @@ bool CCurlHttpBase::checkOption(CURLcode code) {
 bool CCurlHttpBase::curSetOptPre() {
   // No redirects are followed and no cookies are kept: those options are
   // never set.
-  return setOption(CURLOPT_PROXY, m_proxy.empty() ? nullptr : m_proxy.c_str()) &&
+  return setOption(CURLOPT_PROTOCOLS_STR, kAllowedProtocols) &&
+         setOption(CURLOPT_PROXY, m_proxy.empty() ? nullptr : m_proxy.c_str()) &&
          setOption(CURLOPT_VERBOSE, m_verbose ? 1L : 0L) &&
          setOption(CURLOPT_DEBUGFUNCTION, m_verbose ? &CCurlHttpBase::DebugCallback : nullptr) &&
          setOption(CURLOPT_DEBUGDATA, m_verbose ? this : nullptr) &&
@@ -175,8 +176,19 @@ int CCurlHttpBase::onDebug(CURL*, curl_infotype type, const char* text, size_t s
   return 0;
 }
 
+long CCurlHttpBase::getResponseCode() const {
+  long code = 0;
+  if (!m_curl || curl_easy_getinfo(m_curl, CURLINFO_RESPONSE_CODE, &code) != CURLE_OK) return 0;
+  return code;
+}
+
 int64_t CCurlHttpBase::onWrite(const char* data, size_t size, size_t count) {
   if (!data) return -1;
+  if (m_bodyLimit > 0 && m_body.size() + size * count > m_bodyLimit) {
+    setLastError(L"response larger than %llu bytes,%s", static_cast<unsigned long long>(m_bodyLimit),
+                 L"CCurlHttpBase::onWrite");
+    return -1;
+  }
   m_body.append(data, size * count);
   return static_cast<int64_t>(size * count);
 }

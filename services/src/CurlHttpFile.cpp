@@ -1,8 +1,15 @@
 #include "services/CurlHttpFile.h"
 
+#include <errno.h>
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <thread>
 
 #include "foundation/PathUtil.h"
@@ -26,6 +33,21 @@ void CloseFile(FILE* file) {
   if (file) std::fclose(file);
 }
 
+// Renames only when nothing has the new name (EEXIST otherwise).
+bool RenameNoReplace(const std::string& from, const std::string& to) {
+  if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+  if (errno != EINVAL && errno != ENOSYS) return false;
+  // A file system without that flag: a hard link is refused for an existing name too.
+  if (link(from.c_str(), to.c_str()) != 0) return false;
+  unlink(from.c_str());
+  return true;
+}
+
+bool StartsWithNoCase(const char* data, size_t size, const char* prefix) {
+  size_t n = std::strlen(prefix);
+  return size >= n && strncasecmp(data, prefix, n) == 0;
+}
+
 }  // namespace
 
 CCurlHttpFile::CCurlHttpFile() { init(); }
@@ -41,6 +63,7 @@ CCurlHttpFile::~CCurlHttpFile() {
   m_cancel = true;
   while (m_busy.load()) std::this_thread::sleep_for(std::chrono::milliseconds(200));
   m_file.reset();
+  releasePart();
 }
 
 void CCurlHttpFile::init() {
@@ -61,25 +84,35 @@ bool CCurlHttpFile::reset() {
   m_remoteSize = 0;
   m_localSize = 0;
   m_file.reset();
+  releasePart();
   m_complete = false;
   m_completeInPart = false;
   m_statusChecked = false;
+  m_written = 0;
+  m_contentRange.clear();
   m_probeError.clear();
   return true;
 }
 
 bool CCurlHttpFile::setLocalPathFromUrl(const std::string& url, const std::wstring& folder) {
-  std::wstring path = BuildLocalFilePath(url, folder);
+  std::wstring path = ServerNamedPath(url, folder);
   if (path.empty()) return false;
-  m_localPath = path;
+  m_serverPath = path;
+  m_localPath = UniqueDownloadPath(path, kPartSuffix);
+  m_keepExisting = true;
   return true;
 }
 
 std::wstring CCurlHttpFile::BuildLocalFilePath(const std::string& url, const std::wstring& folder) {
+  std::wstring path = ServerNamedPath(url, folder);
+  return path.empty() ? path : UniqueDownloadPath(path, kPartSuffix);
+}
+
+std::wstring CCurlHttpFile::ServerNamedPath(const std::string& url, const std::wstring& folder) {
   std::wstring name;
   if (!getRemoteFileName(url, name)) return {};
   std::wstring full;
-  if (!PathGetFull(folder.empty() ? L"./" : folder, full)) return {};
+  if (!FullLocalPath(folder.empty() ? L"./" : folder, full)) return {};
   if (full.back() != L'/') full += L'/';
   PathNormalize(full);
   return full + name;
@@ -97,7 +130,8 @@ CURL* CCurlHttpFile::openProbe(const std::string& url) {
   if (!probe) return nullptr;
   std::string normal = UrlNormalize(url);
   long total = m_totalTimeoutMs > 0 ? m_totalTimeoutMs : kProbeTimeoutMs;
-  bool ok = curl_easy_setopt(probe, CURLOPT_URL, normal.c_str()) == CURLE_OK &&
+  bool ok = curl_easy_setopt(probe, CURLOPT_PROTOCOLS_STR, kAllowedProtocols) == CURLE_OK &&
+            curl_easy_setopt(probe, CURLOPT_URL, normal.c_str()) == CURLE_OK &&
             curl_easy_setopt(probe, CURLOPT_CUSTOMREQUEST, "GET") == CURLE_OK &&
             curl_easy_setopt(probe, CURLOPT_NOBODY, 1L) == CURLE_OK &&
             curl_easy_setopt(probe, CURLOPT_SSL_VERIFYPEER, 1L) == CURLE_OK &&
@@ -163,12 +197,49 @@ bool CCurlHttpFile::getRemoteFileName(const std::string& url, std::wstring& name
   return !name.empty();
 }
 
+bool CCurlHttpFile::openPart(bool create, const wchar_t* caller) {
+  if (m_partLock >= 0) return true;
+  const std::wstring part = getPartPath();
+  const std::string native = WidePathToNative(part.c_str());
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    int fd = open(native.c_str(), O_WRONLY | O_CLOEXEC | (create ? O_CREAT : 0), 0666);
+    if (fd < 0) break;
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+      close(fd);
+      setLastError(L"file is being downloaded,%s,%s", part.c_str(), caller);
+      return false;
+    }
+    // The holder before us may have renamed or removed the file it locked:
+    // the lock counts only for the file that still has the name.
+    struct stat byFd, byName;
+    if (fstat(fd, &byFd) == 0 && stat(native.c_str(), &byName) == 0 && byFd.st_dev == byName.st_dev &&
+        byFd.st_ino == byName.st_ino) {
+      m_partLock = fd;
+      return true;
+    }
+    close(fd);
+  }
+  setLastError(L"file can't open,%s,%s", part.c_str(), caller);
+  return false;
+}
+
+void CCurlHttpFile::releasePart() {
+  if (m_partLock >= 0) close(m_partLock);
+  m_partLock = -1;
+}
+
 bool CCurlHttpFile::localFileInit() {
   if (m_localPath.empty()) return true;
-  std::wstring part = getPartPath();
-  FILE* raw = std::fopen(WidePathToNative(part.c_str()).c_str(), m_localSize > 0 ? "ab" : "wb");
+  if (!openPart(true, L"CCurlHttpFile::localFileInit")) return false;
+  // A second descriptor of the locked file, so that closing the stream
+  // keeps the lock.
+  int fd = fcntl(m_partLock, F_DUPFD_CLOEXEC, 0);
+  // A resume continues only the bytes that were measured before the lock.
+  bool positioned = fd >= 0 && (m_localSize > 0 ? lseek(fd, 0, SEEK_END) == m_localSize : ftruncate(fd, 0) == 0);
+  FILE* raw = positioned ? fdopen(fd, m_localSize > 0 ? "ab" : "wb") : nullptr;
   if (!raw) {
-    setLastError(L"file can't open,%s,%s", part.c_str(), L"CCurlHttpFile::localFileInit");
+    if (fd >= 0) close(fd);
+    setLastError(L"file can't open,%s,%s", getPartPath().c_str(), L"CCurlHttpFile::localFileInit");
     return false;
   }
   m_file = File(raw, CloseFile);
@@ -210,9 +281,17 @@ bool CCurlHttpFile::curSetOptPre() {
   if (!m_localPath.empty()) {
     std::wstring full, error;
     uint64_t freeBytes = 0, totalBytes = 0;
-    bool known = PathGetFull(m_localPath, full) && GetDiskSpace(full, freeBytes, totalBytes, error);
+    if (!FullLocalPath(m_localPath, full)) {
+      setLastError(L"local path can't resolve,%s,%s", m_localPath.c_str(), L"CCurlHttpFile::curSetOptPre");
+      return false;
+    }
+    if (!GetDiskSpace(full, freeBytes, totalBytes, error)) {
+      setLastError(L"disk space can't get,%s,%s\r\n%s", m_localPath.c_str(), L"CCurlHttpFile::curSetOptPre",
+                   error.c_str());
+      return false;
+    }
     // An unknown remote size (-1) counts as larger than any free space.
-    if (!known || freeBytes < static_cast<uint64_t>(m_remoteSize)) {
+    if (freeBytes < static_cast<uint64_t>(m_remoteSize)) {
       setLastError(L"disk not enough space,%s,%s", m_localPath.c_str(), L"CCurlHttpFile::curSetOptPre");
       return false;
     }
@@ -220,7 +299,9 @@ bool CCurlHttpFile::curSetOptPre() {
   return localFileInit() && CCurlHttpBase::curSetOptPre() &&
          setOption(CURLOPT_RESUME_FROM_LARGE, static_cast<curl_off_t>(m_currentSize.load())) &&
          setOption(CURLOPT_XFERINFOFUNCTION, &CCurlHttpFile::ProgressCallback) && setOption(CURLOPT_XFERINFODATA, this) &&
-         setOption(CURLOPT_NOPROGRESS, 0L);
+         setOption(CURLOPT_NOPROGRESS, 0L) &&
+         setOption(CURLOPT_HEADERFUNCTION, &CCurlHttpFile::TransferHeaderCallback) &&
+         setOption(CURLOPT_HEADERDATA, this);
 }
 
 bool CCurlHttpFile::perform() {
@@ -230,7 +311,12 @@ bool CCurlHttpFile::perform() {
     return false;
   }
   // Finished bytes under the ".part" name still take the final name.
-  if (m_complete) return !m_completeInPart || renamePart(L"CCurlHttpFile::perform");
+  if (m_complete) {
+    const wchar_t* const kStep = L"CCurlHttpFile::perform";
+    bool done = !m_completeInPart || (openPart(false, kStep) && renamePart(kStep));
+    releasePart();
+    return done;
+  }
   if (!curSetOpt() || !curSetOptPost()) {
     discardPart();
     return false;
@@ -245,6 +331,7 @@ bool CCurlHttpFile::perform() {
     return false;
   }
   bool ok = downloadChkFinish();
+  releasePart();
   m_performing = false;
   if (ok) m_succeeded = true;
   return ok;
@@ -257,6 +344,7 @@ CURLcode CCurlHttpFile::transfer() {
   m_file.reset();
   m_localSize = 0;
   m_currentSize = 0;
+  m_written = 0;
   m_statusChecked = false;
   if (!localFileInit() || !setOption(CURLOPT_RESUME_FROM_LARGE, static_cast<curl_off_t>(0))) return CURLE_WRITE_ERROR;
   return curl_easy_perform(m_curl);
@@ -280,9 +368,36 @@ bool CCurlHttpFile::checkStatus() {
   m_statusChecked = true;
   long status = 0;
   curl_easy_getinfo(m_curl, CURLINFO_RESPONSE_CODE, &status);
-  if (status == (m_localSize > 0 ? 206 : 200)) return true;
+  if (status == (m_localSize > 0 ? 206 : 200)) return status == 200 || checkContentRange();
   setLastError(L"http status %ld,%s", status, L"CCurlHttpFile::checkStatus");
   return false;
+}
+
+bool CCurlHttpFile::checkContentRange() {
+  // The rest of the very file that was probed: from the local size, of the
+  // remote size in all (or of a total the server does not name).
+  long long first = -1, last = -1, total = -1;
+  char unknown = 0;
+  bool parsed = std::sscanf(m_contentRange.c_str(), "bytes %lld-%lld/%lld", &first, &last, &total) == 3 ||
+                (std::sscanf(m_contentRange.c_str(), "bytes %lld-%lld/%c", &first, &last, &unknown) == 3 &&
+                 unknown == '*');
+  if (parsed && first == m_localSize && (unknown == '*' || total == m_remoteSize)) return true;
+  setLastError(L"content range not match,%s,%s", Acsi2WideByte(m_contentRange).c_str(), L"CCurlHttpFile::checkStatus");
+  return false;
+}
+
+void CCurlHttpFile::onHeader(const char* data, size_t size) {
+  // Each answer (a resume asked again from byte 0 makes a second one) starts anew.
+  if (StartsWithNoCase(data, size, "HTTP/")) {
+    m_contentRange.clear();
+    return;
+  }
+  const char* const kName = "Content-Range:";
+  if (!StartsWithNoCase(data, size, kName)) return;
+  std::string value(data + std::strlen(kName), size - std::strlen(kName));
+  size_t begin = value.find_first_not_of(" \t");
+  size_t end = value.find_last_not_of(" \t\r\n");
+  m_contentRange = begin == std::string::npos ? std::string() : value.substr(begin, end - begin + 1);
 }
 
 bool CCurlHttpFile::downloadChkFinish() {
@@ -297,22 +412,44 @@ bool CCurlHttpFile::downloadChkFinish() {
 }
 
 bool CCurlHttpFile::renamePart(const wchar_t* caller) {
-  if (std::rename(WidePathToNative(getPartPath().c_str()).c_str(), WidePathToNative(m_localPath.c_str()).c_str()) == 0)
-    return true;
+  const std::string part = WidePathToNative(getPartPath().c_str());
+  if (!m_keepExisting) {
+    if (std::rename(part.c_str(), WidePathToNative(m_localPath.c_str()).c_str()) == 0) return true;
+  } else {
+    // A file that took the name meanwhile stays: the next free name of the server's.
+    std::wstring target = m_localPath;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      if (RenameNoReplace(part, WidePathToNative(target.c_str()))) {
+        m_localPath = target;
+        return true;
+      }
+      if (errno != EEXIST) break;
+      target = UniqueDownloadPath(m_serverPath, kPartSuffix);
+    }
+  }
   setLastError(L"file can't rename,%s,%s", m_localPath.c_str(), caller);
   return false;
 }
 
 void CCurlHttpFile::discardPart() {
   m_file.reset();
-  if (m_resume || m_localPath.empty()) return;
-  std::remove(WidePathToNative(getPartPath().c_str()).c_str());
+  // Only this request's own bytes go: a partial file it never locked
+  // belongs to another download or an earlier attempt.
+  if (m_partLock >= 0 && !m_resume && !m_localPath.empty())
+    std::remove(WidePathToNative(getPartPath().c_str()).c_str());
+  releasePart();
 }
 
 int64_t CCurlHttpFile::onWrite(const char* data, size_t size, size_t count) {
   if (!data) return -1;
   if (!checkStatus()) return -1;
   size_t bytes = size * count;
+  // Never more than the probe announced: a server that sends more would
+  // fill the disk, or the memory without a local path.
+  if (m_localSize + m_written + static_cast<int64_t>(bytes) > m_remoteSize) {
+    setLastError(L"file larger than remote size,%s", L"CCurlHttpFile::onWrite");
+    return -1;
+  }
   if (m_file) {
     if (std::fwrite(data, 1, bytes, m_file.get()) != bytes) {
       setLastError(L"file down size is not match,%s", L"CCurlHttpFile::onWrite");
@@ -321,13 +458,15 @@ int64_t CCurlHttpFile::onWrite(const char* data, size_t size, size_t count) {
   } else if (m_localPath.empty()) {
     m_body.append(data, bytes);
   }
-  m_currentSize += static_cast<int64_t>(bytes);
+  m_written += static_cast<int64_t>(bytes);
+  m_currentSize = m_localSize + m_written;
   return static_cast<int64_t>(bytes);
 }
 
 int CCurlHttpFile::onProgress(int64_t, int64_t received) {
   if (m_cancel) return 1;
-  if (received > 0) m_currentSize = m_localSize + received;
+  // Counted up to the bytes taken: the library also counts bytes that were refused.
+  if (received > 0) m_currentSize = m_localSize + std::min<int64_t>(received, m_written);
   return m_observer ? m_observer->onProgress(this, m_currentSize, m_remoteSize) : 0;
 }
 
@@ -337,6 +476,11 @@ int CCurlHttpFile::ProgressCallback(void* self, curl_off_t total, curl_off_t rec
 
 int CCurlHttpFile::ProbeProgressCallback(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
   return static_cast<CCurlHttpFile*>(self)->m_cancel ? 1 : 0;
+}
+
+size_t CCurlHttpFile::TransferHeaderCallback(char* data, size_t size, size_t count, void* self) {
+  static_cast<CCurlHttpFile*>(self)->onHeader(data, size * count);
+  return size * count;
 }
 
 size_t CCurlHttpFile::HeaderCallback(char* data, size_t size, size_t count, void* text) {

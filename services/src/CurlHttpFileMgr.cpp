@@ -5,9 +5,18 @@
 #include <stdexcept>
 #include <thread>
 
+#include "services/DownloadFileName.h"
+#include "foundation/TextConvert.h"
+
 namespace {
 
 constexpr auto kIdleWait = std::chrono::milliseconds(200);
+
+// One form per file, so that "dir/./a.bin" and "dir/a.bin" are the same path.
+std::wstring ComparedPath(const std::wstring& path) {
+  std::wstring full;
+  return FullLocalPath(path, full) ? full : path;
+}
 
 }  // namespace
 
@@ -59,8 +68,7 @@ CCurlHttpFileMgr::FilePtr CCurlHttpFileMgr::AddDownload(const std::string& url, 
   FilePtr file = MakeFile(url);
   if (!file->setLocalPathFromUrl(url, folder)) return nullptr;
   file->setTag(tag);
-  appendWaiting(file);
-  return file;
+  return appendWaitingUnlessBusy(file) ? file : nullptr;
 }
 
 CCurlHttpFileMgr::FilePtr CCurlHttpFileMgr::AddDownloadTo(const std::string& url, const std::wstring& localPath,
@@ -68,8 +76,7 @@ CCurlHttpFileMgr::FilePtr CCurlHttpFileMgr::AddDownloadTo(const std::string& url
   FilePtr file = MakeFile(url);
   file->setTag(tag);
   file->setLocalPath(localPath);
-  appendWaiting(file);
-  return file;
+  return appendWaitingUnlessBusy(file) ? file : nullptr;
 }
 
 CCurlHttpFileMgr::FilePtr CCurlHttpFileMgr::TakeNext() {
@@ -119,18 +126,58 @@ size_t CCurlHttpFileMgr::RunningCount() {
 
 bool CCurlHttpFileMgr::dispatchLoop() {
   while (!m_stop) {
-    FilePtr file = TakeNext();
+    FilePtr file;
+    {
+      // Taken and in running (marked as in a worker) in one step, before its
+      // worker exists: a Stop from now on reaches it, and its path stays
+      // busy for a later AddDownload.
+      std::lock_guard<std::recursive_mutex> lock(m_waitingLock);
+      file = TakeNext();
+      if (file) appendRunning(file);
+    }
     if (!file) {
       std::this_thread::sleep_for(kIdleWait);
       continue;
     }
-    // In running (and marked as in a worker) before its worker exists, so
-    // that a Stop from now on reaches it.
-    appendRunning(file);
     threadtask<bool> worker(std::packaged_task<bool()>([this, file] { return runWorker(file); }));
-    worker.start();
-    addWorker(std::move(worker));
+    bool started = false;
+    std::wstring error = L"threadtask<bool>::start";
+    try {
+      started = startWorker(worker);
+    } catch (const std::exception& e) {
+      error = Acsi2WideByte(std::string(e.what()));
+    }
+    if (started) {
+      addWorker(std::move(worker));
+    } else {
+      failWorker(file, error);
+    }
   }
+  return true;
+}
+
+bool CCurlHttpFileMgr::startWorker(threadtask<bool>& worker) { return worker.start(); }
+
+void CCurlHttpFileMgr::failWorker(const FilePtr& file, const std::wstring& error) {
+  file->setLastError(L"%s", error.c_str());
+  file->setBusy(false);
+  {
+    std::lock_guard<std::recursive_mutex> lock(m_observerLock);
+    if (m_observer) m_observer->onFinish(this, file.get(), false);
+  }
+  std::lock_guard<std::recursive_mutex> lock(m_runningLock);
+  m_inWorker.erase(file.get());
+}
+
+bool CCurlHttpFileMgr::appendWaitingUnlessBusy(const FilePtr& file) {
+  const std::wstring path = ComparedPath(file->getLocalPath());
+  std::lock_guard<std::recursive_mutex> waiting(m_waitingLock);
+  std::lock_guard<std::recursive_mutex> running(m_runningLock);
+  for (const FilePtr& other : m_waiting)
+    if (ComparedPath(other->getLocalPath()) == path) return false;
+  for (const FilePtr& other : m_running)
+    if (m_inWorker.count(other.get()) && ComparedPath(other->getLocalPath()) == path) return false;
+  m_waiting.push_back(file);
   return true;
 }
 

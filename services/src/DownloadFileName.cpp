@@ -1,8 +1,12 @@
 #include "services/DownloadFileName.h"
 
+#include <climits>
+
 #include "foundation/RegEx.h"
 #include "foundation/TextConvert.h"
 #include "foundation/UrlUtil.h"
+#include "win32/files.h"
+#include "win32/paths.h"
 
 namespace {
 
@@ -20,10 +24,21 @@ std::wstring LastElement(const std::wstring& path) {
   return cut == std::wstring::npos ? path : path.substr(cut + 1);
 }
 
-// The name, or nothing for one that names no file.
+bool IsControl(wchar_t c) { return c < 0x20 || (c >= 0x7f && c <= 0x9f); }
+
+// The name, or nothing for one that names no file. Control characters
+// would reach terminals and file lists as they are, and a leading dot
+// would hide the file.
 std::wstring AcceptedName(std::wstring name) {
   if (name.empty() || name == L"." || name == L"..") return {};
+  for (wchar_t& c : name)
+    if (IsControl(c)) c = L'_';
+  if (name.front() == L'.') name.front() = L'_';
   return name;
+}
+
+bool Taken(const std::wstring& path, const std::wstring& partSuffix) {
+  return PathFileExistsW(path.c_str()) || PathFileExistsW((path + partSuffix).c_str());
 }
 
 }  // namespace
@@ -42,4 +57,30 @@ std::wstring FileNameFromUrl(const std::string& url) {
   std::wstring decoded = Utf82Unicode(UrlDecode(UrlNormalize(url)));
   if (decoded.size() >= kMaxUrlName) return {};
   return AcceptedName(LastElement(decoded));
+}
+
+bool FullLocalPath(const std::wstring& path, std::wstring& full) {
+  if (path.empty()) return false;
+  DWORD size = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+  if (size == 0) return false;
+  std::wstring buffer(size, L'\0');
+  DWORD length = GetFullPathNameW(path.c_str(), size, buffer.data(), nullptr);
+  if (length == 0 || length >= size) return false;
+  buffer.resize(length);
+  full = buffer;
+  return true;
+}
+
+std::wstring UniqueDownloadPath(const std::wstring& path, const std::wstring& partSuffix) {
+  if (!Taken(path, partSuffix)) return path;
+  size_t slash = path.rfind(L'/');
+  size_t nameStart = slash == std::wstring::npos ? 0 : slash + 1;
+  size_t dot = path.rfind(L'.');
+  if (dot == std::wstring::npos || dot <= nameStart) dot = path.size();
+  const std::wstring stem = path.substr(0, dot), ext = path.substr(dot);
+  std::wstring candidate;
+  for (int number = 0;; ++number) {
+    candidate = stem + L"(" + std::to_wstring(number) + L")" + ext;
+    if (!Taken(candidate, partSuffix) || number == INT_MAX) return candidate;
+  }
 }

@@ -26,7 +26,15 @@ int CBLLFaultkeepUpload::OnCrash(int32_t, const char* crashText) {
   auto request = std::make_unique<CCurlHttpPost>(server.url, std::string(), server.connectTimeoutMs,
                                                  server.totalTimeoutMs, false);
   request->setFormBody(CrashReportBody(form));
-  if (request->run()) {
+  request->setBodyLimit(kLogServerAnswerLimit);
+  bool sent = request->run();
+  // A redirect or an error page is no answer of the log server.
+  long status = sent ? request->getResponseCode() : 0;
+  if (sent && (status < 200 || status > 299)) {
+    request->setLastError(L"http status %ld,%s", status, L"CBLLFaultkeepUpload::OnCrash");
+    sent = false;
+  }
+  if (sent) {
     std::string answer = request->getBody();  // up to its first zero byte
     ShowAnsiBox(Utf82Acsi(answer), WideByte2Acsi(std::wstring(L"提示")));
   } else {

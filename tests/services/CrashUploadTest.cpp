@@ -1,6 +1,6 @@
 // The crash observer in this process: the report's exact body, one report
-// per process, the answer or the failure in the message box, and the log
-// server's settings.
+// per process, the answer or the failure in the message box (only a short
+// 2xx HTTP answer counts as the answer), and the log server's settings.
 #include <gtest/gtest.h>
 
 #include <clocale>
@@ -91,6 +91,62 @@ TEST_F(CrashUploadTest, TheServersTimeoutsComeFromTheSettings) {
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].text, L"Timeout was reached");
   EXPECT_EQ(server.Requests().size(), 1u);
+}
+
+// Log servers that answer with a redirect, an error page, a flood or
+// something other than HTTP.
+TestHttpServer::Routes BadAnswers() {
+  return [](httplib::Server& server, TestHttpServer& self) {
+    server.Post(R"(/status/(\d+)/DoLoadLog\.php)", [&self](const httplib::Request& req, httplib::Response& res) {
+      self.Record(req);
+      res.status = std::stoi(req.matches[1]);
+      res.set_header("Location", "/DoLoadLog.php");
+      res.set_content("error page", "text/plain");
+    });
+    server.Post(R"(/big/(\d+)/DoLoadLog\.php)", [&self](const httplib::Request& req, httplib::Response& res) {
+      self.Record(req);
+      res.set_content(std::string(std::stoull(req.matches[1]), 'a'), "text/plain");
+    });
+    server.Post(R"(/flood/endless/DoLoadLog\.php)", [&self](const httplib::Request& req, httplib::Response& res) {
+      self.Record(req);
+      res.set_chunked_content_provider("text/plain", [](size_t, httplib::DataSink& sink) {
+        static const std::string piece(64 * 1024, 'a');
+        return sink.write(piece.data(), piece.size());
+      });
+    });
+  };
+}
+
+TEST_F(CrashUploadTest, OnlyAShortSuccessfulHttpAnswerIsShown) {
+  TestHttpServer server(false, BadAnswers());
+  TempDir dir;
+  const std::string local = dir.Write("hostname", "local secret");
+  const std::wstring tooLarge = L"response larger than 4096 bytes,CCurlHttpBase::onWrite\r\n";
+  struct Case {
+    std::string url;
+    std::wstring text;  // the box's text begins with it
+  } cases[] = {
+      {"file://" + local, L"Unsupported protocol"},
+      {server.Url("/status/302/DoLoadLog.php"), L"http status 302,CBLLFaultkeepUpload::OnCrash"},
+      {server.Url("/status/500/DoLoadLog.php"), L"http status 500,CBLLFaultkeepUpload::OnCrash"},
+      {server.Url("/big/10000000/DoLoadLog.php"), tooLarge},
+      {server.Url("/flood/endless/DoLoadLog.php"), tooLarge},
+  };
+  // Only a safety net: the answers end long before.
+  account_->SetValue(L"LogTotalTimeoutMs", L"3000");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.url);
+    UseLogServer(c.url);
+    SetMessageBoxScript({IDOK});
+    CBLLFaultkeepUpload observer;
+    EXPECT_EQ(observer.OnCrash(0, "x"), 1);
+    auto boxes = TakeMessageBoxCalls();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].caption, L"错误");
+    EXPECT_EQ(boxes[0].text.substr(0, c.text.size()), c.text) << boxes[0].text.substr(0, 200);
+    EXPECT_LT(boxes[0].text.size(), 200u);
+  }
+  EXPECT_EQ(server.Requests().size(), 4u);
 }
 
 TEST_F(CrashUploadTest, ChineseTextsThroughAGbkCodePage) {

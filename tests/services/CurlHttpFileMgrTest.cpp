@@ -1,13 +1,17 @@
 // The download manager against a real server: downloads run side by side,
-// finished objects are reused only after their worker has ended, and Stop
-// cancels what runs and waits for it.
+// finished objects are reused only after their worker has ended, Stop
+// cancels what runs and waits for it, a path being downloaded is refused,
+// and a worker thread that cannot start ends its download.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -52,6 +56,11 @@ class Observer : public CCurlHttpFileMgrObserver {
     std::unique_lock<std::mutex> lock(mutex_);
     changed_.wait(lock, [&] { return finishes_.size() >= n; });
     return finishes_;
+  }
+  // As WaitForFinishes, false when they have not come within the bound.
+  bool WaitForFinishesWithin(size_t n, std::chrono::seconds bound) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    return changed_.wait_for(lock, bound, [&] { return finishes_.size() >= n; });
   }
   void WaitForProgress(size_t files) {
     std::unique_lock<std::mutex> lock(mutex_);
@@ -171,6 +180,69 @@ TEST_F(CurlHttpFileMgrTest, QueuedDownloadsAfterStopNeverRun) {
   EXPECT_TRUE(observer_.finishes()[0].result);
   EXPECT_EQ(ReadAll(Local("b.bin")), ContentBytes(0, 1000));
   EXPECT_FALSE(fs::exists(Local("a.bin")));
+}
+
+TEST_F(CurlHttpFileMgrTest, APathBeingDownloadedIsRefusedASecondTime) {
+  auto stall = std::make_shared<Stall>();
+  TestHttpServer server(false, DownloadRoutes(0, stall));
+  struct Release {
+    std::shared_ptr<Stall> stall;
+    ~Release() { stall->Release(); }
+  } release{stall};
+  CCurlHttpFileMgr mgr;
+  mgr.SetObserver(&observer_);
+  const std::wstring path = Wide(Local("x.bin"));
+  ASSERT_NE(mgr.AddDownloadTo(server.Url("/stall/200000/x.bin"), path, 1), nullptr);
+  // Waiting, then running: the same path, however written, is refused.
+  EXPECT_FALSE(mgr.AddDownloadTo(server.Url("/files/1000/x.bin"), path, 2));
+  EXPECT_FALSE(mgr.AddDownloadTo(server.Url("/files/1000/x.bin"), Wide(dir_.path() + "/./x.bin"), 3));
+  mgr.Start();
+  observer_.WaitForProgress(1);
+  EXPECT_FALSE(mgr.AddDownloadTo(server.Url("/files/1000/x.bin"), path, 4));
+  EXPECT_EQ(mgr.WaitingCount(), 0u);
+  stall->Release();
+  std::vector<Finish> finishes = observer_.WaitForFinishes(1);
+  EXPECT_EQ(finishes[0].tag, 1);
+  EXPECT_TRUE(finishes[0].result) << finishes[0].file->GetLastError();
+  mgr.Stop();
+  EXPECT_EQ(observer_.finishes().size(), 1u);
+  EXPECT_TRUE(ReadAll(Local("x.bin")) == ContentBytes(0, 200000));
+}
+
+// The first worker thread cannot start, as on a system out of threads.
+class FirstWorkerFails : public CCurlHttpFileMgr {
+ protected:
+  bool startWorker(threadtask<bool>& worker) override {
+    if (failed_.exchange(true)) return CCurlHttpFileMgr::startWorker(worker);
+    throw std::runtime_error("threadtask<bool>::start");
+  }
+
+ private:
+  std::atomic<bool> failed_{false};
+};
+
+TEST_F(CurlHttpFileMgrTest, AWorkerThatCannotStartEndsItsDownload) {
+  TestHttpServer server(false, DownloadRoutes());
+  FirstWorkerFails mgr;
+  mgr.SetObserver(&observer_);
+  CCurlHttpFileMgr::FilePtr a = mgr.AddDownloadTo(server.Url("/files/1000/a.bin"), Wide(Local("a.bin")), 1);
+  CCurlHttpFileMgr::FilePtr b = mgr.AddDownloadTo(server.Url("/files/1000/b.bin"), Wide(Local("b.bin")), 2);
+  mgr.Start();
+  if (!observer_.WaitForFinishesWithin(2, std::chrono::seconds(60))) {
+    a->setBusy(false);  // lets the manager's end go through, so the failure is reported
+    FAIL() << "the downloads did not end";
+  }
+  std::vector<Finish> finishes = observer_.finishes();
+  ASSERT_EQ(finishes.size(), 2u);
+  EXPECT_EQ(finishes[0].tag, 1);
+  EXPECT_FALSE(finishes[0].result);
+  EXPECT_EQ(std::wstring(a->GetLastError()), L"threadtask<bool>::start");
+  EXPECT_FALSE(a->isBusy());
+  EXPECT_EQ(finishes[1].tag, 2);
+  EXPECT_TRUE(finishes[1].result) << b->GetLastError();
+  mgr.Stop();
+  EXPECT_FALSE(fs::exists(Local("a.bin")));
+  EXPECT_EQ(ReadAll(Local("b.bin")), ContentBytes(0, 1000));
 }
 
 }  // namespace

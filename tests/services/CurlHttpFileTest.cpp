@@ -1,14 +1,20 @@
 // One resumable download against a real server: full and resumed transfers,
-// servers that send no length or ignore ranges, error answers, cancel and
-// timeouts, names from Content-Disposition, and what is left on disk in
-// every case.
+// servers that send no length, ignore ranges, send more than announced or
+// answer a resume wrongly, error answers, cancel and timeouts, two downloads
+// of one path, long paths, names from Content-Disposition, and what is left
+// on disk in every case.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
+#include <future>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -53,15 +59,44 @@ std::vector<std::string> BodyRanges(TestHttpServer& server) {
   return ranges;
 }
 
+// Says when a download has come this far.
+class Reached : public CCurlHttpFileInterface {
+ public:
+  explicit Reached(int64_t size) : size_(size) {}
+  int onProgress(CCurlHttpFile*, int64_t current, int64_t) override {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (current >= size_) reached_ = true;
+    changed_.notify_all();
+    return 0;
+  }
+  // False when it has not come within a minute (a safety net only).
+  bool Wait() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    return changed_.wait_for(lock, std::chrono::minutes(1), [this] { return reached_; });
+  }
+
+ private:
+  int64_t size_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool reached_ = false;
+};
+
 class CurlHttpFileTest : public ::testing::Test {
  protected:
+  ~CurlHttpFileTest() override { stall_->Release(); }
   std::string Local(const std::string& name) const { return dir_.path() + "/" + name; }
   std::wstring WLocal(const std::string& name) const { return Wide(Local(name)); }
   bool Exists(const std::string& name) const { return fs::exists(Local(name)); }
+  std::string DispositionUrl(const std::string& value) const {
+    httplib::Params query{{"header", "Content-Disposition"}, {"value", value}};
+    return server_.Url("/disposition/fallback.bin?") + httplib::detail::params_to_query_str(query);
+  }
 
   ScopedEnv noProxy_{"no_proxy", "*"};
   ScopedEnv noProxyUpper_{"NO_PROXY", "*"};
-  TestHttpServer server_{false, DownloadRoutes()};
+  std::shared_ptr<Stall> stall_ = std::make_shared<Stall>();
+  TestHttpServer server_{false, DownloadRoutes(0, stall_)};
   TempDir dir_;
 };
 
@@ -274,6 +309,134 @@ TEST_F(CurlHttpFileTest, LocalPathFromTheServersNameStaysInTheFolder) {
       EXPECT_EQ(file.BuildLocalFilePath(url, Wide(dir_.path())), Wide(dir_.path()) + L"/" + c.name);
     }
   }
+}
+
+// Servers that send more than their probe announced, or answer a resume from
+// the wrong place or for another version of the file: the download never
+// holds more than the announced size and never ends with a wrong file.
+TEST_F(CurlHttpFileTest, HostileServersNeverLeaveAWrongFile) {
+  struct Case {
+    std::string path;
+    bool resume;  // from a 1000-byte partial file
+    bool ok;
+    std::wstring text;  // the last error begins with it
+  } cases[] = {
+      {"/overlong/5000/4000000/h.bin", false, false, L"file larger than remote size,CCurlHttpFile::onWrite"},
+      // The rest of a larger file than the one probed.
+      {"/overlong/5000/4000000/h.bin", true, false, L"content range not match,bytes 1000-3999999/4000000"},
+      // Answered from byte 0: asked again for the whole file.
+      {"/badrange/5000/start/h.bin", true, true, L""},
+      {"/badrange/5000/total/h.bin", true, false, L"content range not match,bytes 1000-4999/6000"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path + (c.resume ? " resumed" : ""));
+    fs::remove(Local("h.bin"));
+    fs::remove(Local("h.bin.part"));
+    if (c.resume) std::ofstream(Local("h.bin.part"), std::ios::binary) << ContentBytes(0, 1000);
+    Progress progress;
+    CCurlHttpFile file(WLocal("h.bin"), server_.Url(c.path), "", 0, 0, false);
+    file.setResume(c.resume);
+    file.setObserver(&progress);
+    EXPECT_EQ(file.run(), c.ok) << file.GetLastError();
+    int64_t most = file.getCurrentSize();
+    for (const auto& report : progress.reports) most = std::max(most, report.first);
+    EXPECT_LE(most, 5000);
+    if (c.ok) {
+      EXPECT_EQ(ReadAll(Local("h.bin")), ContentBytes(0, 5000));
+    } else {
+      EXPECT_FALSE(Exists("h.bin"));
+      std::wstring error = file.GetLastError();
+      EXPECT_EQ(error.substr(0, c.text.size()), c.text) << error;
+    }
+  }
+  // Without a local path the body stops at the announced size too.
+  CCurlHttpFile memory(L"", server_.Url("/overlong/5000/4000000/m.bin"), "", 0, 0, false);
+  EXPECT_FALSE(memory.run());
+  EXPECT_LE(memory.getBodySize(), 5000u);
+}
+
+// While one download writes a path, a second one to the same path is
+// refused and leaves the first one's partial file alone.
+TEST_F(CurlHttpFileTest, ASecondDownloadToAPathBeingWrittenIsRefused) {
+  Reached halfway(100000);
+  CCurlHttpFile first(WLocal("x.bin"), server_.Url("/stall/200000/x.bin"), "", 0, 0, false);
+  first.setObserver(&halfway);
+  std::future<bool> firstDone = std::async(std::launch::async, [&] { return first.run(); });
+  ASSERT_TRUE(halfway.Wait());
+  for (bool resume : {false, true}) {
+    SCOPED_TRACE(resume ? "resume" : "no resume");
+    CCurlHttpFile second(WLocal("x.bin"), server_.Url("/files/3000/x.bin"), "", 0, 0, false);
+    second.setResume(resume);
+    EXPECT_FALSE(second.run());
+    EXPECT_EQ(std::wstring(second.GetLastError()),
+              L"file is being downloaded," + WLocal("x.bin.part") + L",CCurlHttpFile::localFileInit");
+  }
+  EXPECT_FALSE(Exists("x.bin"));
+  EXPECT_TRUE(Exists("x.bin.part"));
+  stall_->Release();
+  ASSERT_TRUE(firstDone.get()) << first.GetLastError();
+  EXPECT_TRUE(ReadAll(Local("x.bin")) == ContentBytes(0, 200000));
+  EXPECT_FALSE(Exists("x.bin.part"));
+}
+
+// A partial file kept from an earlier attempt is not this request's to
+// delete when it fails before writing.
+TEST_F(CurlHttpFileTest, AFailedRequestKeepsAPartialFileItDidNotWrite) {
+  for (const char* path : {"/status/404/k.bin", "/chunked/5000/k.bin"}) {
+    SCOPED_TRACE(path);
+    std::ofstream(Local("k.bin.part"), std::ios::binary) << "kept from before";
+    CCurlHttpFile file(WLocal("k.bin"), server_.Url(path), "", 0, 0, false);
+    EXPECT_FALSE(file.run());
+    EXPECT_EQ(ReadAll(Local("k.bin.part")), "kept from before");
+    EXPECT_FALSE(Exists("k.bin"));
+  }
+}
+
+TEST_F(CurlHttpFileTest, LongPathsDownloadAndUnresolvablePathsSaySo) {
+  std::string deep = dir_.path();
+  for (char c : {'a', 'b', 'c'}) deep += "/" + std::string(100, c);
+  fs::create_directories(deep);
+  ASSERT_GE(deep.size(), 300u);
+  CCurlHttpFile file(Wide(deep + "/long.bin"), server_.Url("/files/2000/long.bin"), "", 0, 0, false);
+  ASSERT_TRUE(file.run()) << file.GetLastError();
+  EXPECT_EQ(ReadAll(deep + "/long.bin"), ContentBytes(0, 2000));
+  EXPECT_EQ(file.BuildLocalFilePath(server_.Url("/files/2000/other.bin"), Wide(deep)), Wide(deep + "/other.bin"));
+
+  // A relative path while the current folder is gone resolves to nothing.
+  fs::path old = fs::current_path();
+  std::string gone = Local("gone");
+  fs::create_directory(gone);
+  fs::current_path(gone);
+  fs::remove(gone);
+  CCurlHttpFile lost(L"lost.bin", server_.Url("/files/2000/lost.bin"), "", 0, 0, false);
+  bool ok = lost.run();
+  fs::current_path(old);
+  EXPECT_FALSE(ok);
+  EXPECT_EQ(std::wstring(lost.GetLastError()), L"local path can't resolve,lost.bin,CCurlHttpFile::curSetOptPre");
+}
+
+// A name the server chose is made unique against the folder (files and
+// partial files), and a file that takes the name during the download stays.
+TEST_F(CurlHttpFileTest, AServerChosenNameNeverReplacesAFile) {
+  std::ofstream(Local("given.bin"), std::ios::binary) << "old";
+  std::ofstream(Local("given(0).bin.part"), std::ios::binary) << "kept";
+  std::string url = DispositionUrl("attachment; filename=given.bin");
+  CCurlHttpFile file;
+  file.setUrl(url);
+  ASSERT_TRUE(file.setLocalPathFromUrl(url, Wide(dir_.path())));
+  EXPECT_EQ(file.getLocalPath(), WLocal("given(1).bin"));
+  std::ofstream(Local("given(1).bin"), std::ios::binary) << "late";
+  ASSERT_TRUE(file.run()) << file.GetLastError();
+  EXPECT_EQ(file.getLocalPath(), WLocal("given(2).bin"));
+  EXPECT_EQ(ReadAll(Local("given(2).bin")), ContentBytes(0, 16));
+  EXPECT_EQ(ReadAll(Local("given.bin")), "old");
+  EXPECT_EQ(ReadAll(Local("given(0).bin.part")), "kept");
+  EXPECT_EQ(ReadAll(Local("given(1).bin")), "late");
+  EXPECT_FALSE(Exists("given(1).bin.part"));
+  // A path the caller names is the caller's to replace.
+  CCurlHttpFile named(WLocal("given.bin"), url, "", 0, 0, false);
+  ASSERT_TRUE(named.run()) << named.GetLastError();
+  EXPECT_EQ(ReadAll(Local("given.bin")), ContentBytes(0, 16));
 }
 
 // Peak resident memory of the process in KiB since the last reset.

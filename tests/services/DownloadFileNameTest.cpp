@@ -23,7 +23,7 @@ TEST(DownloadFileName, FromTheDispositionHeader) {
       // UTF-8 names.
       {"Content-Disposition: attachment; filename=\"\xe5\x9b\xbe.png\"\r\n", L"\u56fe.png"},
       // Only the last path element stays.
-      {"Content-Disposition: attachment; filename=../../.bashrc\r\n", L".bashrc"},
+      {"Content-Disposition: attachment; filename=../../.bashrc\r\n", L"_bashrc"},
       {"Content-Disposition: attachment; filename=\"/etc/passwd\"\r\n", L"passwd"},
       {"Content-Disposition: attachment; filename=..\\..\\evil.exe\r\n", L"evil.exe"},
       // Names that are no file name give nothing.
@@ -32,6 +32,13 @@ TEST(DownloadFileName, FromTheDispositionHeader) {
       {"Content-Disposition: attachment; filename=\"\"\r\n", L""},
       {"Content-Disposition: attachment; filename=dir/\r\n", L""},
       {"Content-Disposition: attachment; filename=\"a/..\"\r\n", L""},
+      // No hidden names and no control characters (terminal escapes, tabs,
+      // DEL, C1 controls).
+      {"Content-Disposition: attachment; filename=.bashrc\r\n", L"_bashrc"},
+      {"Content-Disposition: attachment; filename=\"..hidden\"\r\n", L"_.hidden"},
+      {"Content-Disposition: attachment; filename=\"a\x1b[31mb.txt\"\r\n", L"a_[31mb.txt"},
+      {"Content-Disposition: attachment; filename=\"tab\there\x7f.txt\"\r\n", L"tab_here_.txt"},
+      {"Content-Disposition: attachment; filename=\"c1\xc2\x85\xc2\x9b.txt\"\r\n", L"c1__.txt"},
       // The name must be on the header's own line.
       {"Content-Disposition: attachment\r\nX-Other: filename=elsewhere.bin\r\n", L""},
       {"Content-Type: text/plain\r\n\r\n", L""},
@@ -50,10 +57,12 @@ TEST(DownloadFileName, FromTheAddress) {
       {"http://host/dir/file.zip", L"file.zip"},
       {"http://host/dir/two%20words.zip", L"two words.zip"},
       {"http://host/dir/%E5%9B%BE.png", L"\u56fe.png"},
-      // Escapes of separators and dots stay as written: plain names.
-      {"http://host/dir/..%2F..%2Fup.bin", L"..%2F..%2Fup.bin"},
+      // Escapes of separators and dots stay as written: plain names (not hidden).
+      {"http://host/dir/..%2F..%2Fup.bin", L"_.%2F..%2Fup.bin"},
       {"http://host/dir/%2E%2E", L"%2E%2E"},
       {"http://host/dir/..", L""},
+      {"http://host/dir/a%0D%0Ab%1B.txt", L"a__b_.txt"},
+      {"http://host/dir/.profile", L"_profile"},
       {"http://host/dir/.", L""},
       {"http://host/dir/", L""},
       {"http://host/" + std::string(300, 'a'), L""},

@@ -40,8 +40,20 @@ std::string ContentBytes(uint64_t from, uint64_t count) {
   return bytes;
 }
 
-TestHttpServer::Routes DownloadRoutes(size_t gateSize) {
-  return [gateSize](httplib::Server& server, TestHttpServer& self) {
+void Stall::Release() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  open_ = true;
+  released_.notify_all();
+}
+
+bool Stall::Wait() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  return released_.wait_for(lock, std::chrono::minutes(1), [this] { return open_; });
+}
+
+TestHttpServer::Routes DownloadRoutes(size_t gateSize, std::shared_ptr<Stall> stall) {
+  if (!stall) stall = std::make_shared<Stall>();
+  return [gateSize, stall](httplib::Server& server, TestHttpServer& self) {
     server.Get(R"(/files/(\d+)/[^/]+)", [&self](const httplib::Request& req, httplib::Response& res) {
       self.Record(req);
       ServeSized(res, std::stoull(req.matches[1]));
@@ -87,6 +99,37 @@ TestHttpServer::Routes DownloadRoutes(size_t gateSize) {
       self.Record(req);
       res.set_header(req.get_param_value("header").c_str(), req.get_param_value("value"));
       res.set_content(ContentBytes(0, 16), "application/octet-stream");
+    });
+    server.Get(R"(/overlong/(\d+)/(\d+)/[^/]+)", [&self](const httplib::Request& req, httplib::Response& res) {
+      self.Record(req);
+      ServeSized(res, std::stoull(req.matches[IsBodyRequest(req) ? 2 : 1]));
+    });
+    server.Get(R"(/badrange/(\d+)/(start|total)/[^/]+)", [&self](const httplib::Request& req,
+                                                                  httplib::Response& res) {
+      self.Record(req);
+      size_t size = std::stoull(req.matches[1]);
+      if (req.ranges.empty()) return ServeSized(res, size);
+      size_t from = static_cast<size_t>(req.ranges[0].first);
+      const_cast<httplib::Request&>(req).ranges.clear();
+      res.status = 206;
+      bool wrongStart = req.matches[2] == "start";
+      size_t first = wrongStart ? 0 : from;
+      size_t total = wrongStart ? size : size + 1000;
+      res.set_header("Content-Range", "bytes " + std::to_string(first) + "-" + std::to_string(first + size - from - 1) +
+                                          "/" + std::to_string(total));
+      res.set_content(ContentBytes(first, size - from), "application/octet-stream");
+    });
+    server.Get(R"(/stall/(\d+)/[^/]+)", [&self, stall](const httplib::Request& req, httplib::Response& res) {
+      self.Record(req);
+      size_t size = std::stoull(req.matches[1]);
+      if (!IsBodyRequest(req)) return ServeSized(res, size);
+      res.set_content_provider(size, "application/octet-stream",
+                               [size, stall](size_t offset, size_t length, httplib::DataSink& sink) {
+                                 size_t half = size / 2;
+                                 if (offset == half && !stall->Wait()) return false;
+                                 if (offset < half) length = std::min(length, half - offset);
+                                 return WritePieces(offset, length, sink);
+                               });
     });
     auto gate = std::make_shared<Gate>();
     server.Get(R"(/gate/(\d+)/[^/]+)", [&self, gate, gateSize](const httplib::Request& req, httplib::Response& res) {

@@ -52,4 +52,22 @@ TEST(ThreadTask, AFinishedTaskDoesNotStartAgain) {
   EXPECT_EQ(runs, 2);
 }
 
+TEST(ThreadTask, AResetKeepsAFinishedTaskFinished) {
+  std::atomic<int> runs{0};
+  threadtask<bool> task(std::packaged_task<bool()>([&] { return ++runs > 0; }));
+  ASSERT_TRUE(task.start());
+  task.reset();  // joins; the result is set
+  EXPECT_FALSE(task.isRunning());
+  EXPECT_FALSE(task.start());
+  task.join();
+  EXPECT_EQ(runs, 1);
+  // A task reset before it ever ran still runs once.
+  threadtask<bool> unstarted(std::packaged_task<bool()>([&] { return ++runs > 0; }));
+  unstarted.reset();
+  ASSERT_TRUE(unstarted.start());
+  unstarted.join();
+  EXPECT_EQ(runs, 2);
+  EXPECT_FALSE(unstarted.start());
+}
+
 }  // namespace

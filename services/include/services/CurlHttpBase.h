@@ -1,7 +1,8 @@
 // One libcurl easy handle and the settings of its requests. The handle and
 // the header list are made on the first request and reused by the later
 // ones; subclasses add their own options through the curSetOpt hooks.
-// Failures return false and leave a text in the last-error buffer.
+// Failures return false and leave a text in the last-error buffer. Only
+// http and https addresses are fetched.
 #pragma once
 
 #include <curl/curl.h>
@@ -53,10 +54,19 @@ class CCurlHttpBase : public CUniteBase {
   const char* getBody() const { return m_body.c_str(); }
   size_t getBodySize() const { return m_body.size(); }
   bool isSucceeded() const { return m_succeeded; }
+  // The HTTP status of the last answer; 0 without one.
+  long getResponseCode() const;
+  // The most bytes of an answer that the body takes (0: no limit); a longer
+  // answer ends the transfer with an error.
+  void setBodyLimit(size_t bytes) { m_bodyLimit = bytes; }
   bool isBusy() const { return m_busy.load() || m_performing; }
   bool setBusy(bool busy) { return m_busy.exchange(busy); }
 
  protected:
+  // The schemes a request may use (libcurl's protocol list): never local
+  // files or other protocols, whatever address a setting holds.
+  static constexpr const char* kAllowedProtocols = "http,https";
+
   // Sets one option; a refusal leaves the library's text as the last error.
   template <class T>
   bool setOption(CURLoption option, T value) {
@@ -81,6 +91,7 @@ class CCurlHttpBase : public CUniteBase {
   bool m_performing = false;
   bool m_succeeded = false;
   std::atomic<bool> m_busy{false};
+  size_t m_bodyLimit = 0;
 
  private:
   static int DebugCallback(CURL* handle, curl_infotype type, char* text, size_t size, void* self);

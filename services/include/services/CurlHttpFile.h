@@ -4,7 +4,15 @@
 // "<local path>.part" and the finished file is renamed to the local path,
 // so a failed or cancelled download never leaves a file under that name;
 // resuming continues from the ".part" file. Without a local path the bytes
-// are kept in the body.
+// are kept in the body. No download takes more bytes than the probe
+// announced.
+//
+// The ".part" file is held under an exclusive lock from its opening until
+// it is renamed or dropped, so a second download of the same path (in this
+// process or another) fails instead of sharing it; a failed request removes
+// it only when it took the lock and is not to be resumed. A local path made
+// from the server's file name never replaces an existing file: the name is
+// made unique when chosen and again when the finished file takes it.
 #pragma once
 
 #include <atomic>
@@ -55,7 +63,11 @@ class CCurlHttpFile : public CCurlHttpBase {
   void setCurrentSize(int64_t received) { m_currentSize = m_localSize + received; }
   int64_t getRemoteSize() const { return m_remoteSize; }
   const std::wstring& getLocalPath() const { return m_localPath; }
-  void setLocalPath(const std::wstring& path) { m_localPath = path; }
+  // A path the caller names: an existing file there is replaced.
+  void setLocalPath(const std::wstring& path) {
+    m_localPath = path;
+    m_keepExisting = false;
+  }
   bool setLocalPathFromUrl(const std::string& url, const std::wstring& folder);
   std::wstring getPartPath() const { return m_localPath + kPartSuffix; }
   int32_t getTag() const { return m_tag; }
@@ -67,8 +79,9 @@ class CCurlHttpFile : public CCurlHttpBase {
   bool isComplete() const { return m_complete; }
   double getDownloadSpeed() const;
 
-  // The folder's absolute path followed by the remote file name; empty
-  // without a name.
+  // The folder's absolute path followed by the remote file name, made
+  // unique against the folder's files and partial files; empty without a
+  // name.
   std::wstring BuildLocalFilePath(const std::string& url, const std::wstring& folder);
   // Content length of a header-only GET (-1 when the server sends none); 0
   // when the request fails or the answer is not 2xx (the reason is kept for
@@ -88,12 +101,23 @@ class CCurlHttpFile : public CCurlHttpBase {
   // The transfer; a resume that the server answers with the whole file is
   // started over from the first byte.
   CURLcode transfer();
-  // Checks the answer's status once, before its first byte is stored.
+  // The folder's absolute path followed by the remote file name, as it is.
+  std::wstring ServerNamedPath(const std::string& url, const std::wstring& folder);
+  // Checks the answer's status (and a resume's Content-Range) once, before
+  // its first byte is stored.
   bool checkStatus();
+  bool checkContentRange();
+  // Opens the ".part" file and takes its lock (kept until releasePart);
+  // create: make it when missing. Fails without touching the file when
+  // another download holds it. Caller names the step in the error text.
+  bool openPart(bool create, const wchar_t* caller);
+  void releasePart();
+  void onHeader(const char* data, size_t size);
   bool downloadChkFinish();
   // Gives the ".part" file the final name; caller names the step in the error text.
   bool renamePart(const wchar_t* caller);
-  // Closes the ".part" file of a request that failed and drops it, unless it is to be resumed.
+  // Closes the ".part" file of a request that failed and drops it when this
+  // request holds it and it is not to be resumed; releases it in any case.
   void discardPart();
 
   std::atomic<int64_t> m_currentSize{0};
@@ -108,10 +132,16 @@ class CCurlHttpFile : public CCurlHttpBase {
   int32_t m_tag = 0;
   bool m_completeInPart = false;  // the finished bytes wait under the ".part" name
   bool m_statusChecked = false;
+  int m_partLock = -1;          // descriptor holding the ".part" file's lock
+  bool m_keepExisting = false;  // the name is the server's: replace no file
+  std::wstring m_serverPath;    // the folder and the server's name, before it was made unique
+  int64_t m_written = 0;        // body bytes taken by this transfer
+  std::string m_contentRange;   // of the answer being received
   std::wstring m_probeError;  // why the last probe gave nothing
 
  private:
   static int ProgressCallback(void* self, curl_off_t total, curl_off_t received, curl_off_t, curl_off_t);
   static int ProbeProgressCallback(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t);
+  static size_t TransferHeaderCallback(char* data, size_t size, size_t count, void* self);
   static size_t HeaderCallback(char* data, size_t size, size_t count, void* text);
 };

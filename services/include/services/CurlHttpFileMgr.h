@@ -2,7 +2,9 @@
 // one by one and runs each on a worker thread of its own, and an observer
 // hears of every download's progress and end. A finished download's object
 // is reused for a later one only after its worker has ended, the observer's
-// onFinish included.
+// onFinish included. A local path that is waiting or being downloaded is
+// refused to a second download, and a download whose worker thread cannot
+// start ends at once with that failure.
 #pragma once
 
 #include <atomic>
@@ -42,9 +44,11 @@ class CCurlHttpFileMgr : public CCurlHttpFileInterface {
   // manager as its observer.
   FilePtr MakeFile(const std::string& url);
   FilePtr MakeFile(const FilePtr& file, const std::string& url);
-  // Queues a download into the folder under the remote file name; none (and
-  // nothing queued) when no name can be found.
+  // Queues a download into the folder under the remote file name (made
+  // unique in the folder); none (and nothing queued) when no name can be
+  // found or that path is being downloaded.
   FilePtr AddDownload(const std::string& url, const std::wstring& folder, int32_t tag);
+  // As AddDownload, to the given path; none when it is being downloaded.
   FilePtr AddDownloadTo(const std::string& url, const std::wstring& localPath, int32_t tag);
   // The oldest waiting file, marked busy; none when nothing waits.
   FilePtr TakeNext();
@@ -58,7 +62,15 @@ class CCurlHttpFileMgr : public CCurlHttpFileInterface {
 
  protected:
   bool dispatchLoop();
+  // Starts a download's worker thread; a seam for tests of a thread that
+  // cannot start.
+  virtual bool startWorker(threadtask<bool>& worker);
   bool runWorker(const FilePtr& file);
+  // Ends a download whose worker did not start: the failure goes to the
+  // observer and the file is free again.
+  void failWorker(const FilePtr& file, const std::wstring& error);
+  // Appends to waiting unless its local path is waiting or in a worker.
+  bool appendWaitingUnlessBusy(const FilePtr& file);
   void appendWaiting(const FilePtr& file);
   void appendRunning(const FilePtr& file);
   void cancelRunning();

@@ -1,6 +1,8 @@
-// The local name of a downloaded file, from the server's Content-Disposition
-// header or from the address. Both give a single file name, never a path:
-// only the last path element is kept and "", "." and ".." are refused.
+// The local name and path of a downloaded file. A name from the server's
+// Content-Disposition header or from the address is a single file name,
+// never a path: only the last path element is kept, "", "." and ".." are
+// refused, and control characters and a leading dot (a hidden file) are
+// replaced by "_".
 #pragma once
 
 #include <string>
@@ -12,3 +14,11 @@ std::wstring FileNameFromDisposition(const std::string& headers);
 // The last path element of the decoded address; empty for an address of
 // 260 characters or more, or a refused name.
 std::wstring FileNameFromUrl(const std::string& url);
+
+// The absolute form of a local path, of any length; false when it cannot be
+// made (a relative path while the current folder is gone).
+bool FullLocalPath(const std::wstring& path, std::wstring& full);
+// The path itself when neither it nor its partial file (path + partSuffix)
+// exists, else the first such free one of <stem>(0).<ext>, (1), ..., as the
+// program's output names are numbered. Only chooses a name.
+std::wstring UniqueDownloadPath(const std::wstring& path, const std::wstring& partSuffix);

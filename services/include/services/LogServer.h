@@ -2,11 +2,15 @@
 // for its report, so a dead or silent server must not hold it for long.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
 constexpr int32_t kLogServerConnectTimeoutMs = 5000;
 constexpr int32_t kLogServerTotalTimeoutMs = 10000;
+// The log server answers with a short text that is shown in a message box;
+// a longer answer is no answer of the log server.
+constexpr size_t kLogServerAnswerLimit = 4096;
 
 struct LogServerSettings {
   std::string url;  // UTF-8; its path is "DoLoadLog.php"

@@ -35,6 +35,7 @@ class threadtask {
     m_id = 0;
     m_task = std::make_shared<std::packaged_task<R()>>(std::move(task));
     m_future = m_task->get_future();
+    m_ran = false;
     return *this;
   }
   ~threadtask() { stop(); }
@@ -49,9 +50,11 @@ class threadtask {
 
   bool start() {
     if (isRunning()) return true;
-    if (!m_task || !m_task->valid() || isReady()) return false;
+    // A task that has run has its result set, also once reset() has
+    // dropped the future that held it.
+    if (!m_task || !m_task->valid() || m_ran || isReady()) return false;
     if (!m_future.valid()) {
-      // reset() kept the task but not its future: give it a fresh one.
+      // reset() kept a task that never ran, but not its future: give it a fresh one.
       m_task->reset();
       m_future = m_task->get_future();
     }
@@ -63,6 +66,7 @@ class threadtask {
     } catch (const std::system_error&) {
       throw std::runtime_error("threadtask<bool>::start");
     }
+    m_ran = true;
     m_id = IdOf(m_thread.get_id());
     return true;
   }
@@ -101,6 +105,7 @@ class threadtask {
     m_thread = std::move(other.m_thread);
     m_stop = std::exchange(other.m_stop, nullptr);
     m_id = std::exchange(other.m_id, 0);
+    m_ran = std::exchange(other.m_ran, false);
   }
 
   std::shared_ptr<std::packaged_task<R()>> m_task;
@@ -108,4 +113,5 @@ class threadtask {
   std::thread m_thread;
   std::atomic<bool>* m_stop = nullptr;  // not owned
   uint64_t m_id = 0;
+  bool m_ran = false;  // a thread was given the task
 };
