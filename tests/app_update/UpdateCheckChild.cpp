@@ -6,7 +6,7 @@
 #include <cstdio>
 
 #include "app/SDlgTip.h"
-#include "services/UpdateCheck.h"
+#include "app/UpdateCheck.h"
 #include "vendor/AccountModule.h"
 #include "win32/modules.h"
 #include "win32/windowing.h"

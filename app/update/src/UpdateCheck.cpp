@@ -1,4 +1,4 @@
-#include "services/UpdateCheck.h"
+#include "app/UpdateCheck.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

@@ -11,8 +11,8 @@
 
 #include "../support/test_support.h"
 #include "app/SDlgTip.h"
+#include "app/UpdateCheck.h"
 #include "foundation/WideFormat.h"
-#include "services/UpdateCheck.h"
 #include "vendor/AccountModule.h"
 #include "win32/debug.h"
 #include "win32/modules.h"
