@@ -162,7 +162,9 @@ TEST_F(Updater, WaitsForALiveProgramAndOpensThePageOnlyAfterItEnded) {
   EXPECT_FALSE(std::filesystem::exists(home.path() + "/bin/opened")) << "opened while the program ran";
   kill(program, SIGTERM);
   waitpid(program, nullptr, 0);
-  if (!ended) EXPECT_EQ(0, WaitForEnd(updater));
+  if (!ended) {
+    EXPECT_EQ(0, WaitForEnd(updater));
+  }
   EXPECT_EQ("https://www.example.org/zoomdeck\n", Opened());
   EXPECT_EQ("gone\n", ReadAll(home.path() + "/bin/watched"));
 }
