@@ -9,7 +9,7 @@
 
 #include "MainWndFixture.h"
 #include "app/ModalDlgStack.h"
-#include "app/SDlgTip.h"
+#include "app/TipDialog.h"
 #include "app/SPartCaption.h"
 #include "controls/SImageWndEx.h"
 #include "soui/controls/SCommonControls.h"
@@ -42,14 +42,14 @@ class CaptionTest : public MainWndTest {
     MainWndTest::SetUp();
     PumpPending();  // the start-up check (versions equal: it only posts its end)
     launcher.launches.clear();
-    SOUI::SDlgTip::TakeTestCalls();
+    TakeTipDialogCalls();
     timer = SetTimer(nullptr, 0, 10, &PlaySteps);
   }
   void TearDown() override {
     KillTimer(nullptr, timer);
     g_steps.clear();
-    SOUI::SDlgTip::SetTestScript({});
-    SOUI::SDlgTip::TakeTestCalls();
+    SetTipDialogScript({});
+    TakeTipDialogCalls();
     MainWndTest::TearDown();
     AccountModule::Instance()->Reset();
     AccountModule::Instance()->SetPageOpener(nullptr);
@@ -89,11 +89,11 @@ TEST_F(CaptionTest, MenuItemsInOrderTutorialUpdateFeedbackAbout) {
   EXPECT_EQ(std::vector<std::string>{"https://www.example.org/zoomdeck/jiaocheng"}, Opened());
 
   launcher.launches.clear();
-  SOUI::SDlgTip::SetTestScript({1});
+  SetTipDialogScript({1});
   ChooseFromMenu(1);
-  const auto boxes = SOUI::SDlgTip::TakeTestCalls();
+  const auto boxes = TakeTipDialogCalls();
   ASSERT_EQ(1u, boxes.size());
-  EXPECT_EQ(std::wstring(L"当前已是最新版！"), boxes[0].lines.at(0).c_str());
+  EXPECT_EQ(std::wstring(L"当前已是最新版！"), boxes[0].line1);
   EXPECT_TRUE(launcher.launches.empty());
 
   ChooseFromMenu(2);
@@ -126,7 +126,7 @@ TEST_F(CaptionTest, CancellingTheMenuDoesNothing) {
   ASSERT_TRUE(PumpUntil([] { return g_steps.empty(); }));
   PumpPending();
   EXPECT_TRUE(launcher.launches.empty());
-  EXPECT_TRUE(SOUI::SDlgTip::TakeTestCalls().empty());
+  EXPECT_TRUE(TakeTipDialogCalls().empty());
 }
 
 TEST_F(CaptionTest, TutorialAndFeedbackOpenOnlyWebAddresses) {
@@ -182,7 +182,7 @@ TEST_F(CaptionTest, StartupCheckClosesTheMainWindowOnlyWhenTheUpdaterStarted) {
   EXPECT_FALSE(PeekMessageW(&msg, main->m_hWnd, WM_CLOSE, WM_CLOSE, PM_NOREMOVE));
   // The manual check never closes the window, even when it starts the updater.
   Set(L"LatestVersion", L"427");
-  SOUI::SDlgTip::SetTestScript({1, 1});
+  SetTipDialogScript({1, 1});
   main->SendMessage(WM_COMMAND, MAKEWPARAM(kMenuCheckUpdate, 0), 0);
   ASSERT_EQ(1u, launcher.launches.size());
   EXPECT_EQ(ProgramFolder() + "/Varnup", launcher.launches[0][0]);

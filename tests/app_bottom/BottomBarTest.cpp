@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "MainWndFixture.h"
-#include "app/SDlgTip.h"
+#include "app/TipDialog.h"
 #include "app/SPartBottom.h"
 #include "app/StartupSteps.h"
 #include "controls/SWkeWebkit.h"
@@ -38,7 +38,7 @@ class BottomBarTest : public MainWndTest {
     ClearEngineLog();
     MainWndTest::SetUp();
     PumpPending();  // the silent check after start: versions equal, nothing shown
-    SOUI::SDlgTip::TakeTestCalls();
+    TakeTipDialogCalls();
   }
   // A press and release on the control, served as the window system delivers them.
   void ClickOn(const wchar_t* name) {
@@ -83,12 +83,12 @@ TEST_F(BottomBarTest, TheButtonsOpenTheSiteTheServicePageAndRunTheMenusUpdateChe
   // The update button is the menu's "检查更新" (WM_COMMAND 4 through the caption
   // bar): up to date, it says so, and the main window stays.
   ASSERT_TRUE(Find(L"btn_update")->IsVisible(TRUE));
-  SOUI::SDlgTip::SetTestScript({1});
+  SetTipDialogScript({1});
   ClickOn(L"btn_update");
   PumpPending();
-  const auto boxes = SOUI::SDlgTip::TakeTestCalls();
+  const auto boxes = TakeTipDialogCalls();
   ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(std::wstring(boxes[0].lines.at(0).c_str()), L"当前已是最新版！");
+  EXPECT_EQ(boxes[0].line1, L"当前已是最新版！");
   EXPECT_EQ(launcher.launches.size(), 2u);
   EXPECT_TRUE(main->IsWindow());
 }

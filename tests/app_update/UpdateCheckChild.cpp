@@ -5,8 +5,8 @@
 
 #include <cstdio>
 
-#include "app/SDlgTip.h"
-#include "services/UpdateCheck.h"
+#include "app/TipDialog.h"
+#include "app/UpdateCheck.h"
 #include "vendor/AccountModule.h"
 #include "win32/modules.h"
 #include "win32/windowing.h"
@@ -16,7 +16,7 @@ int main() {
   account->SetValue(L"CurrentVersion", L"426");
   account->SetValue(L"LatestVersion", L"427");
   account->SetValue(L"VersionInfo", L"1.0.427 beta");
-  SOUI::SDlgTip::SetTestScript({1});
+  SetTipDialogScript({1});
   // Start-up makes the program folder the current one.
   if (chdir(ProgramFolder().c_str()) != 0) return 3;
   const bool started = CheckForUpdate(GetDesktopWindow(), false);

@@ -1,4 +1,4 @@
-#include "services/UpdateCheck.h"
+#include "app/UpdateCheck.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,7 +9,7 @@
 #include <system_error>
 
 #include "app/ModalDlgStack.h"
-#include "app/SDlgTip.h"
+#include "app/TipDialog.h"
 #include "foundation/CmdLineParse.h"
 #include "foundation/DebugStr.h"
 #include "foundation/PathUtil.h"
@@ -22,10 +22,15 @@
 
 namespace {
 
-// The box of the check: title "提示", one line, no icon.
+// The box of the check: the program's message box (title "提示", one line,
+// no icon), which without a display ends as closed.
 int ShowBox(HWND parent, const std::wstring& line, const wchar_t* okText, const wchar_t* noText) {
-  SOUI::SDlgTip tip(L"提示", line.c_str(), L"", L"", okText, noText);
-  return static_cast<int>(tip.DoModal(parent));
+  TipDialogRequest request;
+  request.parent = parent;
+  request.line1 = line;
+  request.okText = okText;
+  request.cancelText = noText;
+  return RunTipDialog(request);
 }
 
 // A value the updater's command line can carry as one quoted argument: no

@@ -1,20 +1,26 @@
 // The update check: the decision table with scripted answers and a
 // recording launcher, the updater's exact argument list, the failure boxes,
-// and values that could change the updater's arguments.
+// values that could change the updater's arguments, and its question as the
+// program's real box, answered by key, or without a display.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "../support/test_support.h"
+#include "../support/soui_test_app.h"
+#include "app/ModalDlgStack.h"
 #include "app/SDlgTip.h"
+#include "app/TipDialog.h"
+#include "app/UpdateCheck.h"
 #include "foundation/WideFormat.h"
-#include "services/UpdateCheck.h"
 #include "vendor/AccountModule.h"
 #include "win32/debug.h"
+#include "win32/drivers.h"
 #include "win32/modules.h"
 #include "win32/shell.h"
 #include "win32/windowing.h"
@@ -34,13 +40,13 @@ class UpdateCheck : public ::testing::Test {
     oldDir = std::filesystem::current_path();
     // Start-up makes the program folder current; the updater lies there.
     std::filesystem::current_path(ProgramFolder());
-    SDlgTip::TakeTestCalls();
+    TakeTipDialogCalls();
   }
   void TearDown() override {
     std::filesystem::current_path(oldDir);
     SetShellLauncher(nullptr);
-    SDlgTip::SetTestScript({});
-    SDlgTip::TakeTestCalls();
+    SetTipDialogScript({});
+    TakeTipDialogCalls();
     AccountModule::Instance()->Reset();
   }
   static void Versions(const wchar_t* latest, const wchar_t* current, const wchar_t* force = L"") {
@@ -96,17 +102,17 @@ TEST_F(UpdateCheck, DecisionTable) {
     SCOPED_TRACE(c.name);
     Versions(c.latest, c.current, c.force);
     launches.clear();
-    SDlgTip::SetTestScript(c.answers);
+    SetTipDialogScript(c.answers);
     EXPECT_EQ(c.started, CheckForUpdate(GetDesktopWindow(), c.manual));
-    const auto calls = SDlgTip::TakeTestCalls();
+    const auto calls = TakeTipDialogCalls();
     ASSERT_EQ(c.boxes.size(), calls.size());
     for (size_t i = 0; i < calls.size(); ++i) {
-      EXPECT_EQ(std::wstring(L"提示"), calls[i].title.c_str());
-      ASSERT_EQ(1u, calls[i].lines.size());
-      EXPECT_EQ(c.boxes[i].first, calls[i].lines[0].c_str());
-      EXPECT_EQ(std::wstring(c.boxes[i].first == ask ? L"更新" : L"确定"), calls[i].okText.c_str());
-      EXPECT_EQ(c.boxes[i].second, calls[i].noText.c_str());
-      EXPECT_TRUE(calls[i].icon.IsEmpty());
+      EXPECT_EQ(L"提示", calls[i].title);
+      EXPECT_EQ(c.boxes[i].first, calls[i].line1);
+      EXPECT_TRUE(calls[i].line2.empty());
+      EXPECT_EQ(std::wstring(c.boxes[i].first == ask ? L"更新" : L"确定"), calls[i].okText);
+      EXPECT_EQ(c.boxes[i].second, calls[i].cancelText);
+      // The box has no icon: the real box's is checked where it shows.
       // No dialog is open and no owner registered: the stack's top is nothing.
       EXPECT_EQ(nullptr, calls[i].parent);
     }
@@ -116,7 +122,7 @@ TEST_F(UpdateCheck, DecisionTable) {
 
 TEST_F(UpdateCheck, TheUpdaterGetsItsThreeSwitchesAsSeparateArguments) {
   Versions(L"427", L"426");
-  SDlgTip::SetTestScript({1});
+  SetTipDialogScript({1});
   ASSERT_TRUE(CheckForUpdate(GetDesktopWindow(), true));
   ASSERT_EQ(1u, launches.size());
   const std::vector<std::string> expected = {ProgramFolder() + "/Varnup", "/appfile=" + Exe(),
@@ -141,17 +147,17 @@ TEST_F(UpdateCheck, VersionsNotOfThreeDigitsAreRefusedWithALogLine) {
       SCOPED_TRACE(testing::PrintToString(std::wstring(f.latest) + L" / " + f.current) + (manual ? " manual" : " silent"));
       Versions(f.latest, f.current);
       launches.clear();
-      SDlgTip::SetTestScript({1});
+      SetTipDialogScript({1});
       std::wstring log;
       SetDebugOutputCapture([&log](const std::wstring& text) { log += text; });
       EXPECT_FALSE(CheckForUpdate(GetDesktopWindow(), manual));
       SetDebugOutputCapture(nullptr);
       EXPECT_NE(std::wstring::npos, log.find(f.refused)) << testing::PrintToString(log);
-      const auto calls = SDlgTip::TakeTestCalls();
+      const auto calls = TakeTipDialogCalls();
       // Nothing is offered; the menu's check still gets its answer.
       ASSERT_EQ(manual ? 1u : 0u, calls.size());
       if (manual) {
-        EXPECT_EQ(std::wstring(L"当前已是最新版！"), calls[0].lines.at(0).c_str());
+        EXPECT_EQ(std::wstring(L"当前已是最新版！"), calls[0].line1);
       }
       EXPECT_TRUE(launches.empty());
     }
@@ -168,11 +174,11 @@ TEST_F(UpdateCheck, AnUpdaterThatIsNotAProgramIsNeverHandedToTheFileOpener) {
     std::filesystem::current_path(folder.path());
     Versions(L"427", L"426");
     launches.clear();
-    SDlgTip::SetTestScript({1, 1});
+    SetTipDialogScript({1, 1});
     EXPECT_FALSE(CheckForUpdate(GetDesktopWindow(), false));
-    const auto calls = SDlgTip::TakeTestCalls();
+    const auto calls = TakeTipDialogCalls();
     ASSERT_EQ(2u, calls.size());
-    EXPECT_EQ(std::wstring(L"Error:无法启动更新器,5"), calls[1].lines.at(0).c_str());
+    EXPECT_EQ(std::wstring(L"Error:无法启动更新器,5"), calls[1].line1);
     EXPECT_TRUE(launches.empty()) << launches.at(0).at(0);
     std::filesystem::current_path(ProgramFolder());
   }
@@ -182,14 +188,14 @@ TEST_F(UpdateCheck, AnUpdaterThatCannotStartIsReportedWithTheShellsResult) {
   TempDir empty;
   std::filesystem::current_path(empty.path());
   Versions(L"427", L"426");
-  SDlgTip::SetTestScript({1, 1});
+  SetTipDialogScript({1, 1});
   HWND parent = GetDesktopWindow();
   EXPECT_FALSE(CheckForUpdate(parent, true));
-  const auto calls = SDlgTip::TakeTestCalls();
+  const auto calls = TakeTipDialogCalls();
   ASSERT_EQ(2u, calls.size());
-  EXPECT_EQ(std::wstring(L"Error:无法启动更新器,2"), calls[1].lines.at(0).c_str());
-  EXPECT_EQ(std::wstring(L"确定"), calls[1].okText.c_str());
-  EXPECT_TRUE(calls[1].noText.IsEmpty());
+  EXPECT_EQ(std::wstring(L"Error:无法启动更新器,2"), calls[1].line1);
+  EXPECT_EQ(L"确定", calls[1].okText);
+  EXPECT_TRUE(calls[1].cancelText.empty());
   EXPECT_EQ(parent, calls[1].parent);
   EXPECT_TRUE(launches.empty());
 }
@@ -201,18 +207,18 @@ TEST_F(UpdateCheck, ValuesThatWouldChangeTheUpdatersArgumentsAreRefused) {
     Versions(L"427", L"426");
     AccountModule::Instance()->SetValue(L"VersionInfo", verinfo);
     launches.clear();
-    SDlgTip::SetTestScript({1, 1});
+    SetTipDialogScript({1, 1});
     EXPECT_FALSE(CheckForUpdate(GetDesktopWindow(), false));
-    const auto calls = SDlgTip::TakeTestCalls();
+    const auto calls = TakeTipDialogCalls();
     ASSERT_EQ(2u, calls.size());
-    EXPECT_EQ(std::wstring(L"Error:无法启动更新器,0"), calls[1].lines.at(0).c_str());
+    EXPECT_EQ(std::wstring(L"Error:无法启动更新器,0"), calls[1].line1);
     EXPECT_TRUE(launches.empty());
   }
   // Blanks and backslashes inside a value are one argument as they stand.
   Versions(L"427", L"426");
   AccountModule::Instance()->SetValue(L"VersionInfo", L"1.0 \\beta\\ x");
   launches.clear();
-  SDlgTip::SetTestScript({1});
+  SetTipDialogScript({1});
   ASSERT_TRUE(CheckForUpdate(GetDesktopWindow(), false));
   ASSERT_EQ(1u, launches.size());
   EXPECT_EQ("/verinfo=1.0 \\beta\\ x", launches[0].back());
@@ -236,6 +242,102 @@ TEST(VersionOrder, CodeUnitsDecide) {
   EXPECT_LT(CompareVersionText(L"", L"426"), 0);
   // By UTF-16 units, not by code points: a surrogate pair sorts below U+E000.
   EXPECT_LT(CompareVersionText(std::wstring(1, wchar_t(0x1F600)), std::wstring(1, wchar_t(0xE000))), 0);
+}
+
+TEST_F(UpdateCheck, WithoutADisplayTheQuestionGoesToStandardErrorAndCountsAsClosed) {
+  // No answers and no window system: nobody can answer the box.
+  struct Case {
+    const wchar_t* force;
+    bool started;  // a forced update goes ahead when its box is closed
+  };
+  for (const Case& c : {Case{L"", false}, Case{L"1", true}}) {
+    SCOPED_TRACE(testing::PrintToString(std::wstring(c.force)));
+    Versions(L"427", L"426", c.force);
+    launches.clear();
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(c.started, CheckForUpdate(GetDesktopWindow(), true));
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(std::string::npos, err.find("[提示] 检测到新版本，是否更新？")) << err;
+    EXPECT_EQ(1u, TakeTipDialogCalls().size());
+    EXPECT_EQ(c.started ? 1u : 0u, launches.size());
+  }
+}
+
+// The question as the program's real box under the headless window system,
+// answered by key as a person would; the box records what it showed.
+class UpdateCheckShown : public UpdateCheck {
+ protected:
+  void SetUp() override {
+    UpdateCheck::SetUp();
+    Win32StartHeadlessDriver();
+    app = std::make_unique<TestSouiApp>(true);
+    SetTipDialogUsesToolkit(true);
+    SDlgTip::SetTestScript({});  // records every box and answers none
+    SDlgTip::TakeTestCalls();
+  }
+  void TearDown() override {
+    SetTipDialogUsesToolkit(false);
+    SDlgTip::TakeTestCalls();
+    EXPECT_TRUE(CModalDlgStack::Instance()->IsEmpty());
+    app.reset();
+    Win32UseDriver(nullptr);
+    UpdateCheck::TearDown();
+  }
+  // Runs the check; once its box shows, the key goes to it.
+  static bool CheckAnsweringWith(bool manual, UINT vk, wchar_t ch) {
+    static UINT key;
+    static wchar_t character;
+    static bool pressed;
+    key = vk;
+    character = ch;
+    pressed = false;
+    const UINT_PTR timer = SetTimer(nullptr, 0, 1, [](HWND, UINT, UINT_PTR, DWORD) {
+      HWND box = CModalDlgStack::Instance()->GetTopWindow();
+      if (pressed || !box || !IsWindowVisible(box)) return;
+      pressed = true;
+      HeadlessInjectKey(box, key, character);
+    });
+    const bool started = CheckForUpdate(GetDesktopWindow(), manual);
+    KillTimer(nullptr, timer);
+    return started;
+  }
+
+  std::unique_ptr<TestSouiApp> app;
+};
+
+TEST_F(UpdateCheckShown, TheQuestionIsTheProgramsBoxAnsweredByKey) {
+  const std::wstring upToDate = L"当前已是最新版！", ask = L"检测到新版本，是否更新？";
+  struct Key {
+    const char* name;
+    const wchar_t* latest;
+    const wchar_t* force;
+    UINT vk;
+    wchar_t ch;
+    std::wstring line, okText, noText;
+    bool started;
+  };
+  const std::vector<Key> keys = {
+      {"Enter updates", L"427", L"", VK_RETURN, L'\r', ask, L"更新", L"取消", true},
+      {"N declines", L"427", L"", 'N', L'n', ask, L"更新", L"取消", false},
+      {"Escape closes", L"427", L"", VK_ESCAPE, 0x1B, ask, L"更新", L"取消", false},
+      {"Escape on a forced update", L"427", L"1", VK_ESCAPE, 0x1B, ask, L"更新", L"", true},
+      {"up to date", L"426", L"", VK_RETURN, L'\r', upToDate, L"确定", L"", false},
+  };
+  for (const Key& k : keys) {
+    SCOPED_TRACE(k.name);
+    Versions(k.latest, L"426", k.force);
+    launches.clear();
+    EXPECT_EQ(k.started, CheckAnsweringWith(true, k.vk, k.ch));
+    const auto boxes = SDlgTip::TakeTestCalls();
+    ASSERT_EQ(1u, boxes.size());
+    EXPECT_EQ(L"提示", boxes[0].title);
+    EXPECT_EQ(std::vector<SOUI::SStringW>{k.line.c_str()}, boxes[0].lines);
+    EXPECT_EQ(k.okText.c_str(), boxes[0].okText);
+    EXPECT_EQ(k.noText.c_str(), boxes[0].noText);
+    EXPECT_TRUE(boxes[0].icon.IsEmpty());
+    EXPECT_EQ(nullptr, boxes[0].parent);
+    EXPECT_EQ(k.started ? 1u : 0u, launches.size());
+  }
 }
 
 }  // namespace
