@@ -1,7 +1,8 @@
 // The floating ball: the docking step as a table, its placement on the
 // monitors' work areas, docking through its real timer with the pointer in
-// and out and the button held, and its menu's actions on the main window
-// (the real menu, clicked in its own loop).
+// and out and the button held, monitors plugged in and unplugged, a window
+// that cannot be made, and its menu's actions on the main window (the real
+// menu, clicked in its own loop).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -103,6 +104,7 @@ class FlowTest : public ::testing::Test {
   }
   void TearDown() override {
     SDlgFlow::DeleteInstance();
+    HeadlessSetMonitors({});
     SetMainWndHandle(nullptr);
     ::DestroyWindow(main);
     PumpPending();
@@ -237,6 +239,59 @@ TEST_F(FlowTest, AltF4HidesTheBall) {
   ::SendMessageW(ball->m_hWnd, WM_SYSCOMMAND, SC_CLOSE, 0);
   EXPECT_FALSE(ball->IsWindowVisible());
   EXPECT_TRUE(ball->IsWindow());
+}
+
+// A monitor: its whole area and its work area 40 pixels shorter.
+Win32Monitor Screen(RECT rc, bool primary = false) {
+  return Win32Monitor{rc, RECT{rc.left, rc.top, rc.right, rc.bottom - 40}, primary};
+}
+
+TEST_F(FlowTest, FollowsMonitorsPluggedInAndUnplugged) {
+  const Win32Monitor primary = Screen({0, 0, 1920, 1080}, true);
+  // A second monitor on the left: the ball docks at its left edge.
+  HeadlessSetMonitors({primary, Screen({-1280, 0, 0, 1024})});
+  PumpPending();
+  EXPECT_EQ(-1280, ball->GetDesktopLeft());
+  MoveTo(-1270);
+  PointerOutside();
+  for (int i = 0; i < 60; ++i) Tick();
+  EXPECT_EQ(-1280 + 10 - 178, Rect().left);
+  // That monitor is unplugged: the ball, off every screen now, comes back onto the one left.
+  HeadlessSetMonitors({primary});
+  PumpPending();
+  EXPECT_EQ(0, ball->GetDesktopLeft());
+  EXPECT_EQ(1920, ball->GetDesktopRight());
+  EXPECT_EQ(1920 - 178 - 10, Rect().left);
+  EXPECT_EQ(60, Rect().top);
+}
+
+TEST_F(FlowTest, DocksAtTheEdgesOfTheWorkAreaItIsOn) {
+  // A narrower monitor below the primary one: a ball on it docks at its right edge.
+  HeadlessSetMonitors({Screen({0, 0, 1920, 1080}, true), Screen({0, 1080, 1280, 2104})});
+  PumpPending();
+  const RECT r = Rect();
+  ball->MoveWindow(1280 - 178 - 5, 1500, r.right - r.left, r.bottom - r.top);
+  PointerOutside();
+  for (int i = 0; i < 40; ++i) Tick();
+  EXPECT_EQ(1280 - 10, Rect().left);
+  // On the primary monitor at the same distance from x 1280 it is free.
+  ball->MoveWindow(1280 - 178 - 5, 500, r.right - r.left, r.bottom - r.top);
+  Tick();
+  EXPECT_EQ(1280 - 178 - 5, Rect().left);
+}
+
+TEST(FlowCreate, AFailedCreateIsNotKeptAsABall) {
+  Win32StartHeadlessDriver();
+  // Without the toolkit's application no host window can be made.
+  EXPECT_EQ(nullptr, SDlgFlow::GetInstance());
+  EXPECT_EQ(nullptr, SDlgFlow::GetInstance());
+  TestSouiApp app(true);
+  SDlgFlow* ball = SDlgFlow::GetInstance();
+  ASSERT_NE(nullptr, ball);
+  EXPECT_TRUE(ball->IsWindow());
+  SDlgFlow::DeleteInstance();
+  Win32UseDriver(nullptr);
+  PumpPending();
 }
 
 }  // namespace

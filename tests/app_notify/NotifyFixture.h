@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -36,6 +37,13 @@ class RecordingHost : public SOUI::SHostWnd {
   }
   std::vector<std::wstring> seen;
   bool takeTray = false;
+
+  // A host that went is filled with a pattern before its memory goes back, so
+  // that a late use of it fails in every build, not only under the sanitizers.
+  static void operator delete(void* p, std::size_t size) {
+    std::memset(p, 0xA5, size);
+    ::operator delete(p);
+  }
 };
 
 // The icon with its menu recorded instead of run.

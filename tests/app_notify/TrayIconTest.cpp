@@ -1,6 +1,7 @@
 // The tray icon: its attributes and the record it hands the notification
 // area, the menu kinds, the animation's frames, clicks while a modal dialog
-// is open, the area coming back, and what its final release leaves behind.
+// is open, the area coming back, icons changed at run time, and what the
+// control's end, its host's or its message window's leaves behind.
 #include "NotifyFixture.h"
 #include "app/SDlgBase.h"
 
@@ -260,6 +261,68 @@ TEST_F(TrayIconTest, ShowAndHideNeedTheRecord) {
   EXPECT_TRUE(icon->Show());
   EXPECT_FALSE(icon->Show());  // added already
   EXPECT_EQ(1u, Win32GetNotifyIcons().size());
+}
+
+TEST_F(TrayIconTest, ClicksAndCommandsQueuedBeforeTheHostWentReachNoOne) {
+  for (const bool destroyFirst : {true, false}) {
+    SCOPED_TRACE(destroyFirst ? "window destroyed, then the host deleted" : "host deleted with its window");
+    RecordingIcon* icon = MakeIcon("menu=\"SMENU:menu_ex\"");
+    HWND msg = MsgHwnd(icon);
+    ::ShowWindow(main, SW_HIDE);
+    ::PostMessageW(msg, WM_TRAY_NOTIFY, kTrayIconId, WM_RBUTTONDOWN);
+    ::PostMessageW(msg, WM_COMMAND, ID_APP_EXIT, 0);
+    if (destroyFirst) host->DestroyWindow();
+    host.reset();
+    PumpPending();
+    EXPECT_FALSE(::IsWindow(msg));
+    EXPECT_TRUE(Win32GetNotifyIcons().empty());
+  }
+}
+
+TEST_F(TrayIconTest, IconsChangedAtRunTimeStayShown) {
+  struct Case {
+    std::string attrs;
+    const wchar_t* icons;
+    int count;
+  } cases[] = {
+      {"ico=\"ICON_A;ICON_B\" deficoidx=\"1\"", L"ICON_C", 1},  // the still icon's index is beyond the new ones
+      {"ico=\"ICON_A\"", L"MISSING", 0},                        // none loads: the program's icon
+      {"", L"ICON_A;ICON_B", 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.attrs);
+    RecordingIcon* icon = MakeIcon(c.attrs);
+    icon->SetIcons(c.icons);
+    ASSERT_EQ(c.count, icon->GetIconCount());
+    if (c.count) {
+      EXPECT_EQ(icon->GetIcon(icon->GetIconIndex()), icon->GetNotifyData().hIcon);
+    }
+    EXPECT_EQ(S_OK, icon->SetTip(L"after", FALSE));
+    auto shown = Win32GetNotifyIcons();
+    ASSERT_EQ(1u, shown.size());
+    EXPECT_EQ(16, shown[0].iconSize.cx);
+    // The notification area restarts: the icon comes back with its picture.
+    Win32DriverTrayCreated();
+    PumpPending();
+    shown = Win32GetNotifyIcons();
+    ASSERT_EQ(1u, shown.size());
+    EXPECT_EQ(16, shown[0].iconSize.cx);
+    EXPECT_EQ(L"after", shown[0].tip);
+  }
+}
+
+TEST_F(TrayIconTest, TheIconGoesWithItsMessageWindow) {
+  RecordingIcon* icon = MakeIcon("ico=\"ICON_A;ICON_B;ICON_C\"");
+  icon->StartAnimation();
+  ASSERT_TRUE(icon->IsAnimating());
+  ::DestroyWindow(MsgHwnd(icon));
+  EXPECT_EQ(nullptr, icon->GetMsgWnd());
+  EXPECT_TRUE(Win32GetNotifyIcons().empty());
+  EXPECT_FALSE(icon->IsAnimating());
+  // The control's own end has nothing left to take away.
+  host->DestroyWindow();
+  PumpPending();
+  EXPECT_TRUE(Win32GetNotifyIcons().empty());
 }
 
 }  // namespace

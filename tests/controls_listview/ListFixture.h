@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -20,6 +21,7 @@ class RecordingAdapter : public SOUI::SAdapterBaseT<SOUI::IMultiSelectAdapter> {
  public:
   explicit RecordingAdapter(int count) : count_(count) {}
   int getCount() override { return count_; }
+  void SetCount(int count) { count_ = count; }
   void getView(int position, SOUI::SWindow* pItem, pugi::xml_node xmlTemplate) override {
     ++views;
     if (pItem->GetChildrenCount() == 0) {
@@ -39,16 +41,22 @@ class RecordingAdapter : public SOUI::SAdapterBaseT<SOUI::IMultiSelectAdapter> {
   bool IsItemSelected(int row) override { return selected.count(row) > 0; }
   void BeginBandSelect(int row) override { Log(L"begin", row); }
   void ExtendBandSelect(int row) override { Log(L"extend", row); }
-  void EndBandSelect() override { calls.push_back(L"end"); }
+  void EndBandSelect() override { Record(L"end"); }
   void DropSelectedItems(int position) override { Log(L"drop", position); }
 
   std::vector<std::wstring> calls;
+  // Runs after each call is logged, with its line: a handler of the list's user.
+  std::function<void(const std::wstring&)> onCall;
   std::set<int> selected;
   int views = 0;
   int panelsBuilt = 0;
 
  private:
-  void Log(const wchar_t* what, int row) { calls.push_back(std::wstring(what) + L" " + std::to_wstring(row)); }
+  void Log(const wchar_t* what, int row) { Record(std::wstring(what) + L" " + std::to_wstring(row)); }
+  void Record(const std::wstring& line) {
+    calls.push_back(line);
+    if (onCall) onCall(line);
+  }
   int count_;
 };
 
@@ -79,16 +87,19 @@ class ListFixture : public ::testing::Test {
     container.SetRoot(nullptr);
     app.reset();
   }
+  static constexpr const wchar_t* kCells = L"<window name=\"col_a\"/><window name=\"col_b\"/>";
   // A 300 x 330 list (ten rows show) with `count` rows; it replaces the last one.
-  SOUI::SMCListViewEx* MakeList(int count, const std::wstring& attrs = L"") {
+  SOUI::SMCListViewEx* MakeList(int count, const std::wstring& attrs = L"", const std::wstring& header = L"",
+                                const std::wstring& cells = kCells) {
     if (list) root->DestroyChild(list);
     if (adapter) adapter->Release();
     list = nullptr;
     adapter = nullptr;
     const std::wstring xml =
         L"<mclistviewex name=\"lv\" pos=\"0,0\" size=\"300,330\" headerHeight=\"30\" " + attrs +
-        L"><header2 name=\"hdr\"><items><item width=\"100\">a</item><item width=\"100\">b</item></items></header2>"
-        L"<template itemHeight=\"30\"><window name=\"col_a\"/><window name=\"col_b\"/></template></mclistviewex>";
+        L"><header2 name=\"hdr\" " + header +
+        L"><items><item width=\"100\">a</item><item width=\"100\">b</item></items></header2>"
+        L"<template itemHeight=\"30\">" + cells + L"</template></mclistviewex>";
     EXPECT_TRUE(root->CreateChildrenFromXml(xml.c_str()));
     list = root->FindChildByName2<SOUI::SMCListViewEx>(L"lv");
     EXPECT_NE(nullptr, list);

@@ -6,6 +6,7 @@
 
 #include "ListFixture.h"
 #include "soui/controls/SCtrlEvents.h"
+#include "soui/controls/SSliderBar.h"
 
 using namespace SOUI;
 
@@ -325,6 +326,59 @@ TEST_F(MCListViewExTest, ClassAndLayout) {
   doc.load_string("<mclistviewex><template itemHeight=\"30\"/></mclistviewex>");
   EXPECT_FALSE(bare->CreateChildren(doc.first_child()));
   bare->Release();
+}
+
+TEST_F(MCListViewExTest, TheCurrentRowsPanelGetsTheWheelFirst) {
+  MakeList(100, L"", L"", L"<window name=\"col_a\"/><sliderbar name=\"col_b\" min=\"0\" max=\"100\" value=\"50\"/>");
+  list->SetSel(2);
+  auto wheel = [&](int x, int y) {
+    container.DoFrameEvent(WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-120)), MAKELPARAM(x, y));
+  };
+  auto slider = [&](int row) { return list->GetItemPanel(row)->FindChildByName2<SSliderBar>(L"col_b"); };
+  ASSERT_NE(nullptr, slider(2));
+  // Over the current row's slider: the slider takes the wheel and the list stays.
+  wheel(150, RowY(2));
+  EXPECT_NE(50, slider(2)->GetValue());
+  EXPECT_EQ(0, list->GetScrollPos(TRUE));
+  // Over a part of the current row that takes no wheel, the list scrolls.
+  wheel(50, RowY(2));
+  const int scrolled = list->GetScrollPos(TRUE);
+  EXPECT_GT(scrolled, 0);
+  // Another row's slider does not get the wheel first: the list scrolls on.
+  const int row = list->HitTest(POINT{150, RowY(5)});
+  ASSERT_GE(row, 0);
+  wheel(150, RowY(5));
+  EXPECT_EQ(50, list->GetItemPanel(row) ? slider(row)->GetValue() : 50);
+  EXPECT_GT(list->GetScrollPos(TRUE), scrolled);
+}
+
+TEST_F(MCListViewExTest, AMatchParentHeaderFitsTheListThroughRefillsAndResizes) {
+  MakeList(5, L"", L"matchParent=\"1\"");
+  auto* header = static_cast<SHeaderCtrlEx*>(list->GetHeaderCtrl());
+  auto width = [](SWindow* w) {
+    const RECT r = w->GetWindowRect();
+    return static_cast<int>(r.right - r.left);
+  };
+  auto widths = [&] {
+    std::vector<int> w;
+    for (int i = 0; i < header->GetItemCount(); ++i) w.push_back(header->GetItemWidth(i));
+    return w;
+  };
+  EXPECT_EQ(300, width(header));
+  EXPECT_EQ((std::vector<int>{150, 150}), widths());
+  // A column added at run time keeps its width beside the filled ones.
+  header->InsertItem(-1, L"late", 40, 0, 0);
+  for (int i = 0; i < 10; ++i) adapter->notifyDataSetChanged();
+  EXPECT_EQ(300, width(header));
+  EXPECT_EQ((std::vector<int>{150, 150, 40}), widths());
+  // Narrower and wider than the layout's widths: the filled columns take the list's width.
+  for (const int w : {150, 500, 120, 300}) {
+    list->Move(RECT{0, 0, w, 330});
+    adapter->notifyDataSetChanged();
+    EXPECT_EQ(w, width(header)) << w;
+    EXPECT_EQ(w, header->GetItemWidth(0) + header->GetItemWidth(1)) << w;
+    EXPECT_EQ(40, header->GetItemWidth(2)) << w;
+  }
 }
 
 }  // namespace

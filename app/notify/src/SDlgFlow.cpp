@@ -14,8 +14,13 @@ SDlgFlow::SDlgFlow() : SOUI::SHostWnd(L"LAYOUT:XML_FLOW") {}
 
 SDlgFlow* SDlgFlow::GetInstance() {
   if (g_flow) return g_flow;
-  g_flow = new SDlgFlow();
-  if (!g_flow->Create(nullptr)) return g_flow;
+  auto* ball = new SDlgFlow();
+  // A ball without a window is no ball: nothing is kept, a later call tries again.
+  if (!ball->Create(nullptr)) {
+    delete ball;
+    return nullptr;
+  }
+  g_flow = ball;
   g_flow->SendMessage(WM_INITDIALOG);
   g_flow->ShowWindow(SW_SHOW);
   // No taskbar (or pager) entry: the layout makes it a tool window, which is
@@ -39,11 +44,40 @@ void SDlgFlow::DesktopEdges(const std::vector<MONITORINFO>& monitors, int* left,
   }
 }
 
+void SDlgFlow::DockEdges(const std::vector<MONITORINFO>& monitors, const RECT& rect, int* left, int* right) {
+  const int middle = rect.top + (rect.bottom - rect.top) / 2;
+  bool found = false;
+  for (const MONITORINFO& m : monitors) {
+    if (middle < m.rcWork.top || middle >= m.rcWork.bottom) continue;
+    *left = found ? std::min<int>(*left, m.rcWork.left) : m.rcWork.left;
+    *right = found ? std::max<int>(*right, m.rcWork.right) : m.rcWork.right;
+    found = true;
+  }
+  if (found) return;
+  *left = *right = 0;
+  DesktopEdges(monitors, left, right);
+}
+
+void SDlgFlow::ReadMonitors() {
+  monitors_ = GetMonitorInfos();
+  // Read afresh: a monitor unplugged takes its edges with it.
+  desktopLeft_ = desktopRight_ = 0;
+  DesktopEdges(monitors_, &desktopLeft_, &desktopRight_);
+}
+
+void SDlgFlow::OnDisplayChange() {
+  ReadMonitors();
+  const RECT r = GetWindowRect();
+  for (const MONITORINFO& m : monitors_)
+    if (r.left < m.rcWork.right && m.rcWork.left < r.right && r.top < m.rcWork.bottom && m.rcWork.top < r.bottom)
+      return;
+  ResetPosition();
+}
+
 void SDlgFlow::ResetPosition() {
-  const std::vector<MONITORINFO> monitors = GetMonitorInfos();
-  DesktopEdges(monitors, &desktopLeft_, &desktopRight_);
-  if (!monitors.empty()) {
-    const RECT work = monitors.front().rcWork;
+  ReadMonitors();
+  if (!monitors_.empty()) {
+    const RECT work = monitors_.front().rcWork;
     const RECT rc = GetWindowRect();
     const int w = rc.right - rc.left, h = rc.bottom - rc.top;
     MoveWindow(work.right - w - 10, work.top + 60, w, h, TRUE);
@@ -82,8 +116,10 @@ void SDlgFlow::OnDockTimer() {
   POINT cursor{0, 0};
   ::GetCursorPos(&cursor);
   const bool inside = cursor.x >= r.left && cursor.x < r.right && cursor.y >= r.top && cursor.y < r.bottom;
+  int edgeLeft = desktopLeft_, edgeRight = desktopRight_;
+  DockEdges(monitors_, r, &edgeLeft, &edgeRight);
   int left = r.left;
-  if (DockStep(r, inside, desktopLeft_, desktopRight_, &left) && left != r.left)
+  if (DockStep(r, inside, edgeLeft, edgeRight, &left) && left != r.left)
     MoveWindow(left, r.top, r.right - r.left, r.bottom - r.top, TRUE);
 }
 
@@ -132,6 +168,9 @@ BOOL SDlgFlow::ProcessWindowMessage(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM 
     case WM_TIMER:
       if (wParam == kDockTimer) OnDockTimer();
       break;  // the toolkit sees every timer too
+    case WM_DISPLAYCHANGE:
+      OnDisplayChange();
+      break;
     case WM_LBUTTONDBLCLK:
       lResult = 0;
       return TRUE;

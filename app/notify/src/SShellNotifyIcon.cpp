@@ -87,8 +87,8 @@ HRESULT SShellNotifyIcon::SetAttribute(LPCWSTR name, LPCWSTR value, BOOL loading
 }
 
 HRESULT SShellNotifyIcon::SetIcons(LPCWSTR refs) {
-  for (HICON icon : icons_) ::DestroyIcon(icon);
-  icons_.clear();
+  std::vector<HICON> old;
+  old.swap(icons_);
   std::wstring all = refs ? refs : L"";
   size_t pos = 0;
   while (pos <= all.size()) {
@@ -97,7 +97,23 @@ HRESULT SShellNotifyIcon::SetIcons(LPCWSTR refs) {
     if (HICON icon = LoadIconRef(all.substr(pos, semi - pos))) icons_.push_back(icon);
     pos = semi + 1;
   }
+  // The record must never name an icon that is destroyed: the next change or
+  // a restarted notification area would show it blank.
+  if (notifyData_.cbSize == kNotifyIconDataSize) {
+    notifyData_.uFlags = (notifyData_.uFlags | NIF_ICON) & ~static_cast<UINT>(NIF_INFO);
+    notifyData_.hIcon = StillIcon();
+    Notify(NIM_MODIFY);
+  }
+  for (HICON icon : old) ::DestroyIcon(icon);
   return icons_.empty() ? S_FALSE : S_OK;
+}
+
+HICON SShellNotifyIcon::StillIcon() {
+  if (iconIndex_ < 0 || iconIndex_ >= GetIconCount()) iconIndex_ = 0;
+  if (HICON icon = GetIcon(iconIndex_)) return icon;
+  if (!logo_)
+    if (SApplication* app = SApplication::getSingletonPtr()) logo_ = app->LoadIcon(L"ICON_LOGO", 16);
+  return logo_;
 }
 
 HRESULT SShellNotifyIcon::SetTip(LPCWSTR text, BOOL loading) {
@@ -149,14 +165,7 @@ BOOL SShellNotifyIcon::CreateChildren(pugi::xml_node node) {
     msgWnd_ = new CShellNotifyHwnd2(host, this);
     if (!msgWnd_->Create()) msgWnd_ = nullptr;  // a window that failed deletes itself
   }
-  if (iconIndex_ < 0 || iconIndex_ >= GetIconCount()) iconIndex_ = 0;
-  HICON icon = GetIcon(iconIndex_);
-  if (!icon) {
-    if (!logo_)
-      if (SApplication* app = SApplication::getSingletonPtr()) logo_ = app->LoadIcon(L"ICON_LOGO", 16);
-    icon = logo_;
-  }
-  InitNotifyData(MsgHwnd(), icon);
+  InitNotifyData(MsgHwnd(), StillIcon());
   return Notify(NIM_ADD);
 }
 
@@ -182,10 +191,23 @@ void SShellNotifyIcon::OnFinalRelease() {
     Notify(NIM_DELETE);
     DestroyIcons();
     msgWnd_->DetachIcon();
+    msgWnd_->DetachOwner();
     ::PostMessageW(MsgHwnd(), WM_CLOSE, 0, 0);
     msgWnd_ = nullptr;
   }
   SWindow::OnFinalRelease();
+}
+
+void SShellNotifyIcon::OnDestroy() {
+  if (msgWnd_) msgWnd_->DetachOwner();
+  SWindow::OnDestroy();
+}
+
+void SShellNotifyIcon::OnMsgWndGone() {
+  // Its timer went with the window.
+  animating_ = false;
+  if (notifyData_.cbSize == kNotifyIconDataSize) Notify(NIM_DELETE);
+  msgWnd_ = nullptr;
 }
 
 BOOL SShellNotifyIcon::Show() { return notifyData_.cbSize == kNotifyIconDataSize ? Notify(NIM_ADD) : FALSE; }

@@ -18,6 +18,27 @@ RECT Intersect(const RECT& a, const RECT& b) {
   return r;
 }
 
+// A reference held for the length of a message: handlers of the list's user
+// may have the list let go of an adapter or a panel while it is still in use.
+template <class T>
+class Hold {
+ public:
+  explicit Hold(T* obj) : obj_(obj) {
+    if (obj_) obj_->AddRef();
+  }
+  ~Hold() {
+    if (obj_) obj_->Release();
+  }
+  Hold(const Hold&) = delete;
+  Hold& operator=(const Hold&) = delete;
+  T* get() const { return obj_; }
+
+ private:
+  T* obj_;
+};
+
+bool IsMouseDown(UINT msg) { return msg == WM_LBUTTONDOWN || msg == WM_RBUTTONDOWN || msg == WM_MBUTTONDOWN; }
+
 bool ReadColor(LPCWSTR value, COLORREF& cr) {
   if (!value || !*value) return false;
   SApplication* app = SApplication::getSingletonPtr();
@@ -69,6 +90,18 @@ void SMCListViewEx::OnDataInvalidated() {
   Invalidate();
 }
 
+void SMCListViewEx::RebuildIfInvalidated() {
+  if (!rebuildOnPaint_) return;
+  rebuildOnPaint_ = false;
+  RecycleAll();
+  OnDataChanged();
+}
+
+void SMCListViewEx::OnDestroy() {
+  gone_ = true;
+  SMCListView::OnDestroy();
+}
+
 bool SMCListViewEx::IsSelected(int row) const {
   IMultiSelectAdapter* multi = Multi();
   return multi ? multi->IsItemSelected(row) : row == sel_;
@@ -87,15 +120,20 @@ void SMCListViewEx::SetSel(int iItem, BOOL) {
   if (iItem < 0) iItem = -1;
   const int old = sel_;
   sel_ = iItem;
-  IMultiSelectAdapter* multi = Multi();
-  if (multi) multi->SetCurrentItem(iItem);
+  // The adapter and the handlers may bring new data or destroy the list: the
+  // change then names rows that are gone, and ends.
+  const ILvAdapter* data = adapter_;
+  auto same = [&] { return !gone_ && adapter_ == data; };
+  if (IMultiSelectAdapter* multi = Multi()) multi->SetCurrentItem(iItem);
+  if (!same()) return;
   EventLVSelChanging changing(this);
   changing.iOldSel = old;
   changing.iNewSel = iItem;
   FireEvent(changing);
+  if (!same()) return;
   if (changing.bCancel) {
     sel_ = old;
-    if (multi) multi->SetCurrentItem(old);
+    if (IMultiSelectAdapter* multi = Multi()) multi->SetCurrentItem(old);
     return;
   }
   if (old == iItem) return;
@@ -155,7 +193,8 @@ bool SMCListViewEx::OnLButtonDownKeys(WPARAM keys, POINT pt, int hit) {
       SetCapture();
     } else {
       SetSel(-1);
-      StartBand(pt, hit);
+      // The selection handlers may have changed the rows: the band starts on what is there now.
+      if (!gone_) StartBand(pt, HitTest(pt));
     }
   } else if (keys == MK_SHIFT || keys == (MK_SHIFT | MK_LBUTTON)) {
     if (hit >= 0 && multi) multi->SelectItemsTo(hit);
@@ -163,6 +202,7 @@ bool SMCListViewEx::OnLButtonDownKeys(WPARAM keys, POINT pt, int hit) {
   } else if (keys == MK_CONTROL || keys == (MK_CONTROL | MK_LBUTTON)) {
     if (hit >= 0 && multi) {
       multi->ToggleItemSelected(hit);
+      if (gone_ || Multi() != multi) return true;  // new data: the row is built as it has it
       const bool selected = multi->IsItemSelected(hit);
       if (SItemPanel* p = GetItemPanel(hit)) p->ModifyState(selected ? WndState_Check : 0, selected ? 0 : WndState_Check, TRUE);
     }
@@ -210,9 +250,12 @@ void SMCListViewEx::OnLButtonRelease(POINT pt, int hit, LPARAM lParam) {
     dragActive_ = false;
     if (!moved_) {
       // A press and release on a selected row is a click on it, not a move.
-      if (SItemPanel* p = GetItemPanel(hit)) {
-        p->DoFrameEvent(WM_LBUTTONDOWN, MK_LBUTTON, lParam);
-        p->DoFrameEvent(WM_LBUTTONUP, 0, lParam);
+      // The press may run handlers that take the row away: the release goes
+      // only to a panel that still shows it.
+      Hold<SItemPanel> p(GetItemPanel(hit));
+      if (p.get()) {
+        p.get()->DoFrameEvent(WM_LBUTTONDOWN, MK_LBUTTON, lParam);
+        if (GetItemPanel(hit) == p.get()) p.get()->DoFrameEvent(WM_LBUTTONUP, 0, lParam);
       }
     } else if (IMultiSelectAdapter* multi = Multi()) {
       multi->DropSelectedItems(hit < 0 ? -1 : hit + (insertBefore_ ? 0 : 1));
@@ -239,28 +282,53 @@ void SMCListViewEx::OnMouseInput(UINT msg, WPARAM wParam, LPARAM lParam) {
     return;
   }
   if (msg == WM_LBUTTONDOWN || msg == WM_RBUTTONDOWN) SetFocus();
-  const int hit = HitTest(pt);
+  // Every step below may run handlers of the list's user (the adapter, the
+  // selection events, the panels' windows) that change the rows or destroy
+  // the list: the row under the pointer is looked up again after each.
   if (msg == WM_LBUTTONDOWN) {
-    if (OnLButtonDownKeys(wParam, pt, hit)) return;
+    if (OnLButtonDownKeys(wParam, pt, HitTest(pt))) return;
   } else if (msg == WM_MOUSEMOVE && wParam == MK_LBUTTON) {
-    if (bandActive_) OnBandMove(pt, hit);
-    else if (dragActive_) OnDragMove(pt, hit);
+    if (bandActive_) OnBandMove(pt, HitTest(pt));
+    else if (dragActive_) OnDragMove(pt, HitTest(pt));
   }
-  // Taken before a release ends the drag or drops the item capture: the panel
-  // that had the press gets the release; during a drag no panel gets input.
-  SItemPanel* target = capturePanel_ ? capturePanel_ : dragActive_ ? nullptr : GetItemPanel(hit);
-  if (msg == WM_LBUTTONUP) OnLButtonRelease(pt, hit, lParam);
-
-  UpdateHover(hit, wParam, lParam);
-  if (hit < 0 && (msg == WM_LBUTTONDOWN || msg == WM_RBUTTONDOWN || msg == WM_MBUTTONDOWN)) SetSel(-1);
+  if (gone_) return;
+  // Known before a release ends the drag or drops the item capture: the panel
+  // that had the press gets the release (while it still shows its row);
+  // during a drag no panel gets input.
+  Hold<SItemPanel> captured(capturePanel_);
+  const int capturedRow = captured.get() ? captured.get()->GetItemIndex() : -1;
+  const bool dragging = dragActive_;
+  if (msg == WM_LBUTTONUP) OnLButtonRelease(pt, HitTest(pt), lParam);
+  if (gone_) return;
+  UpdateHover(HitTest(pt), wParam, lParam);
+  if (gone_) return;
+  if (HitTest(pt) < 0 && IsMouseDown(msg)) SetSel(-1);
+  if (gone_) return;
+  SItemPanel* target = captured.get() ? (GetItemPanel(capturedRow) == captured.get() ? captured.get() : nullptr)
+                       : dragging     ? nullptr
+                                      : GetItemPanel(HitTest(pt));
   if (target) target->DoFrameEvent(msg, wParam, lParam);
 }
 
 BOOL SMCListViewEx::ProcessSwndMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) {
   result = 0;
-  if (msg >= WM_MOUSEFIRST && msg <= WM_MOUSELAST && msg != WM_MOUSEWHEEL && msg != WM_MOUSEHWHEEL) {
+  const bool wheel = msg == WM_MOUSEWHEEL || msg == WM_MOUSEHWHEEL;
+  const bool input = (msg >= WM_MOUSEFIRST && msg <= WM_MOUSELAST) || (msg >= WM_KEYFIRST && msg <= WM_KEYLAST) ||
+                     (msg == WM_TIMER && wParam == kAutoScrollTimer);
+  // The adapter stays alive through its own calls, whatever its handlers do.
+  Hold<ILvAdapter> data(input ? adapter_ : nullptr);
+  if (input) RebuildIfInvalidated();
+  if (msg >= WM_MOUSEFIRST && msg <= WM_MOUSELAST && !wheel) {
     OnMouseInput(msg, wParam, lParam);
     return TRUE;
+  }
+  if (wheel) {
+    // The current row's panel gets the wheel first; the list scrolls when
+    // nothing in it takes the wheel.
+    Hold<SItemPanel> current(GetItemPanel(sel_));
+    BOOL handled = FALSE;
+    if (current.get()) result = current.get()->DoFrameEvent(msg, wParam, lParam, &handled);
+    if (handled || gone_) return TRUE;
   }
   if (msg == WM_MOUSELEAVE) {
     UpdateHover(-1, 0, 0);
@@ -313,11 +381,7 @@ void SMCListViewEx::OnKillFocus(SWND next) {
 }
 
 void SMCListViewEx::OnPaint(IRenderTarget* rt) {
-  if (rebuildOnPaint_) {
-    rebuildOnPaint_ = false;
-    RecycleAll();
-    OnDataChanged();
-  }
+  RebuildIfInvalidated();
   SMCListView::OnPaint(rt);
   const RECT client = GetClientRect();
   if (bandActive_) {

@@ -57,7 +57,8 @@ void SwndContainerImpl::SetHover(SWND swnd, std::vector<SWND> chain, LPARAM lPar
       if (SWindow* wnd = Live(*it); wnd && !wnd->IsDisabled(TRUE)) wnd->SSendMessage(WM_MOUSEHOVER, 0, lParam);
 }
 
-LRESULT SwndContainerImpl::DoFrameEvent(UINT msg, WPARAM wParam, LPARAM lParam) {
+LRESULT SwndContainerImpl::DoFrameEvent(UINT msg, WPARAM wParam, LPARAM lParam, BOOL* taken) {
+  if (taken) *taken = FALSE;
   if (!root_) return 0;
   root_->AddRef();
   SWindow* root = root_;
@@ -95,6 +96,7 @@ LRESULT SwndContainerImpl::DoFrameEvent(UINT msg, WPARAM wParam, LPARAM lParam) 
       if (!handled && IsWheel(msg) && !cap)
         for (SWindow* p = target->GetParent(); p && !handled; p = p->GetParent())
           result = p->SSendMessage(msg, wParam, lParam, &handled);
+      if (taken) *taken = handled;
       target->Release();
     }
   } else if ((msg >= WM_KEYFIRST && msg <= WM_KEYLAST) || msg == WM_IME_CHAR || msg == WM_IME_STARTCOMPOSITION) {

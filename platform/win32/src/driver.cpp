@@ -213,6 +213,16 @@ void Win32DriverClose(HWND hwnd) {
   PostMessageW(hwnd, WM_CLOSE, 0, 0);
 }
 
+void Win32DriverDisplayChanged() {
+  std::vector<HWND> tops;
+  {
+    std::lock_guard<std::mutex> lock(g_lock);
+    ListTopLevelsLocked(tops);
+  }
+  const LPARAM size = MAKELPARAM(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
+  for (HWND hwnd : tops) PostMessageW(hwnd, WM_DISPLAYCHANGE, 32, size);
+}
+
 void Win32DriverMoved(HWND hwnd, const RECT& rect) {
   RECT now;
   if (!GetWindowRect(hwnd, &now)) return;

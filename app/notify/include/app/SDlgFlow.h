@@ -17,7 +17,8 @@ class SDlgFlow : public SOUI::SHostWnd {
   static constexpr UINT kDockMs = 10;
 
   // The first call creates, places and shows the ball (kept above, without a
-  // taskbar entry); later calls return it as it is, hidden or not.
+  // taskbar entry); later calls return it as it is, hidden or not. Null when
+  // its window cannot be made (a later call tries again).
   static SDlgFlow* GetInstance();
   // Tests: destroys the ball and forgets it.
   static void DeleteInstance();
@@ -33,6 +34,10 @@ class SDlgFlow : public SOUI::SHostWnd {
 
   // Widens [left, right] to every monitor's work area.
   static void DesktopEdges(const std::vector<MONITORINFO>& monitors, int* left, int* right);
+  // The edges the ball at `rect` docks at: the outer left and right edges of
+  // the work areas at its height (so never an edge between two monitors side
+  // by side); the whole desktop's when no work area is at that height.
+  static void DockEdges(const std::vector<MONITORINFO>& monitors, const RECT& rect, int* left, int* right);
   // One docking step for a ball at `rect`: true, with its new left edge, when
   // it is docked at the left or right edge of the desktop; false when it is free.
   static bool DockStep(const RECT& rect, bool cursorInside, int desktopLeft, int desktopRight, int* left);
@@ -42,9 +47,13 @@ class SDlgFlow : public SOUI::SHostWnd {
   ~SDlgFlow() override = default;
 
   void OnDockTimer();
+  // Reads the monitors again; a ball off every work area is placed anew.
+  void OnDisplayChange();
+  void ReadMonitors();
   void ShowContextMenu();
   void OnMenuCommand(UINT id);
 
   int desktopLeft_ = 0;
   int desktopRight_ = 0;
+  std::vector<MONITORINFO> monitors_;  // as last read: placement and WM_DISPLAYCHANGE
 };

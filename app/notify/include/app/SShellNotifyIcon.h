@@ -40,6 +40,9 @@ class SShellNotifyIcon : public SWindow {
   BOOL ProcessSwndMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
   // Stops the animation, removes the icon, destroys the icons and closes the message window.
   void OnFinalRelease() override;
+  // The tree that holds the control is going, and with it the host window
+  // the message window hands clicks and commands to.
+  void OnDestroy() override;
 
   void InitNotifyData(HWND hwnd, HICON icon, LPCWSTR tip = nullptr);
   BOOL Show();
@@ -65,14 +68,18 @@ class SShellNotifyIcon : public SWindow {
   const std::wstring& GetTip() const { return tip_; }
   const NOTIFYICONDATAW& GetNotifyData() const { return notifyData_; }
   CShellNotifyHwnd2* GetMsgWnd() const { return msgWnd_; }
-  // The message window went away on its own.
-  void OnMsgWndGone() { msgWnd_ = nullptr; }
+  // The message window went away on its own: the icon, keyed by that window,
+  // and its animation go with it.
+  void OnMsgWndGone();
 
  protected:
   // Runs a loaded menu at the screen point, owned by `owner` (tests record instead).
   virtual void TrackMenu(SMenuBase& menu, POINT pt, HWND owner);
   HWND MsgHwnd() const;
   void DestroyIcons();
+  // The icon shown when no animation runs: icons[iconIndex] (index 0 when
+  // the index is outside the icons), or the program's icon when there are none.
+  HICON StillIcon();
   BOOL Notify(DWORD message);
 
   std::vector<HICON> icons_;
@@ -101,6 +108,8 @@ class CShellNotifyHwnd2 {
   // Clicks on the icon; nothing while a modal dialog is open.
   void OnTrayNotify(LPARAM mouseMsg);
   void DetachIcon() { icon_ = nullptr; }
+  // The host window is going: nothing more is handed to it.
+  void DetachOwner() { owner_ = nullptr; }
   HWND m_hWnd = nullptr;
 
  protected:

@@ -27,6 +27,7 @@ class SHeaderCtrlEx : public SHeaderCtrl {
   void UpdateColumnWidths();
   int GetColumnCount() const { return GetItemCount(); }
   bool IsMatchParent() const { return matchParent_ == 1; }
+  bool FillsWidth() const override { return IsMatchParent(); }
   // The width a column had in the layout (0 when none was recorded).
   int GetLayoutWidth(int iItem) const;
 

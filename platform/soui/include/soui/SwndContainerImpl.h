@@ -18,8 +18,9 @@ class SwndContainerImpl : public ISwndContainer {
   void SetRoot(SWindow* root);
   SWindow* GetRoot() const { return root_; }
 
-  // Mouse, key and host-focus messages of the host window.
-  LRESULT DoFrameEvent(UINT msg, WPARAM wParam, LPARAM lParam);
+  // Mouse, key and host-focus messages of the host window; `handled` (mouse
+  // buttons and wheels) tells whether a window of the tree took the message.
+  LRESULT DoFrameEvent(UINT msg, WPARAM wParam, LPARAM lParam, BOOL* handled = nullptr);
   // Lays out what is pending, then paints the tree into rt, limited to rc.
   void RedrawRegion(IRenderTarget* rt, const RECT& rc);
   // One step of the timeline (the host calls it every 10 ms).

@@ -108,9 +108,9 @@ BOOL SItemPanel::OnEraseBkgnd(IRenderTarget* rt) {
   return TRUE;
 }
 
-LRESULT SItemPanel::DoFrameEvent(UINT msg, WPARAM wParam, LPARAM lParam) {
+LRESULT SItemPanel::DoFrameEvent(UINT msg, WPARAM wParam, LPARAM lParam, BOOL* handled) {
   AddRef();
-  LRESULT r = host_->DoFrameEvent(msg, wParam, lParam);
+  LRESULT r = host_->DoFrameEvent(msg, wParam, lParam, handled);
   if (msg == WM_LBUTTONDOWN || msg == WM_LBUTTONDBLCLK || msg == WM_RBUTTONDOWN) {
     // The view learns of the press after the panel's windows had it.
     EventItemPanelClick evt(this);

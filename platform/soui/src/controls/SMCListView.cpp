@@ -61,7 +61,8 @@ void SMCListView::PlaceHeader() {
   if (!header_) return;
   const RECT client = GetClientRect();
   const int left = client.left - GetScrollPos(FALSE);
-  header_->Move(RECT{left, client.top, left + RowsWidth(), client.top + headerHeight_});
+  const int width = header_->FillsWidth() ? Width(GetItemsArea()) : RowsWidth();
+  header_->Move(RECT{left, client.top, left + width, client.top + headerHeight_});
 }
 
 void SMCListView::UpdateContentExtent() {

@@ -716,6 +716,12 @@ bool Win32StartGtkDriver() {
   g_gtk = new GtkDriver;  // lives as long as the process: windows may outlive any owner
   Win32UseDriver(g_gtk.load());
   InstallGtkDialogs();
+  // Monitors plugged in, unplugged or rearranged reach the windows as WM_DISPLAYCHANGE.
+  if (GdkScreen* screen = gdk_screen_get_default()) {
+    auto changed = +[](GdkScreen*, gpointer) { Win32DriverDisplayChanged(); };
+    g_signal_connect(screen, "monitors-changed", G_CALLBACK(changed), nullptr);
+    g_signal_connect(screen, "size-changed", G_CALLBACK(changed), nullptr);
+  }
   return true;
 }
 

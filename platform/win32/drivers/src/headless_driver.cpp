@@ -13,7 +13,13 @@ namespace {
 class HeadlessDriver : public SurfaceDriver {
  public:
   std::vector<Win32Monitor> GetMonitors() override {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!monitors_.empty()) return monitors_;
     return {Win32Monitor{{0, 0, 1920, 1080}, {0, 0, 1920, 1040}, true}};
+  }
+  void SetMonitors(const std::vector<Win32Monitor>& monitors) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    monitors_ = monitors;
   }
 
   void DestroyWindow(HWND hwnd) override {
@@ -63,6 +69,7 @@ class HeadlessDriver : public SurfaceDriver {
   std::mutex mutex_;
   std::unordered_map<HWND, HeadlessNativeState> state_;
   std::wstring clipboard_;
+  std::vector<Win32Monitor> monitors_;  // empty: the one virtual monitor
 };
 
 HeadlessDriver& Headless() {
@@ -145,3 +152,8 @@ HeadlessNativeState HeadlessGetNativeState(HWND hwnd) {
 }
 
 std::wstring HeadlessGetClipboardText() { return Headless().ClipboardText(); }
+
+void HeadlessSetMonitors(const std::vector<Win32Monitor>& monitors) {
+  Headless().SetMonitors(monitors);
+  Win32DriverDisplayChanged();
+}

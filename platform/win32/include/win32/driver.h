@@ -144,6 +144,10 @@ void Win32DriverKey(HWND hwnd, UINT msg, UINT vk, wchar_t ch);
 void Win32DriverText(HWND hwnd, const std::wstring& text);
 // The user asked to close the window.
 void Win32DriverClose(HWND hwnd);
+// The monitors or their work areas changed: every top-level window gets
+// WM_DISPLAYCHANGE (posted; wParam 32 bits per pixel, lParam the primary
+// monitor's width and height).
+void Win32DriverDisplayChanged();
 // The window system moved or resized the window (screen coordinates).
 void Win32DriverMoved(HWND hwnd, const RECT& rect);
 // The window system minimised, maximised or restored it (SW_MINIMIZE, SW_MAXIMIZE, SW_RESTORE).

@@ -48,6 +48,11 @@ class SHeaderCtrl : public SWindow {
   // Column index at a display position.
   int GetOriginalIndex(int iOrder) const;
 
+  // True when the header sizes its columns to its own width: a list places
+  // it at the width it shows, never at the columns' width, which would feed
+  // each fill back as a wider header.
+  virtual bool FillsWidth() const { return false; }
+
   BOOL IsFixWidth() const { return fixWidth_; }
   void SetFixWidth(BOOL fix) { fixWidth_ = fix; }
   BOOL IsItemSwapEnable() const { return swapEnable_; }

@@ -46,8 +46,9 @@ class SItemPanel : public SWindow {
   // (set on the template element).
   HRESULT SetAttribute(LPCWSTR name, LPCWSTR value, BOOL loading) override;
 
-  // A mouse or key message from the view (host coordinates).
-  LRESULT DoFrameEvent(UINT msg, WPARAM wParam, LPARAM lParam);
+  // A mouse or key message from the view (host coordinates); `handled` as the
+  // container's.
+  LRESULT DoFrameEvent(UINT msg, WPARAM wParam, LPARAM lParam, BOOL* handled = nullptr);
   // The window under the pointer inside the panel (0: none).
   SWND GetItemHover() const;
   void Draw(IRenderTarget* rt, const RECT& clip);

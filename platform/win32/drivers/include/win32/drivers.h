@@ -50,6 +50,9 @@ struct HeadlessNativeState {
 };
 // Empty for windows it knows nothing of, or when the headless driver is not in use.
 HeadlessNativeState HeadlessGetNativeState(HWND hwnd);
+// Monitors plugged in, unplugged or rearranged (empty: the one virtual monitor
+// again); top-level windows are told as the window system would tell them.
+void HeadlessSetMonitors(const std::vector<Win32Monitor>& monitors);
 // The text last put on the headless clipboard.
 std::wstring HeadlessGetClipboardText();
 // A copy of the window's pixels (premultiplied ARGB32); null when it has no surface.
