@@ -332,8 +332,7 @@ class SequenceRun {
     bool going = true;
     for (size_t i = 0; going && i < s_.steps.size(); ++i) {
       SCOPED_TRACE("step " + std::to_string(i));
-      going = Do(s_.steps[i]);
-      if (going) ExpectEveryWaitingTaskHasAWorker();
+      going = Do(s_.steps[i]) && EveryWaitingTaskHasAWorker();
     }
     if (going && s_.end == End::Drain) Drain();
     Destroy();
@@ -380,8 +379,8 @@ class SequenceRun {
 
   // A listed task that waits (not paused) while fewer tasks run than allowed
   // must get a worker.
-  void ExpectEveryWaitingTaskHasAWorker() {
-    EXPECT_TRUE(Eventually([&] {
+  bool EveryWaitingTaskHasAWorker() {
+    bool ok = Eventually([&] {
       int running = 0;
       bool waiting = false;
       for (auto& [name, task] : tasks_) {
@@ -390,7 +389,9 @@ class SequenceRun {
         if (pool_->HasTask(name) && (state & TASK_WAITING)) waiting = true;
       }
       return !waiting || running >= s_.max;
-    })) << "a waiting task has no worker";
+    });
+    EXPECT_TRUE(ok) << "a waiting task has no worker";
+    return ok;
   }
 
   // Everything may end: gates open, paused tasks resume. Every task that
