@@ -88,6 +88,22 @@ std::wstring FreeNameBeside(const std::wstring& target) {
 
 enum class ShellOp { Move, Copy };
 
+// True when `target` is the folder `source` itself or lies anywhere below it,
+// however either is written (links, "." and "..", other spellings): each of
+// the target's existing ancestors is compared by device and inode.
+bool IsInFolderTree(const std::filesystem::path& source, const std::filesystem::path& target) {
+  std::error_code ec;
+  if (!std::filesystem::is_directory(std::filesystem::symlink_status(source, ec))) return false;
+  std::filesystem::path at = std::filesystem::weakly_canonical(std::filesystem::absolute(target, ec), ec);
+  if (ec) return true;  // no safe answer: treat as inside
+  for (;;) {
+    std::error_code same;
+    if (std::filesystem::equivalent(at, source, same)) return true;
+    if (!at.has_relative_path()) return false;
+    at = at.parent_path();
+  }
+}
+
 bool ShellTransfer(ShellOp op, const std::wstring& from, const std::wstring& to, bool renameOnCollision) {
   if (from.empty() || to.empty() || !PathFileExistsW(from.c_str())) return false;
   std::wstring target = to;
@@ -99,6 +115,9 @@ bool ShellTransfer(ShellOp op, const std::wstring& from, const std::wstring& to,
   if (PathFileExistsW(target.c_str()) && renameOnCollision) target = FreeNameBeside(target);
   std::error_code ec;
   std::filesystem::path src(Native(from)), dst(Native(target));
+  // A folder never goes into its own tree: a copy would copy its copy again
+  // until the paths grow too long.
+  if (IsInFolderTree(src, dst)) return false;
   if (op == ShellOp::Move) {
     std::filesystem::rename(src, dst, ec);  // replaces a file target in one step
     if (!ec) return true;
@@ -344,8 +363,9 @@ bool PathIsExist(const std::wstring& path) { return PathFileExistsW(path.c_str()
 bool PathIsDirectory(const std::wstring& path) { return PathIsDirectoryW(path.c_str()) != FALSE; }
 
 bool PathIsPlainFile(const std::wstring& path) {
-  DWORD a = GetFileAttributesW(path.c_str());
-  return a != INVALID_FILE_ATTRIBUTES && !(a & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_SYSTEM));
+  // Pipes, devices and sockets are no plain files, whatever their attributes say.
+  struct stat st;
+  return !path.empty() && stat(Native(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 bool PathIsReadOnly(const std::wstring& path) {
@@ -365,10 +385,12 @@ bool PathCanOpenExclusive(const std::wstring& path) {
 int32_t GetFileSizeByPath(const std::wstring& path) {
   std::wstring full;
   if (path.empty() || !PathGetFull(path, full) || !PathFileExistsW(full.c_str())) return -1;
-  int fd = open(Native(full).c_str(), O_RDONLY | O_CLOEXEC);
+  // Only a regular file has a size. The open never waits: a pipe without a
+  // writer would hold a blocking open for ever.
+  int fd = open(Native(full).c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return -1;
   struct stat st;
-  bool ok = fstat(fd, &st) == 0;
+  bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
   close(fd);
   return ok ? static_cast<int32_t>(static_cast<uint32_t>(st.st_size)) : -1;
 }
@@ -520,8 +542,16 @@ bool FileCopy(const std::wstring& from, const std::wstring& to, bool renameOnCol
 
 bool FileDelete(const std::wstring& path) {
   if (path.empty()) return false;
+  // "link/" or "link/." would name the folder a link points to, and its
+  // contents would go: the item is the path without them.
+  std::wstring item = path;
+  for (;;) {
+    if (item.size() > 1 && IsSep(item.back())) item.pop_back();
+    else if (item.size() > 2 && item.back() == L'.' && IsSep(item[item.size() - 2])) item.pop_back();
+    else break;
+  }
   std::error_code ec;
-  std::filesystem::path p(Native(path));
+  std::filesystem::path p(Native(item));
   if (!std::filesystem::exists(std::filesystem::symlink_status(p, ec))) return false;
   std::filesystem::remove_all(p, ec);  // a link goes, its target stays
   return !ec;

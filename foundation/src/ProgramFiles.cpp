@@ -1,5 +1,8 @@
 #include "foundation/ProgramFiles.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <ctime>
 #include <cwchar>
@@ -88,11 +91,11 @@ void WriteLogFile(const std::string& bytes) {
 }
 
 uint32_t GetFileSizeByFind(const SStringW& path) {
-  WIN32_FIND_DATAW data;
-  HANDLE find = FindFirstFileW(path, &data);
-  if (find == INVALID_HANDLE_VALUE) return 0;
-  FindClose(find);
-  return data.nFileSizeLow;
+  // Exactly the named file: a listing would take "*" and "?" as wildcards and
+  // match without regard to case, and report another file's size.
+  struct stat st;
+  if (path.IsEmpty() || stat(WidePathToNative(path).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return 0;
+  return static_cast<uint32_t>(st.st_size);
 }
 
 uint64_t GetDiskFreeBytes(const SStringW& folder) {
@@ -101,12 +104,20 @@ uint64_t GetDiskFreeBytes(const SStringW& folder) {
 }
 
 bool MoveFileReplace(const SStringW& source, const SStringW& target) {
-  if (source.IsEmpty() || target.IsEmpty() || !PathFileExistsW(source)) return false;
-  // The target stays whole until the copy is complete.
+  if (source.IsEmpty() || target.IsEmpty()) return false;
+  const std::string from = WidePathToNative(source), to = WidePathToNative(target);
+  struct stat src, dst;
+  if (stat(from.c_str(), &src) != 0 || !S_ISREG(src.st_mode)) return false;
+  // The same file by another name (a spelling, a folder link, a hard link) is
+  // in place already; copying it over itself and deleting the source would lose it.
+  if (stat(to.c_str(), &dst) == 0 && dst.st_dev == src.st_dev && dst.st_ino == src.st_ino) return true;
+  // On one file system the file itself takes the target's place in one step.
+  if (std::rename(from.c_str(), to.c_str()) == 0) return true;
+  if (errno != EXDEV) return false;
+  // Across file systems the target stays whole until a complete copy replaces it.
   SStringW part = MakeUniqueFilePathWithSuffix(target + L".part", L"");
   if (!CopyFileW(source, part, TRUE)) return false;
-  std::string from = WidePathToNative(part), to = WidePathToNative(target);
-  if (std::rename(from.c_str(), to.c_str()) != 0) {
+  if (std::rename(WidePathToNative(part).c_str(), to.c_str()) != 0) {
     DeleteFileW(part);
     return false;
   }

@@ -1,5 +1,6 @@
 #include "foundation/TaskPool.h"
 
+#include <algorithm>
 #include <system_error>
 
 #include "win32/messages.h"
@@ -17,19 +18,53 @@ CTaskPool::~CTaskPool() {
     m_closing = true;
   }
   StopAll();
+  StopUnlisted();
+  WaitForWorkers();
+  std::lock_guard<std::mutex> lock(m_notifyLock);
+  m_notifyParam.reset();
+}
+
+void CTaskPool::StopUnlisted() {
+  // A task removed by name while it ran or was paused is stopped all the
+  // same: otherwise its worker, perhaps suspended, would never end.
+  std::vector<TaskPtr> unlisted;
+  {
+    std::lock_guard<std::mutex> lock(m_taskLock);
+    for (const TaskPtr& t : m_inRun)
+      if (ListedAtLocked(t) < 0) unlisted.push_back(t);
+  }
+  for (const TaskPtr& t : unlisted)
+    if (RequestStop(t)) StopNow(t);
+}
+
+void CTaskPool::WaitForWorkers() {
+  // The workers' notifications are sent synchronously: when this thread owns
+  // the notification window, it serves them while it waits.
+  HWND notify = nullptr;
+  {
+    std::lock_guard<std::mutex> lock(m_notifyLock);
+    notify = m_notifyWindow;
+  }
+  const bool serveSends = notify && GetWindowThreadProcessId(notify, nullptr) == GetCurrentThreadId();
   // Every worker is joined here, also those that ended on their own.
   for (;;) {
     std::vector<Worker> workers;
     {
       std::lock_guard<std::mutex> lock(m_poolLock);
       if (m_workers.empty()) break;
-      workers.swap(m_workers);
+      bool allDone = true;
+      for (const Worker& w : m_workers) allDone = allDone && w.done;
+      if (!serveSends || allDone) workers.swap(m_workers);
+    }
+    if (workers.empty()) {
+      MSG msg;
+      PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE);
+      MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_SENDMESSAGE);
+      continue;
     }
     for (Worker& w : workers)
       if (w.thread.joinable()) w.thread.join();
   }
-  std::lock_guard<std::mutex> lock(m_notifyLock);
-  m_notifyParam.reset();
 }
 
 // ---- Workers ------------------------------------------------------------------
@@ -128,6 +163,8 @@ void CTaskPool::RunTask(const TaskPtr& task) {
     task->SetThread(OpenThread(THREAD_SUSPEND_RESUME, FALSE, GetCurrentThreadId()));
     task->m_inRun = true;
     task->m_threadId = GetCurrentThreadId();
+    std::lock_guard<std::mutex> tasks(m_taskLock);
+    m_inRun.push_back(task);
   }
   task->Run();
   // A suspension that reaches this thread after Run has returned must not
@@ -141,7 +178,9 @@ void CTaskPool::RunTask(const TaskPtr& task) {
   }
   Win32ReleaseSuspension();
   // A task whose run has returned always leaves the list, paused or not.
-  RemoveTaskObject(task);
+  std::lock_guard<std::mutex> lock(m_taskLock);
+  m_inRun.erase(std::find(m_inRun.begin(), m_inRun.end(), task));
+  EraseLocked(task);
 }
 
 // ---- Adding, stopping, pausing, resuming -------------------------------------------
@@ -164,7 +203,8 @@ bool CTaskPool::RequestStop(const TaskPtr& task) {
     task->AddState(TASK_STOP_REQUESTED);
     return true;
   }
-  RemoveTaskObject(task);
+  std::lock_guard<std::mutex> tasks(m_taskLock);
+  EraseLocked(task);
   return false;
 }
 
@@ -195,23 +235,28 @@ bool CTaskPool::RequestPause(const TaskPtr& task) {
 }
 
 void CTaskPool::PauseNow(const TaskPtr& task) {
-  std::unique_lock<std::mutex> lock(task->m_lock);
-  if (!task->CheckState(TASK_PAUSE_REQUESTED)) return;
-  task->RemoveState(TASK_PAUSE_REQUESTED);
-  if (!task->m_inRun) return;  // its run has returned: nothing to hold
-  task->AddState(TASK_PAUSED);
-  m_counter.OnThreadPause();
-  if (task->m_thread == INVALID_HANDLE_VALUE) return;
-  if (task->m_threadId == GetCurrentThreadId()) {
-    // A task pausing itself stops at once: never with the lock held.
-    HANDLE self = task->m_thread;
-    lock.unlock();
-    SuspendThread(self);
-    return;
+  bool self = false;
+  {
+    std::lock_guard<std::mutex> lock(task->m_lock);
+    if (!task->CheckState(TASK_PAUSE_REQUESTED)) return;
+    task->RemoveState(TASK_PAUSE_REQUESTED);
+    if (!task->m_inRun) return;  // its run has returned: nothing to hold
+    task->AddState(TASK_PAUSED);
+    m_counter.OnThreadPause();
+    if (task->m_thread != INVALID_HANDLE_VALUE) {
+      // A task pausing itself holds its stop until the worker below has been
+      // started, or the tasks still waiting could be left without one. The
+      // suspension is counted now, so a resume meanwhile is not lost.
+      self = task->m_threadId == GetCurrentThreadId();
+      if (self) Win32HoldSuspension();
+      // Asynchronous; decided under the task lock, so the worker sees the
+      // pause as soon as its run returns.
+      SuspendThread(task->m_thread);
+    }
   }
-  // Asynchronous; decided under the task lock, so the worker sees the pause
-  // as soon as its run returns.
-  SuspendThread(task->m_thread);
+  // Other tasks go on while this one holds its worker.
+  StartWorkerIf([this] { return static_cast<int32_t>(m_tasks.Size()) != m_counter.GetSuspendedThreadNum(); });
+  if (self) Win32ReleaseSuspension();
 }
 
 bool CTaskPool::RequestResume(const TaskPtr& task) {
@@ -229,11 +274,13 @@ void CTaskPool::ResumeNow(const TaskPtr& task) {
   std::lock_guard<std::mutex> lock(task->m_lock);
   if (!task->CheckState(TASK_RESUME_REQUESTED)) return;
   task->RemoveState(TASK_RESUME_REQUESTED);
-  UnpauseLocked(task);
+  // Stopping may have resumed it already: its worker is counted once.
+  if (task->CheckState(TASK_PAUSED)) UnpauseLocked(task);
 }
 
 void CTaskPool::UnpauseLocked(const TaskPtr& task) {
-  task->RemoveState(TASK_PAUSED);
+  // A resume still asked for is answered by this one.
+  task->RemoveState(TASK_PAUSED | TASK_RESUME_REQUESTED);
   task->AddState(TASK_RESUMED);
   m_counter.OnThreadResume();
   ResumeThread(task->m_thread);
@@ -249,10 +296,7 @@ bool CTaskPool::StopTask(const std::wstring& name) {
 bool CTaskPool::PauseTask(const std::wstring& name) {
   TaskPtr task = TaskByName(name);
   if (!task) return false;
-  if (RequestPause(task)) {
-    PauseNow(task);
-    StartWorkerIf([this] { return static_cast<int32_t>(m_tasks.Size()) != m_counter.GetSuspendedThreadNum(); });
-  }
+  if (RequestPause(task)) PauseNow(task);
   return true;
 }
 
@@ -323,9 +367,12 @@ bool CTaskPool::HasTask(const std::wstring& name) {
 }
 
 CTaskPool::TaskPtr CTaskPool::GetTask(const std::wstring& name) {
-  std::unique_lock<std::mutex> lock(m_taskLock);
-  if (m_tasks.IndexOf(name) < 0) lock.unlock();  // the lookup below throws
-  return m_tasks.Get(name);
+  {
+    std::lock_guard<std::mutex> lock(m_taskLock);
+    int32_t i = m_tasks.IndexOf(name);
+    if (i >= 0) return m_tasks.At(static_cast<size_t>(i));
+  }
+  throw KvVector<std::wstring, TaskPtr>::kMissingKeyText;
 }
 
 CTaskPool::TaskPtr CTaskPool::GetTaskAt(size_t position) {
@@ -372,11 +419,18 @@ void CTaskPool::RemoveTask(const std::wstring& name) {
 
 void CTaskPool::RemoveTaskObject(const TaskPtr& task) {
   std::lock_guard<std::mutex> lock(m_taskLock);
+  EraseLocked(task);
+}
+
+int32_t CTaskPool::ListedAtLocked(const TaskPtr& task) {
   for (size_t i = 0; i < m_tasks.Size(); ++i)
-    if (m_tasks.At(i) == task) {
-      m_tasks.EraseAt(i);
-      return;
-    }
+    if (m_tasks.At(i) == task) return static_cast<int32_t>(i);
+  return -1;
+}
+
+void CTaskPool::EraseLocked(const TaskPtr& task) {
+  int32_t i = ListedAtLocked(task);
+  if (i >= 0) m_tasks.EraseAt(static_cast<size_t>(i));
 }
 
 bool CTaskPool::IsBusy(bool countSuspended) {

@@ -1,12 +1,18 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
+#include "../support/bounded_call.h"
 #include "../support/test_support.h"
 
 #include "foundation/PathUtil.h"
@@ -263,6 +269,93 @@ TEST(PathUtil, CopyMoveAndDelete) {
   ASSERT_TRUE(FileCopy(t.wpath() + L"/dir", t.wpath() + L"/dir2", false));
   EXPECT_TRUE(fs::is_directory(t.path() + "/dir2/sub"));
   EXPECT_TRUE(FileDelete(t.wpath() + L"/dir2"));
+}
+
+// Only a regular file has a size and counts as a plain file; a pipe is never
+// opened (an open for reading waits for a writer).
+TEST(PathUtil, OnlyRegularFilesHaveASize) {
+  TempDir t;
+  const std::string fifo = t.path() + "/pipe";
+  ASSERT_EQ(0, mkfifo(fifo.c_str(), 0600));
+  const std::string socketPath = t.path() + "/socket";
+  const int sock = socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::strncpy(address.sun_path, socketPath.c_str(), sizeof address.sun_path - 1);
+  ASSERT_EQ(0, bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address));
+  t.Write("file", "12345");
+  fs::create_symlink(t.path() + "/file", t.path() + "/file-link");
+  fs::create_symlink(fifo, t.path() + "/pipe-link");
+
+  struct Case {
+    std::string path;
+    int32_t size;
+    bool plain;
+  } cases[] = {
+      {t.path() + "/file", 5, true},
+      {t.path() + "/file-link", 5, true},  // a link counts as what it names
+      {fifo, -1, false},
+      {t.path() + "/pipe-link", -1, false},
+      {t.path(), -1, false},
+      {"/dev/null", -1, false},
+      {socketPath, -1, false},
+  };
+  for (const Case& c : cases) {
+    const std::wstring path = fs::path(c.path).wstring();
+    int32_t size = 0;
+    // Should the look open the pipe, a writer lets it go.
+    const bool returned = ReturnsWithin([&] { size = GetFileSizeByPath(path); },
+                                        [&] { close(open(fifo.c_str(), O_WRONLY | O_NONBLOCK)); });
+    EXPECT_TRUE(returned) << c.path << ": the size look waited on a pipe";
+    EXPECT_EQ(c.size, size) << c.path;
+    EXPECT_EQ(c.plain, PathIsPlainFile(path)) << c.path;
+  }
+  close(sock);
+}
+
+// A link is removed as a link, however its path is written; the folder it
+// names keeps everything in it.
+TEST(PathUtil, DeletingAFolderLinkNeverEmptiesTheFolder) {
+  for (const char* spelling : {"link", "link/", "link//", "link/.", "link/./"}) {
+    TempDir t;
+    fs::create_directories(t.path() + "/real/sub");
+    t.Write("real/keep.txt", "keep");
+    fs::create_directory_symlink(t.path() + "/real", t.path() + "/link");
+    EXPECT_TRUE(FileDelete(t.wpath() + L"/" + fs::path(spelling).wstring())) << spelling;
+    EXPECT_FALSE(fs::exists(fs::symlink_status(t.path() + "/link"))) << spelling;
+    EXPECT_TRUE(fs::exists(t.path() + "/real/keep.txt")) << spelling;
+    EXPECT_TRUE(fs::is_directory(t.path() + "/real/sub")) << spelling;
+  }
+}
+
+// A folder is never copied into its own tree (each pass would copy the copy
+// again until paths grow too long); moves are refused the same way.
+TEST(PathUtil, CopyIntoTheSourcesOwnTreeIsRefused) {
+  TempDir t;
+  fs::create_directories(t.path() + "/dir/sub");
+  t.Write("dir/a.txt", "A");
+  fs::create_directory_symlink(t.path() + "/dir", t.path() + "/dir-link");
+  const std::wstring dir = t.wpath() + L"/dir";
+  for (const std::wstring& to : {dir + L"/inner", dir + L"/sub", dir + L"/sub/deeper", t.wpath() + L"/dir-link/inner",
+                                 t.wpath() + L"/./dir/inner", t.wpath() + L"/dir-link/sub/"}) {
+    EXPECT_FALSE(FileCopy(dir, to, false)) << fs::path(to).string();
+    EXPECT_FALSE(FileCopy(dir, to, true)) << fs::path(to).string();
+    EXPECT_FALSE(FileMove(dir, to, false)) << fs::path(to).string();
+  }
+  // Onto itself: refused, unless a free name beside it is asked for.
+  EXPECT_FALSE(FileCopy(dir, dir, false));
+  EXPECT_FALSE(FileMove(dir, t.wpath() + L"/dir-link", false));
+  EXPECT_TRUE(FileCopy(dir, dir, true));
+  EXPECT_TRUE(fs::exists(t.path() + "/dir (2)/a.txt"));
+  // Nothing was left behind, and the source is whole.
+  std::vector<std::string> entries;
+  for (const auto& e : fs::recursive_directory_iterator(t.path() + "/dir"))
+    entries.push_back(fs::relative(e.path(), t.path() + "/dir").string());
+  std::sort(entries.begin(), entries.end());
+  EXPECT_EQ((std::vector<std::string>{"a.txt", "sub"}), entries);
+  // A name that only begins like the source is another folder.
+  EXPECT_TRUE(FileCopy(dir, t.wpath() + L"/dir2", false));
+  EXPECT_TRUE(fs::exists(t.path() + "/dir2/a.txt"));
 }
 
 }  // namespace

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cwchar>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "../support/test_support.h"
 
@@ -111,6 +113,86 @@ TEST(ProgramFiles, MoveFileReplaceNeverLosesTheTarget) {
   EXPECT_EQ("new", ReadAll(t.path() + "/target"));
   EXPECT_FALSE(fs::exists(t.path() + "/source"));
   EXPECT_FALSE(fs::exists(t.path() + "/target.part"));  // no copy left behind
+}
+
+// The same file under another spelling, through a folder link or by a second
+// hard link is already in place: nothing moves and nothing is deleted.
+TEST(ProgramFiles, MoveFileReplaceOntoTheSameFileKeepsIt) {
+  TempDir t;
+  t.Write("a", "data");
+  fs::create_directory(t.path() + "/dir");
+  t.Write("dir/b", "bee");
+  fs::create_directory_symlink(t.path() + "/dir", t.path() + "/dir-link");
+  fs::create_hard_link(t.path() + "/dir/b", t.path() + "/b-hard");
+  const std::wstring base = t.wpath();
+  struct Case {
+    std::wstring source, target;
+    std::string file, content;
+  } cases[] = {
+      {base + L"/a", base + L"/a", "/a", "data"},
+      {base + L"/a", base + L"/./a", "/a", "data"},
+      {base + L"/a", base + L"//a", "/a", "data"},
+      {base + L"/dir/../a", base + L"/a", "/a", "data"},
+      {base + L"/dir/b", base + L"/dir-link/b", "/dir/b", "bee"},
+      {base + L"/dir-link/b", base + L"/dir/b", "/dir/b", "bee"},
+      {base + L"/dir/b", base + L"/b-hard", "/b-hard", "bee"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_TRUE(MoveFileReplace(c.source.c_str(), c.target.c_str())) << fs::path(c.target).string();
+    EXPECT_EQ(c.content, ReadAll(t.path() + c.file)) << fs::path(c.target).string();
+  }
+  EXPECT_EQ("bee", ReadAll(t.path() + "/dir/b"));
+}
+
+// On one file system the file itself is renamed into place; to another one it
+// is copied beside the target and then renamed.
+TEST(ProgramFiles, MoveFileReplaceRenamesWithinAFileSystem) {
+  TempDir t;
+  t.Write("source", "new");
+  t.Write("target", "old");
+  struct stat before {};
+  ASSERT_EQ(0, stat((t.path() + "/source").c_str(), &before));
+  ASSERT_TRUE(MoveFileReplace((t.wpath() + L"/source").c_str(), (t.wpath() + L"/target").c_str()));
+  struct stat after {};
+  ASSERT_EQ(0, stat((t.path() + "/target").c_str(), &after));
+  EXPECT_EQ(before.st_ino, after.st_ino);
+  EXPECT_EQ("new", ReadAll(t.path() + "/target"));
+  EXPECT_FALSE(fs::exists(t.path() + "/source"));
+
+  // Across file systems, when the machine has a second one at hand.
+  struct stat shm {};
+  if (stat("/dev/shm", &shm) != 0 || shm.st_dev == after.st_dev || access("/dev/shm", W_OK) != 0)
+    GTEST_SKIP() << "no second file system to move across";
+  const std::string other = "/dev/shm/lumivex-move-" + std::to_string(getpid());
+  { std::ofstream(other, std::ios::binary) << "far"; }
+  EXPECT_TRUE(MoveFileReplace(fs::path(other).wstring().c_str(), (t.wpath() + L"/target").c_str()));
+  EXPECT_EQ("far", ReadAll(t.path() + "/target"));
+  EXPECT_FALSE(fs::exists(other));
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(t.path())) names.push_back(e.path().filename().string());
+  EXPECT_EQ((std::vector<std::string>{"target"}), names);  // no copy left beside it
+  fs::remove(other);
+}
+
+// The size of exactly the named file: "*" and "?" are name characters, and
+// case counts.
+TEST(ProgramFiles, FileSizeByFindLooksUpExactlyTheName) {
+  TempDir t;
+  t.Write("p1.png", "123");
+  t.Write("A.PNG", "1234");
+  t.Write("xa.png", "12");
+  t.Write("x*.png", "1234567");
+  t.Write("q[1].png", "123456");
+  fs::create_directory(t.path() + "/folder.png");
+  struct Case {
+    const char* name;
+    uint32_t size;
+  } cases[] = {
+      {"p?.png", 0}, {"p*", 0}, {"*", 0}, {"a.png", 0}, {"A.PNG", 4},
+      {"x*.png", 7}, {"q[1].png", 6}, {"p1.png", 3}, {"folder.png", 0},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(c.size, GetFileSizeByFind((t.wpath() + L"/" + fs::path(c.name).wstring()).c_str())) << c.name;
 }
 
 TEST(ProgramFiles, CreateDirWithParent) {

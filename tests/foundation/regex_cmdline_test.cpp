@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cwchar>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,42 @@ TEST(RegEx, PatternsThatMatchTheEmptyTextStillEndTheirWalk) {
   EXPECT_EQ(4u, m.size());  // before each character and at the end
   ASSERT_TRUE(re.fetchAll(m, L"\\b", L"ab cd"));
   EXPECT_EQ(4u, m.size());
+}
+
+// Every later search sees the character before its start, so anchors, word
+// boundaries and look-behinds match where they would in one pass over the text.
+TEST(RegEx, EachMatchIsFoundWhereItStandsInTheWholeText) {
+  struct Case {
+    const wchar_t* pattern;
+    const wchar_t* text;
+    std::vector<size_t> starts;
+    std::vector<std::wstring> whole;
+  } cases[] = {
+      {L"^", L"abc", {0}, {L""}},
+      {L"\\b", L"ab cd", {0, 2, 3, 5}, {L"", L"", L"", L""}},
+      {L"\\B", L"ab cd", {1, 4}, {L"", L""}},
+      {L"^", L"a\nb", {0, 2}, {L"", L""}},
+      {L"\\A|x", L"xx", {0, 0, 1}, {L"", L"x", L"x"}},
+      {L"^a", L"aaa", {0}, {L"a"}},
+      {L"\\ba", L"aa a", {0, 3}, {L"a", L"a"}},
+      {L"(?<=a)b|a", L"abab", {0, 1, 2, 3}, {L"a", L"b", L"a", L"b"}},
+      {L"x*", L"axxb", {0, 1, 3, 4}, {L"", L"xx", L"", L""}},
+  };
+  CRegExW re;
+  for (const auto& c : cases) {
+    // The rest of the text after each match tells where the match began.
+    std::wstring pattern = std::wstring(L"(?:") + c.pattern + L")(?=([\\s\\S]*))";
+    Matches m;
+    ASSERT_TRUE(re.fetchAll(m, pattern, c.text)) << c.pattern;
+    std::vector<size_t> starts;
+    std::vector<std::wstring> whole;
+    for (const auto& parts : m) {
+      starts.push_back(std::wcslen(c.text) - parts.back().size() - parts[0].size());
+      whole.push_back(parts[0]);
+    }
+    EXPECT_EQ(c.starts, starts) << c.pattern << " in " << testing::PrintToString(std::wstring(c.text));
+    EXPECT_EQ(c.whole, whole) << c.pattern;
+  }
 }
 
 TEST(RegEx, FetchGroupTakesOnePartOrJoinsThem) {

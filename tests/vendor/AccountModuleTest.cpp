@@ -1,6 +1,10 @@
 // The account-module stand-in: defaults, config.ini over them, built addresses.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -10,6 +14,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "../support/bounded_call.h"
 
 #include "vendor/AccountModule.h"
 
@@ -81,6 +87,47 @@ TEST_F(AccountModuleTest, FileValuesOverDefaults) {
   EXPECT_EQ(module_->GetWebHelper()->GetStartupValue(0), 0);
   EXPECT_FALSE(config->WantsStartupChecks(0));
   EXPECT_TRUE(config->WantsStartupChecks(1));
+}
+
+// Only a regular file of at most the stated size is read: a pipe would hold
+// the start (an open waits for a writer) and a link to an endless device would
+// fill memory. Anything else leaves the defaults and says so on standard error.
+TEST_F(AccountModuleTest, OnlyARegularFileOfBoundedSizeIsRead) {
+  const std::string setting = "UserId=from-file\n";
+  const std::string fifo = (dir_ / "pipe.ini").string();
+  ASSERT_EQ(0, mkfifo(fifo.c_str(), 0600));
+  fs::create_symlink("/dev/zero", dir_ / "zero.ini");
+  fs::create_directory(dir_ / "folder.ini");
+  const size_t limit = AccountModule::kMaxConfigIniBytes;
+  std::string atLimit = setting + std::string(limit - setting.size(), '#');
+  std::string overLimit = atLimit + "#";
+  std::ofstream(dir_ / "at-limit.ini", std::ios::binary) << atLimit;
+  std::ofstream(dir_ / "over-limit.ini", std::ios::binary) << overLimit;
+  struct Case {
+    const char* name;
+    bool read;
+  } cases[] = {
+      {"pipe.ini", false}, {"zero.ini", false}, {"folder.ini", false}, {"over-limit.ini", false}, {"at-limit.ini", true},
+  };
+  for (const Case& c : cases) {
+    module_->Reset();
+    const std::wstring path = (dir_ / c.name).wstring();
+    bool loaded = false;
+    testing::internal::CaptureStderr();
+    // Should the load open the pipe, a writer lets it go.
+    const bool returned = ReturnsWithin([&] { loaded = module_->Load(path.c_str()); },
+                                        [&] { close(open(fifo.c_str(), O_WRONLY | O_NONBLOCK)); });
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(returned) << c.name << ": the load waited on a pipe";
+    EXPECT_EQ(c.read, loaded) << c.name;
+    EXPECT_STREQ(c.read ? L"from-file" : L"", module_->GetUser()->GetUserId()) << c.name;
+    EXPECT_STREQ(module_->GetConfig()->GetSiteUrl(), L"https://www.orvalo.com") << c.name;
+    if (c.read) {
+      EXPECT_EQ("", err) << c.name;
+    } else {
+      EXPECT_NE(std::string::npos, err.find("config.ini")) << c.name << ": " << err;
+    }
+  }
 }
 
 TEST_F(AccountModuleTest, BuiltAddresses) {

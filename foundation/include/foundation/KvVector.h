@@ -45,11 +45,13 @@ class KvVector {
   VALUE& At(size_t position) { return m_values[position]; }
   const VALUE& At(size_t position) const { return m_values[position]; }
 
-  // A missing key throws the text below (a wide text pointer, not an
+  // What a lookup of a missing key throws (a wide text pointer, not an
   // exception class).
+  static constexpr const wchar_t* kMissingKeyText = L"call KvVector<KEY, VALUE>::Get(KEY key):\n在数组中找不到对应的key";
+
   VALUE& Get(const KEY& key) {
     auto it = m_index.find(key);
-    if (it == m_index.end()) throw L"call KvVector<KEY, VALUE>::Get(KEY key):\n在数组中找不到对应的key";
+    if (it == m_index.end()) throw kMissingKeyText;
     return m_values[static_cast<size_t>(it->second)];
   }
 

@@ -44,12 +44,14 @@ std::wstring PathGetTempDir();
 // Tests.
 bool PathIsExist(const std::wstring& path);
 bool PathIsDirectory(const std::wstring& path);
+// A regular file (or a link to one): no folder, pipe, device or socket.
 bool PathIsPlainFile(const std::wstring& path);
 bool PathIsReadOnly(const std::wstring& path);
 // Opens for reading and writing and takes an exclusive lock without waiting
 // (Linux has no sharing modes: the lock stands for "no sharing").
 bool PathCanOpenExclusive(const std::wstring& path);
-int32_t GetFileSizeByPath(const std::wstring& path);  // low 32 bits; -1 on failure
+// Low 32 bits of a regular file's size; -1 for anything else or on failure.
+int32_t GetFileSizeByPath(const std::wstring& path);
 
 // Folders. Walks never follow links to folders.
 bool CreateDirectoryRecursive(const std::wstring& path);
@@ -69,8 +71,9 @@ bool ReadTextFile(std::wstring& text, const std::wstring& path);
 // the text does not fit the capacity (in bytes).
 bool ReadTextFileToBuffer(void* buffer, const std::wstring& path, uint64_t capacity);
 // renameOnCollision: an existing target keeps its place and the item gets a
-// free name "<stem> (N)<ext>". Folders are copied, moved and deleted whole;
-// links are copied and deleted as links.
+// free name "<stem> (N)<ext>". Folders are copied, moved and deleted whole,
+// never into their own tree; links are copied and deleted as links, however
+// their path ends ("link/" deletes the link, not the folder's contents).
 bool FileMove(const std::wstring& from, const std::wstring& to, bool renameOnCollision);
 bool FileCopy(const std::wstring& from, const std::wstring& to, bool renameOnCollision);
 bool FileDelete(const std::wstring& path);

@@ -23,11 +23,15 @@ SOUI::SStringW GetAppConfigIniPath();
 // <log folder>YYYYMMDDhhmmss.log of the UTC time; empty without a data folder.
 SOUI::SStringW MakeLogFilePath();
 void WriteLogFile(const std::string& bytes);
+// The size of exactly the named regular file (a link counts as what it
+// names); 0 for anything else.
 uint32_t GetFileSizeByFind(const SOUI::SStringW& path);
 uint64_t GetDiskFreeBytes(const SOUI::SStringW& folder);
-// Copies the source beside the target, puts the copy in the target's place in
-// one step, then deletes the source. False, with source and target as they
-// were, when any step before the last fails.
+// Puts the regular file `source` in the target's place in one step: renamed
+// on one file system; across file systems copied beside the target, the copy
+// renamed over it, then the source deleted. The same file by another name is
+// in place already (true, nothing changes). False, with source and target as
+// they were, when any step before the last fails.
 bool MoveFileReplace(const SOUI::SStringW& source, const SOUI::SStringW& target);
 bool CreateDirWithParent(const SOUI::SStringW& folder);
 SOUI::SStringW MakeUniqueAudioPath(const SOUI::SStringW& path, bool useSuffix);

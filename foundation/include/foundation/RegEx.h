@@ -22,8 +22,10 @@ class CRegEx : public CUniteBase {
   CRegEx() = default;
 
   // Every match in text order, each as [whole, group 1, ...]; true when at
-  // least one was found. After an empty match the walk moves on, so it ends
-  // for every pattern.
+  // least one was found. Each later search starts where the last match ended
+  // but sees the text before it, so anchors, word boundaries and look-behinds
+  // match as in one pass over the text. After an empty match the walk moves
+  // on, so it ends for every pattern.
   bool fetchAll(std::vector<Parts>& results, STRING pattern, STRING text) {
     if (!prepareArgs(pattern, text)) return false;
     results.clear();
@@ -33,17 +35,21 @@ class CRegEx : public CUniteBase {
       auto from = begin;
       bool lastEmpty = false;
       while (from <= end) {
+        // Past the start, the text before the search is still the text's:
+        // the search is told where the text begins.
+        auto flags = [&] { return from == begin ? boost::match_default : boost::match_prev_avail; };
         RESULTS m;
         bool found = false;
         if (lastEmpty) {
           // An empty match here: first try a non-empty one at the same point.
-          found = boost::regex_search(from, end, m, re, boost::match_not_null | boost::match_continuous);
+          found = boost::regex_search(from, end, m, re,
+                                     flags() | boost::match_not_null | boost::match_continuous, begin);
           if (!found) {
             if (from == end) break;
             ++from;
           }
         }
-        if (!found) found = boost::regex_search(from, end, m, re);
+        if (!found) found = boost::regex_search(from, end, m, re, flags(), begin);
         if (!found) break;
         results.push_back(PartsOf(m));
         lastEmpty = m[0].first == m[0].second;

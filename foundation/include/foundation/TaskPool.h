@@ -4,7 +4,10 @@
 //
 // Starting and ending workers is decided under the task-list lock, together
 // with the look for work, so a waiting task that is not paused always has a
-// worker. The destructor stops everything and waits for every worker.
+// worker (a task that pauses itself hands its place on before it stops). The
+// destructor stops everything, tasks removed by name while they ran included,
+// and waits for every worker, serving their notifications when it runs on the
+// notification window's thread.
 #pragma once
 
 #include <cstdint>
@@ -82,6 +85,9 @@ class CTaskPool {
 
   void WorkerMain();
   void RunTask(const TaskPtr& task);
+  // The destructor's steps after stopping the listed tasks.
+  void StopUnlisted();
+  void WaitForWorkers();
   void Notify(UINT msg);
   // With the task-list lock held: counts one more worker when the pool is not
   // at its maximum; the caller then starts it with SpawnWorker.
@@ -93,6 +99,9 @@ class CTaskPool {
   // With the task lock held: a paused task's thread runs again.
   void UnpauseLocked(const TaskPtr& task);
   TaskPtr FindTaskByStateLocked(int32_t mask);
+  // With the task-list lock held: the position of this very task, or -1.
+  int32_t ListedAtLocked(const TaskPtr& task);
+  void EraseLocked(const TaskPtr& task);
   TaskPtr TaskByName(const std::wstring& name);
 
   std::mutex m_poolLock;
@@ -101,6 +110,7 @@ class CTaskPool {
   KvVector<std::wstring, TaskPtr> m_tasks;
   std::mutex m_taskLock;
   bool m_closing = false;  // the destructor runs: no task starts any more (task-list lock)
+  std::vector<TaskPtr> m_inRun;  // tasks whose run has not returned, listed or not (task-list lock)
   std::mutex m_notifyLock;
   HWND m_notifyWindow = nullptr;
   std::shared_ptr<void> m_notifyParam;

@@ -2,9 +2,15 @@
 // addresses the module builds itself.
 #include "vendor/AccountModule.h"
 
+#include <fcntl.h>
 #include <glib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <cwctype>
 #include <fstream>
 #include <sstream>
@@ -141,6 +147,46 @@ bool OpenWithDesktop(const wchar_t* url) {
 
 }  // namespace
 
+namespace {
+
+// The whole settings file, when it is a regular file of at most
+// kMaxConfigIniBytes. A pipe is never waited on and a device never read (a
+// link to /dev/zero would fill memory); anything refused leaves the defaults,
+// with a line on standard error. A missing file is no news: start-up asks for it.
+bool ReadSettingsFile(const std::string& path, std::string& content) {
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno != ENOENT) std::fprintf(stderr, "config.ini: cannot open %s (%s); the defaults apply\n", path.c_str(),
+                                      std::strerror(errno));
+    return false;
+  }
+  struct stat st {};
+  const char* refusal = nullptr;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) refusal = "is not a regular file";
+  else if (st.st_size > static_cast<off_t>(AccountModule::kMaxConfigIniBytes)) refusal = "is too large";
+  // The file may grow while it is read: never more than the limit and one byte.
+  std::string bytes;
+  char buffer[4096];
+  while (!refusal) {
+    const ssize_t got = read(fd, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) refusal = "cannot be read";
+    if (got <= 0) break;
+    bytes.append(buffer, static_cast<size_t>(got));
+    if (bytes.size() > AccountModule::kMaxConfigIniBytes) refusal = "is too large";
+  }
+  close(fd);
+  if (refusal) {
+    std::fprintf(stderr, "config.ini: %s %s (only a regular file of at most %zu bytes is read); the defaults apply\n",
+                 path.c_str(), refusal, AccountModule::kMaxConfigIniBytes);
+    return false;
+  }
+  content.swap(bytes);
+  return true;
+}
+
+}  // namespace
+
 AccountModule* AccountModule::Instance() {
   static AccountModule* module = new AccountModule();  // lives until the process ends
   return module;
@@ -168,8 +214,9 @@ bool AccountModule::Load(const wchar_t* configIniPath) {
   std::lock_guard<std::mutex> lock(mutex_);
   ResetLocked();
   if (!configIniPath || !*configIniPath) return false;
-  std::ifstream in(WideToUtf8(configIniPath), std::ios::binary);
-  if (!in) return false;
+  std::string content;
+  if (!ReadSettingsFile(WideToUtf8(configIniPath), content)) return false;
+  std::istringstream in(content);
   std::string line;
   bool first = true;
   while (std::getline(in, line)) {

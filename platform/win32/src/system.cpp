@@ -82,9 +82,11 @@ std::string EscapeValue(const std::string& s) {
   return out;
 }
 
-// One Exec argument of a .desktop file, quoted and escaped the way that key is read.
+// One Exec argument of a .desktop file, in the Exec key's own quoting (the
+// key file's string escapes come on top, for the whole line).
 std::string QuoteExecArg(const std::string& arg) {
-  bool plain = !arg.empty() && arg.find_first_of(" \t\n\"'\\><~|&;$*?#()`%=") == std::string::npos;
+  bool plain = !arg.empty() && arg.find_first_of(" \t\n\r\"'\\><~|&;$*?#()`%=") == std::string::npos;
+  for (unsigned char c : arg) plain = plain && c >= 0x20 && c != 0x7F;
   if (plain) return arg;
   std::string out = "\"";
   for (char c : arg) {
@@ -95,13 +97,16 @@ std::string QuoteExecArg(const std::string& arg) {
   return out + "\"";
 }
 
+// The Exec value as written in the file: the quoted arguments, then the
+// string escapes every desktop-entry value has (so a backslash of the quoting
+// is written twice and a line break as \n).
 std::string ExecLine(const std::vector<std::wstring>& argv) {
   std::string exec;
   for (const auto& a : argv) {
     if (!exec.empty()) exec += ' ';
     exec += QuoteExecArg(WidePathToNative(a.c_str()));
   }
-  return exec;
+  return EscapeValue(exec);
 }
 
 bool WriteDesktopFile(const std::string& path, const std::string& body) {

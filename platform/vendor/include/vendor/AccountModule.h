@@ -14,6 +14,7 @@
 // and SetProductPageUrl are meant for the UI thread during start-up.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <mutex>
@@ -91,8 +92,13 @@ class ACCOUNT_API AccountModule {
   // The one process-wide module.
   static AccountModule* Instance();
 
+  // The most config.ini may hold; a larger file is not read at all.
+  static constexpr size_t kMaxConfigIniBytes = 64 * 1024;
+
   // Makes the module ready: reads the file over the defaults. A missing or
-  // unreadable file leaves the defaults; returns whether the file was read.
+  // unreadable file, one that is not a regular file (a pipe, a device) or one
+  // larger than kMaxConfigIniBytes leaves the defaults (all but a missing one
+  // with a line on standard error); returns whether the file was read.
   bool Load(const wchar_t* configIniPath);
   // Back to the defaults only (tests).
   void Reset();
