@@ -94,7 +94,9 @@ W2XConv* NewConverter(int processor, int nJob, int log_level, int tta) {
   try {
     auto* conv = new W2XConv{};
     conv->impl = new W2XConvImpl;
-    conv->impl->threads = nJob > 0 ? nJob : HostCores();
+    // More threads than cores only add switching; far more once took the
+    // threading runtime down while it started them.
+    conv->impl->threads = nJob > 0 ? std::min(nJob, HostCores()) : HostCores();
     conv->log_level = log_level;
     conv->tta_mode = tta ? 1 : 0;
     conv->target_processor = &list[processor];

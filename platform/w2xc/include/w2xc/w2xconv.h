@@ -67,8 +67,8 @@ enum {
 const struct W2XConvProcessor* w2xconv_get_processor_list(unsigned int* count);
 
 // A new converter, or NULL on failure (a processor index outside the list).
-// nJob 0 uses every core the process may run on (its CPU affinity); the GPU
-// mode is accepted and the host runs.
+// nJob 0 (or less) uses every core the process may run on (its CPU affinity),
+// and so does a larger nJob; the GPU mode is accepted and the host runs.
 struct W2XConv* w2xconv_init_with_tta(int gpu_mode, int nJob, int log_level, int tta);
 struct W2XConv* w2xconv_init_with_processor_and_tta(int processor_idx, int nJob, int log_level, int tta);
 
