@@ -202,7 +202,9 @@ void Convert(W2XConv& conv, const std::string& dst, const std::string& src, int 
   current = RgbImage();
   out->Resize(static_cast<int>(targetW), static_cast<int>(targetH));
   if (!pic.alpha.empty()) out->SetAlpha(pic.alpha, width, height);
-  out->Write(dst, options);
+  WriteOptions withDepth = options;
+  withDepth.pngBitDepth = pic.bitDepth;
+  out->Write(dst, withDepth);
   conv.process_sec += std::chrono::duration<double>(Clock::now() - start).count();
 }
 
