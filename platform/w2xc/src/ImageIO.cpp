@@ -15,7 +15,9 @@
 #include <new>
 #include <type_traits>
 
+#include "BmpEncoder.h"
 #include "Errors.h"
+#include "JpegEncoder.h"
 #include "PngEncoder.h"
 #include "atomicfile/WriteFileAtomically.h"
 #include "pictureformat/PictureDecode.h"
@@ -167,6 +169,13 @@ void PngRow(const uint16_t* values, size_t count, int bitDepth, bool alpha, unsi
   }
 }
 
+// A stored value as the picture library makes it 8-bit for JPEG and BMP
+// files: rounded to the nearest.
+unsigned char Rounded8Bits(unsigned value) { return static_cast<unsigned char>(((value + 128) - ((value + 128) >> 8)) >> 8); }
+
+// The picture library's JPEG quality when none is asked for.
+constexpr int kLibraryJpegQuality = 92;
+
 // Rows the picture library takes at a time.
 constexpr int kBandRows = 64;
 
@@ -288,6 +297,32 @@ struct OutputPicture::Impl {
     image = Magick::Image();
     return w2xc::EncodePng(shape, pixels.data(), level, threads);
   }
+
+  // JPEG and BMP files straight from our rows, as the picture library writes
+  // them, without its copy of the picture (8 bytes a pixel) beside the
+  // encoder's memory; the rows go back as the encoder takes them.
+  std::string EncodeFromRows(const std::string& format, const WriteOptions& options) {
+    const size_t values = static_cast<size_t>(width) * 3;
+    const QuantumRows& source = *rows;
+    auto row = [&](int y, unsigned char* out) {
+      const MagickCore::Quantum* q = source.Row(y);
+      for (size_t i = 0; i < values; ++i) out[i] = Rounded8Bits(q[i]);
+    };
+    auto taken = [this](int y) { rows->ReleaseAbove(y); };
+    std::string bytes;
+    if (format == "JPEG") {
+      const int quality = options.jpegQuality > 0 ? std::min(options.jpegQuality, 100) : kLibraryJpegQuality;
+      // The library fits the Huffman tables to the picture when its memory
+      // policy leaves room for the encoder's copy of the coefficients.
+      const auto coefficients = static_cast<MagickCore::MagickSizeType>(values) * height;
+      const bool fitted = coefficients <= MagickCore::GetMagickResourceLimit(MagickCore::MemoryResource);
+      bytes = EncodeJpeg(width, height, row, quality, fitted, taken);
+    } else {
+      bytes = EncodeBmp(width, height, row, taken);
+    }
+    rows.reset();
+    return bytes;
+  }
 };
 
 OutputPicture::OutputPicture(int width, int height) : impl_(std::make_unique<Impl>()) {
@@ -360,6 +395,16 @@ void OutputPicture::Write(const std::string& path, const WriteOptions& options) 
       bytes = impl_->EncodePng(level, options.pngBitDepth == 16 ? 16 : 8);
     } catch (const Magick::Exception& e) {
       throw ConvertError("cannot write '" + path + "': " + e.what());
+    } catch (const std::runtime_error& e) {
+      throw ConvertError("cannot write '" + path + "': " + e.what());
+    }
+    WriteFileAtomically(path, bytes.data(), bytes.size());
+    return;
+  }
+  if (impl_->rows && (format == "JPEG" || format == "BMP")) {
+    std::string bytes;
+    try {
+      bytes = impl_->EncodeFromRows(format, options);
     } catch (const std::runtime_error& e) {
       throw ConvertError("cannot write '" + path + "': " + e.what());
     }
