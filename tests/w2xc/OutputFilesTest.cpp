@@ -50,7 +50,8 @@ struct FileCase {
   const char* extension;
   const char* format;
   int width, height;
-  int quality;  // -1: none asked for
+  int quality;                // -1: none asked for
+  size_t memoryLimit = 0;     // the picture library's memory policy, 0: as it is
 };
 
 void PrintTo(const FileCase& c, std::ostream* os) { *os << c.name; }
@@ -74,8 +75,11 @@ TEST_P(ResultFile, HoldsTheBytesThePictureLibraryWrites) {
   w2xc::WriteOptions options;
   options.jpegQuality = c.quality;
   const fs::path path = dir / (std::string("result.") + c.extension);
+  const auto memoryLimit = MagickCore::GetMagickResourceLimit(MagickCore::MemoryResource);
+  if (c.memoryLimit) MagickCore::SetMagickResourceLimit(MagickCore::MemoryResource, c.memoryLimit);
   out.Write(path.string(), options);
   const std::string expected = LibraryFile(values, c.width, c.height, c.format, c.quality);
+  MagickCore::SetMagickResourceLimit(MagickCore::MemoryResource, memoryLimit);
   const std::string written = FileBytes(path);
   EXPECT_EQ(written.size(), expected.size());
   EXPECT_TRUE(written == expected);
@@ -88,6 +92,13 @@ INSTANTIATE_TEST_SUITE_P(
                       FileCase{"JpegQuality91", "jpg", "JPEG", 64, 48, 91},
                       FileCase{"JpegQuality100", "jpg", "JPEG", 64, 48, 100},
                       FileCase{"JpegLibraryDefault", "jpg", "JPEG", 97, 33, -1},
+                      // The Huffman tables are fitted to the picture as the
+                      // library's memory policy allows: 256 x 160 pixels take
+                      // 320 KB as the library holds them, 120 KB as coefficients.
+                      FileCase{"JpegPictureAndCoefficientsInMemory", "jpg", "JPEG", 256, 160, 90, 500 << 10},
+                      FileCase{"JpegNoRoomBesideThePicture", "jpg", "JPEG", 256, 160, 90, 400 << 10},
+                      FileCase{"JpegPictureOutsideMemory", "jpg", "JPEG", 256, 160, 90, 200 << 10},
+                      FileCase{"JpegNoRoomAtAll", "jpg", "JPEG", 256, 160, 90, 100 << 10},
                       FileCase{"BmpRowsOfWholeWords", "bmp", "BMP", 256, 160, -1},
                       FileCase{"BmpPaddedRows", "bmp", "BMP", 251, 37, -1}),
     [](const auto& info) { return std::string(info.param.name); });

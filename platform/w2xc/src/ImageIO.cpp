@@ -164,14 +164,31 @@ void PngRow(const uint16_t* values, size_t count, int bitDepth, bool alpha, unsi
       row[2 * i] = static_cast<unsigned char>(v >> 8);
       row[2 * i + 1] = static_cast<unsigned char>(v);
     } else {
-      row[i] = alpha && i % 4 == 3 ? static_cast<unsigned char>(255 - To8Bits(values[i])) : To8Bits(v);
+      // The 8-bit alpha is made from the stored opacity.
+      row[i] = alpha && i % 4 == 3 ? static_cast<unsigned char>(255 - To8Bits(values[i])) : To8Bits(values[i]);
     }
   }
 }
 
 // A stored value as the picture library makes it 8-bit for JPEG and BMP
 // files: rounded to the nearest.
-unsigned char Rounded8Bits(unsigned value) { return static_cast<unsigned char>(((value + 128) - ((value + 128) >> 8)) >> 8); }
+unsigned char Rounded8Bits(unsigned value) {
+  return static_cast<unsigned char>(((value + 128) - ((value + 128) >> 8)) >> 8);
+}
+
+// Whether the picture library fits the Huffman tables of a JPEG file to a
+// width x height picture of its own: when its memory policy leaves room for
+// the encoder's copy of the coefficients beside what it holds, its copy of
+// the picture included when that is held in memory.
+bool LibraryFitsHuffmanTables(int width, int height) {
+  using MagickCore::MagickSizeType;
+  const MagickSizeType pixels = static_cast<MagickSizeType>(width) * height;
+  const MagickSizeType limit = MagickCore::GetMagickResourceLimit(MagickCore::MemoryResource);
+  const MagickSizeType held = MagickCore::GetMagickResource(MagickCore::MemoryResource);
+  const MagickSizeType picture = pixels * sizeof(MagickCore::PixelPacket);
+  const MagickSizeType used = held + (held + picture <= limit ? picture : 0);
+  return used <= limit && pixels * 3 <= limit - used;
+}
 
 // The picture library's JPEG quality when none is asked for.
 constexpr int kLibraryJpegQuality = 92;
@@ -312,11 +329,7 @@ struct OutputPicture::Impl {
     std::string bytes;
     if (format == "JPEG") {
       const int quality = options.jpegQuality > 0 ? std::min(options.jpegQuality, 100) : kLibraryJpegQuality;
-      // The library fits the Huffman tables to the picture when its memory
-      // policy leaves room for the encoder's copy of the coefficients.
-      const auto coefficients = static_cast<MagickCore::MagickSizeType>(values) * height;
-      const bool fitted = coefficients <= MagickCore::GetMagickResourceLimit(MagickCore::MemoryResource);
-      bytes = EncodeJpeg(width, height, row, quality, fitted, taken);
+      bytes = EncodeJpeg(width, height, row, quality, LibraryFitsHuffmanTables(width, height), taken);
     } else {
       bytes = EncodeBmp(width, height, row, taken);
     }
