@@ -77,7 +77,8 @@ struct W2XConv* w2xconv_init_with_processor_and_tta(int processor_idx, int nJob,
 int w2xconv_load_model(int noise_level, struct W2XConv* conv, const wchar_t* model_dir);
 
 // Converts src (a PNG, JPEG or BMP picture, told by its leading bytes) into
-// dst (format by dst's extension: jpg, jpeg, png, bmp, webp); dst is never the
+// dst (format by dst's extension: jpg, jpeg, png, bmp, webp; a PNG result has
+// 16 bits per value when the source has more than 8, else 8); dst is never the
 // source itself nor a read-only file. noise_level -1 skips noise reduction; scale is the enlargement factor (the
 // output is trunc(width * scale) x trunc(height * scale)); block_size is the
 // output tile edge (0 picks it; at most 512);
