@@ -3,6 +3,10 @@
 #include <Magick++.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
 
 #include "foundation/MainWnd.h"
 #include "foundation/ProgramPaths.h"
@@ -244,6 +248,40 @@ TEST_F(PictureInfoTest, PreviewReplacesTheOldFileInsteadOfRewritingIt) {
   for (const auto& entry : std::filesystem::directory_iterator(U8(GetPreviewDir())))
     left.push_back(entry.path().filename().string());
   EXPECT_EQ(left, std::vector<std::string>{std::filesystem::path(preview).filename().string()});
+}
+
+// The types of the chunks of a PNG file, in order.
+std::vector<std::string> PngChunkTypes(const std::string& png) {
+  std::vector<std::string> types;
+  for (size_t at = 8; at + 12 <= png.size();) {
+    const auto byte = [&](size_t i) { return static_cast<uint32_t>(static_cast<unsigned char>(png[at + i])); };
+    const uint32_t length = byte(0) << 24 | byte(1) << 16 | byte(2) << 8 | byte(3);
+    types.push_back(png.substr(at + 4, 4));
+    at += 12 + static_cast<size_t>(length);
+  }
+  return types;
+}
+
+// The preview is decoded again whenever its row is drawn anew: text of the
+// source (compressed text can unpack to gigabytes) has no place in it.
+TEST_F(PictureInfoTest, PreviewHoldsNoText) {
+  Magick::Image image(Magick::Geometry(400, 300), Magick::Color("orange"));
+  image.comment(std::string(100000, 'x'));
+  image.attribute("Title", "a title");
+  image.magick("PNG");
+  Magick::Blob blob;
+  image.write(&blob);
+  const std::string source(static_cast<const char*>(blob.data()), blob.length());
+  ASSERT_NE(source.find("tEXt"), std::string::npos);
+  PictureItem item = ItemFor(WriteBytes("text.png", source));
+  ASSERT_TRUE(item.LoadInfo());
+  std::ifstream in(U8(item.previewPath), std::ios::binary);
+  const std::string preview{std::istreambuf_iterator<char>(in), {}};
+  const std::vector<std::string> types = PngChunkTypes(preview);
+  ASSERT_FALSE(types.empty());
+  EXPECT_EQ(types.front(), "IHDR");
+  EXPECT_EQ(types.back(), "IEND");
+  for (const std::string& type : types) EXPECT_TRUE(type != "tEXt" && type != "zTXt" && type != "iTXt") << type;
 }
 
 TEST_F(PictureInfoTest, NoTipWithoutAMainWindow) {

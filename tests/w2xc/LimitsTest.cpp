@@ -6,6 +6,7 @@
 #include <sched.h>
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <fstream>
 
 #include "W2xcTestSupport.h"
@@ -55,6 +56,33 @@ TEST(Threads, MoreJobsThanThePictureLibraryAllowsGiveTheSameResult) {
   }
   EXPECT_EQ(results[1].width, 192);
   EXPECT_TRUE(results[0].data == results[1].data) << jobs[1] << " jobs differ from one";
+}
+
+// Far more jobs than cores once took the threading runtime down while it
+// started the threads; they run on the cores the process may use. In a child
+// process, so that a crash fails this test alone.
+TEST(Threads, JobCountsFarAboveTheCoresRunOnTheCores) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  TempDir dir;
+  WriteModelSet(dir.path(), MixingModel());
+  WritePicture(dir / "in.png", PatternPicture(96, 64, 9));
+  W2XConv* one = w2xconv_init_with_tta(W2XCONV_GPU_AUTO, 1, 0, 0);
+  ASSERT_NE(one, nullptr);
+  ASSERT_EQ(w2xconv_load_model(-1, one, Wide(dir.path()).c_str()), 0) << LastError(one);
+  ASSERT_EQ(Convert(one, dir / "one.png", dir / "in.png", -1, 2.0, 16), 0) << LastError(one);
+  w2xconv_fini(one);
+  const Pixels8 expected = ReadPicture(dir / "one.png");
+  for (const int jobs : {1000, 100000, 2147483647}) {
+    SCOPED_TRACE(jobs);
+    EXPECT_EXIT(
+        {
+          W2XConv* conv = w2xconv_init_with_tta(W2XCONV_GPU_AUTO, jobs, 0, 0);
+          const bool converted = conv && w2xconv_load_model(-1, conv, Wide(dir.path()).c_str()) == 0 &&
+                                 Convert(conv, dir / "many.png", dir / "in.png", -1, 2.0, 16) == 0;
+          std::_Exit(converted && ReadPicture(dir / "many.png").data == expected.data ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+  }
 }
 
 // Refused before the network runs, not after minutes of work.

@@ -93,9 +93,12 @@ bool PictureItem::LoadInfo() {
   EnsurePictureLibrary();
   infoLoaded = false;
   Magick::Image image;
+  size_t bytesRead = 0;
   try {
     const std::string source = SStringW2Utf8(sourcePath);
-    pictureformat::DecodeEnlargeablePicture(image, ReadFileBytes(source), source);
+    const Magick::Blob bytes = ReadFileBytes(source);
+    bytesRead = bytes.length();
+    pictureformat::DecodeEnlargeablePicture(image, bytes, source);
   } catch (const std::exception& e) {
     SendTip(Utf82Unicode(e.what()).c_str());
     return false;
@@ -118,8 +121,10 @@ bool PictureItem::LoadInfo() {
   PictureItem filled(*this);
   try {
     filled.aspectRatio = static_cast<double>(width) / static_cast<double>(height);
-    int64_t librarySize = static_cast<int64_t>(image.fileSize());
-    filled.fileSize = librarySize != 0 ? static_cast<int32_t>(librarySize) : static_cast<int32_t>(GetFileSizeByFind(sourcePath));
+    // The size of the read: the library's own figure would leave out the text
+    // chunks that the decoder passes over.
+    const int64_t readSize = static_cast<int64_t>(bytesRead);
+    filled.fileSize = readSize != 0 ? static_cast<int32_t>(readSize) : static_cast<int32_t>(GetFileSizeByFind(sourcePath));
     FormatFileSize(filled.sizeText, filled.fileSize);
 
     uint32_t pw = width;
@@ -128,6 +133,8 @@ bool PictureItem::LoadInfo() {
     image.resize(Magick::Geometry(pw, ph));
     // The format follows the preview's extension, which is the source's.
     image.magick(SStringW2Utf8(extension));
+    // Nothing but pixels: the preview is decoded again whenever its row is.
+    image.defineValue("png", "exclude-chunk", "tEXt,zTXt,iTXt");
     Magick::Blob preview;
     image.write(&preview);
     WriteFileBytes(SStringW2Utf8(previewPath), preview);

@@ -94,7 +94,9 @@ W2XConv* NewConverter(int processor, int nJob, int log_level, int tta) {
   try {
     auto* conv = new W2XConv{};
     conv->impl = new W2XConvImpl;
-    conv->impl->threads = nJob > 0 ? nJob : HostCores();
+    // More threads than cores only add switching; far more once took the
+    // threading runtime down while it started them.
+    conv->impl->threads = nJob > 0 ? std::min(nJob, HostCores()) : HostCores();
     conv->log_level = log_level;
     conv->tta_mode = tta ? 1 : 0;
     conv->target_processor = &list[processor];
@@ -200,7 +202,9 @@ void Convert(W2XConv& conv, const std::string& dst, const std::string& src, int 
   current = RgbImage();
   out->Resize(static_cast<int>(targetW), static_cast<int>(targetH));
   if (!pic.alpha.empty()) out->SetAlpha(pic.alpha, width, height);
-  out->Write(dst, options);
+  WriteOptions withDepth = options;
+  withDepth.pngBitDepth = pic.bitDepth;
+  out->Write(dst, withDepth);
   conv.process_sec += std::chrono::duration<double>(Clock::now() - start).count();
 }
 

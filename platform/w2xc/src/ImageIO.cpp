@@ -13,8 +13,11 @@
 #include <fstream>
 #include <mutex>
 #include <new>
+#include <type_traits>
 
+#include "BmpEncoder.h"
 #include "Errors.h"
+#include "JpegEncoder.h"
 #include "PngEncoder.h"
 #include "atomicfile/WriteFileAtomically.h"
 #include "pictureformat/PictureDecode.h"
@@ -92,6 +95,7 @@ Picture ReadPicture(const std::string& path) {
     pic.rgb.width = static_cast<int>(image.columns());
     pic.rgb.height = static_cast<int>(image.rows());
     if (pic.rgb.width <= 0 || pic.rgb.height <= 0) Unreadable(path, "it has no pixels");
+    pic.bitDepth = image.depth() > 8 ? 16 : 8;
     const size_t count = static_cast<size_t>(pic.rgb.width) * pic.rgb.height;
     pic.rgb.px.resize(count * 3);
     image.write(0, 0, image.columns(), image.rows(), "RGB", Magick::FloatPixel, pic.rgb.px.data());
@@ -147,8 +151,47 @@ constexpr int kPngLevel = 7;
 // A stored 16-bit value as the picture library's PNG writing makes it 8-bit:
 // it drops the low bits (its general conversion rounds instead), so the same
 // here keeps the files' pixels as they were.
-static_assert(MAGICKCORE_QUANTUM_DEPTH == 16, "16-bit values are converted");
+static_assert(MAGICKCORE_QUANTUM_DEPTH == 16 && std::is_same_v<MagickCore::Quantum, uint16_t>,
+              "stored values are 16-bit integers");
 unsigned char To8Bits(unsigned value) { return static_cast<unsigned char>(value / 257); }
+
+// Row `values` (16-bit) as a PNG row of `bitDepth` bits per value; `alpha`
+// says every fourth value is an opacity, stored inverted.
+void PngRow(const uint16_t* values, size_t count, int bitDepth, bool alpha, unsigned char* row) {
+  for (size_t i = 0; i < count; ++i) {
+    const unsigned v = alpha && i % 4 == 3 ? 65535u - values[i] : values[i];
+    if (bitDepth == 16) {
+      row[2 * i] = static_cast<unsigned char>(v >> 8);
+      row[2 * i + 1] = static_cast<unsigned char>(v);
+    } else {
+      // The 8-bit alpha is made from the stored opacity.
+      row[i] = alpha && i % 4 == 3 ? static_cast<unsigned char>(255 - To8Bits(values[i])) : To8Bits(values[i]);
+    }
+  }
+}
+
+// A stored value as the picture library makes it 8-bit for JPEG and BMP
+// files: rounded to the nearest.
+unsigned char Rounded8Bits(unsigned value) {
+  return static_cast<unsigned char>(((value + 128) - ((value + 128) >> 8)) >> 8);
+}
+
+// Whether the picture library fits the Huffman tables of a JPEG file to a
+// width x height picture of its own: when its memory policy leaves room for
+// the encoder's copy of the coefficients beside what it holds, its copy of
+// the picture included when that is held in memory.
+bool LibraryFitsHuffmanTables(int width, int height) {
+  using MagickCore::MagickSizeType;
+  const MagickSizeType pixels = static_cast<MagickSizeType>(width) * height;
+  const MagickSizeType limit = MagickCore::GetMagickResourceLimit(MagickCore::MemoryResource);
+  const MagickSizeType held = MagickCore::GetMagickResource(MagickCore::MemoryResource);
+  const MagickSizeType picture = pixels * sizeof(MagickCore::PixelPacket);
+  const MagickSizeType used = held + (held + picture <= limit ? picture : 0);
+  return used <= limit && pixels * 3 <= limit - used;
+}
+
+// The picture library's JPEG quality when none is asked for.
+constexpr int kLibraryJpegQuality = 92;
 
 // Rows the picture library takes at a time.
 constexpr int kBandRows = 64;
@@ -243,33 +286,55 @@ struct OutputPicture::Impl {
 
   // Straight from our rows while the picture library has not taken them,
   // else from the library's pixels (after resizing or adding alpha).
-  std::string EncodePng(int level) {
+  std::string EncodePng(int level, int bitDepth) {
     const int threads = omp_get_max_threads();
     if (rows) {
       const size_t values = static_cast<size_t>(width) * 3;
       const QuantumRows& source = *rows;
       return w2xc::EncodePng(
-          {width, height, 3},
-          [&](int y, unsigned char* row) {
-            const MagickCore::Quantum* q = source.Row(y);
-            for (size_t i = 0; i < values; ++i) row[i] = To8Bits(q[i]);
-          },
-          level, threads, [this] { rows.reset(); });
+          {width, height, 3, bitDepth},
+          [&](int y, unsigned char* row) { PngRow(source.Row(y), values, bitDepth, false, row); }, level, threads,
+          [this] { rows.reset(); });
     }
     const bool alpha = image.matte();
-    const PngShape shape{static_cast<int>(image.columns()), static_cast<int>(image.rows()), alpha ? 4 : 3};
+    const PngShape shape{static_cast<int>(image.columns()), static_cast<int>(image.rows()), alpha ? 4 : 3,
+                         bitDepth};
     const size_t rowValues = static_cast<size_t>(shape.width) * shape.channels;
-    std::vector<unsigned char> pixels(rowValues * shape.height);
+    const size_t rowBytes = static_cast<size_t>(shape.width) * shape.BytesPerPixel();
+    std::vector<unsigned char> pixels(rowBytes * shape.height);
     std::vector<uint16_t> band(rowValues * kBandRows);
     for (int y0 = 0; y0 < shape.height; y0 += kBandRows) {
       const int count = std::min(kBandRows, shape.height - y0);
-      // Opacity as stored, which the 8-bit alpha is made from.
+      // Opacity as stored, which the alpha is made from.
       image.write(0, y0, shape.width, count, alpha ? "RGBO" : "RGB", Magick::ShortPixel, band.data());
-      unsigned char* out = pixels.data() + rowValues * y0;
-      for (size_t i = 0, n = rowValues * count; i < n; ++i)
-        out[i] = alpha && i % 4 == 3 ? 255 - To8Bits(band[i]) : To8Bits(band[i]);
+      for (int r = 0; r < count; ++r)
+        PngRow(band.data() + rowValues * r, rowValues, bitDepth, alpha, pixels.data() + rowBytes * (y0 + r));
     }
+    // The picture library's copy goes before compressing.
+    image = Magick::Image();
     return w2xc::EncodePng(shape, pixels.data(), level, threads);
+  }
+
+  // JPEG and BMP files straight from our rows, as the picture library writes
+  // them, without its copy of the picture (8 bytes a pixel) beside the
+  // encoder's memory; the rows go back as the encoder takes them.
+  std::string EncodeFromRows(const std::string& format, const WriteOptions& options) {
+    const size_t values = static_cast<size_t>(width) * 3;
+    const QuantumRows& source = *rows;
+    auto row = [&](int y, unsigned char* out) {
+      const MagickCore::Quantum* q = source.Row(y);
+      for (size_t i = 0; i < values; ++i) out[i] = Rounded8Bits(q[i]);
+    };
+    auto taken = [this](int y) { rows->ReleaseAbove(y); };
+    std::string bytes;
+    if (format == "JPEG") {
+      const int quality = options.jpegQuality > 0 ? std::min(options.jpegQuality, 100) : kLibraryJpegQuality;
+      bytes = EncodeJpeg(width, height, row, quality, LibraryFitsHuffmanTables(width, height), taken);
+    } else {
+      bytes = EncodeBmp(width, height, row, taken);
+    }
+    rows.reset();
+    return bytes;
   }
 };
 
@@ -340,9 +405,19 @@ void OutputPicture::Write(const std::string& path, const WriteOptions& options) 
     const int level = options.pngCompression >= 0 ? std::min(options.pngCompression, 9) : kPngLevel;
     std::string bytes;
     try {
-      bytes = impl_->EncodePng(level);
+      bytes = impl_->EncodePng(level, options.pngBitDepth == 16 ? 16 : 8);
     } catch (const Magick::Exception& e) {
       throw ConvertError("cannot write '" + path + "': " + e.what());
+    } catch (const std::runtime_error& e) {
+      throw ConvertError("cannot write '" + path + "': " + e.what());
+    }
+    WriteFileAtomically(path, bytes.data(), bytes.size());
+    return;
+  }
+  if (impl_->rows && (format == "JPEG" || format == "BMP")) {
+    std::string bytes;
+    try {
+      bytes = impl_->EncodeFromRows(format, options);
     } catch (const std::runtime_error& e) {
       throw ConvertError("cannot write '" + path + "': " + e.what());
     }

@@ -12,6 +12,7 @@ namespace w2xc {
 struct Picture {
   RgbImage rgb;              // [0, 1]; grey pictures arrive as RGB
   std::vector<float> alpha;  // width x height, 1 = opaque; empty without alpha
+  int bitDepth = 8;          // bits of each stored value: 16 when more than 8, else 8
 };
 
 // Reads a PNG, JPEG or BMP picture, told by its leading bytes, from the bytes
@@ -32,6 +33,7 @@ struct WriteOptions {
   int jpegQuality = -1;     // 0..100, -1 the encoder's default
   int pngCompression = -1;  // 0..9
   int webpQuality = -1;     // 0..100, 101 lossless
+  int pngBitDepth = 8;      // 8 or 16 (the source's depth: PNG results lose none of it)
 };
 
 // The encoder name for the extension of `path` (JPEG, PNG, BMP, WEBP);

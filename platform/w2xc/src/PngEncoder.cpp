@@ -44,8 +44,9 @@ std::string BigEndians(std::initializer_list<uint32_t> values) {
 
 std::string EncodePng(const PngShape& shape, const PngRowSource& rows, int level, int threads,
                       const std::function<void()>& release) {
-  const size_t filteredSize = FilteredSize(shape.width, shape.height, shape.channels);
-  std::unique_ptr<unsigned char[]> filtered = FilterRows(shape.width, shape.height, shape.channels, rows, threads);
+  const size_t filteredSize = FilteredSize(shape.width, shape.height, shape.BytesPerPixel());
+  std::unique_ptr<unsigned char[]> filtered =
+      FilterRows(shape.width, shape.height, shape.BytesPerPixel(), rows, threads);
   if (release) release();
   std::vector<DeflatePiece> pieces = DeflateInBands(filtered.get(), filteredSize, level, threads);
   filtered.reset();
@@ -55,11 +56,11 @@ std::string EncodePng(const PngShape& shape, const PngRowSource& rows, int level
   std::string out;
   out.reserve(128 + dataSize + 12 * (pieces.size() + dataSize / kMaxChunk + 1));
   out.append(kSignature, 8);
-  // 8 bits per channel, truecolour with or without alpha, no interlace.
+  // Truecolour with or without alpha, no interlace.
   const char colourType = shape.channels == 4 ? 6 : 2;
   PutChunk(out, "IHDR",
            BigEndians({static_cast<uint32_t>(shape.width), static_cast<uint32_t>(shape.height)}) +
-               std::string{8, colourType, 0, 0, 0});
+               std::string{static_cast<char>(shape.bitDepth), colourType, 0, 0, 0});
   PutChunk(out, "sRGB", std::string(1, '\0'));  // perceptual rendering
   PutChunk(out, "gAMA", BigEndians({45455}));
   // White point, then red, green and blue, as x and y times 100000.
@@ -74,7 +75,7 @@ std::string EncodePng(const PngShape& shape, const PngRowSource& rows, int level
 }
 
 std::string EncodePng(const PngShape& shape, const unsigned char* pixels, int level, int threads) {
-  const size_t rowBytes = static_cast<size_t>(shape.width) * shape.channels;
+  const size_t rowBytes = static_cast<size_t>(shape.width) * shape.BytesPerPixel();
   return EncodePng(shape, [&](int y, unsigned char* row) { std::memcpy(row, pixels + rowBytes * y, rowBytes); },
                    level, threads);
 }

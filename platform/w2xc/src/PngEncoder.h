@@ -1,5 +1,5 @@
-// PNG files of 8-bit RGB or RGBA pictures, filtered and compressed on all
-// threads.
+// PNG files of 8- or 16-bit RGB or RGBA pictures, filtered and compressed on
+// all threads.
 #pragma once
 
 #include <string>
@@ -11,6 +11,8 @@ namespace w2xc {
 struct PngShape {
   int width = 0, height = 0;
   int channels = 3;  // 3 RGB, 4 RGBA
+  int bitDepth = 8;  // 8, or 16 with each value big-endian
+  int BytesPerPixel() const { return channels * bitDepth / 8; }
 };
 
 // The whole file: the header, sRGB colour chunks (sRGB with its gAMA and cHRM
@@ -21,7 +23,7 @@ struct PngShape {
 std::string EncodePng(const PngShape& shape, const PngRowSource& rows, int level, int threads,
                       const std::function<void()>& release = {});
 
-// The same for interleaved pixels in memory, row after row.
+// The same for interleaved values in memory, row after row.
 std::string EncodePng(const PngShape& shape, const unsigned char* pixels, int level, int threads);
 
 }  // namespace w2xc

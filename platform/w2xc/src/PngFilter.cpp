@@ -55,14 +55,14 @@ void FilterRow(const unsigned char* row, const unsigned char* above, size_t n, i
 
 }  // namespace
 
-size_t FilteredSize(int width, int height, int channels) {
-  return (1 + static_cast<size_t>(width) * channels) * static_cast<size_t>(height);
+size_t FilteredSize(int width, int height, int bytesPerPixel) {
+  return (1 + static_cast<size_t>(width) * bytesPerPixel) * static_cast<size_t>(height);
 }
 
-std::unique_ptr<unsigned char[]> FilterRows(int width, int height, int channels, const PngRowSource& source,
+std::unique_ptr<unsigned char[]> FilterRows(int width, int height, int bytesPerPixel, const PngRowSource& source,
                                             int threads) {
-  const size_t n = static_cast<size_t>(width) * channels;
-  auto filtered = std::make_unique_for_overwrite<unsigned char[]>(FilteredSize(width, height, channels));
+  const size_t n = static_cast<size_t>(width) * bytesPerPixel;
+  auto filtered = std::make_unique_for_overwrite<unsigned char[]>(FilteredSize(width, height, bytesPerPixel));
   const int runs = (height + kRunRows - 1) / kRunRows;
 #pragma omp parallel num_threads(std::max(threads, 1))
   {
@@ -76,7 +76,7 @@ std::unique_ptr<unsigned char[]> FilterRows(int width, int height, int channels,
       else std::fill(above.begin(), above.end(), 0);
       for (int y = y0; y < y1; ++y) {
         source(y, row.data());
-        FilterRow(row.data(), above.data(), n, channels, trial, filtered.get() + (n + 1) * y);
+        FilterRow(row.data(), above.data(), n, bytesPerPixel, trial, filtered.get() + (n + 1) * y);
         above.swap(row);
       }
     }

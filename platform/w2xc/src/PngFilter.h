@@ -7,7 +7,8 @@
 
 namespace w2xc {
 
-// Fills `row` with row `y` of the picture, 8-bit interleaved channels. Called
+// Fills `row` with row `y` of the picture as the PNG holds it: interleaved
+// channels, 8-bit or big-endian 16-bit values. Called
 // from several threads at once, for different rows or the same one; it must
 // not throw.
 using PngRowSource = std::function<void(int y, unsigned char* row)>;
@@ -16,10 +17,11 @@ using PngRowSource = std::function<void(int y, unsigned char* row)>;
 // its filter type byte followed by the filtered bytes. Each row takes the
 // filter whose output has the smallest sum of magnitudes (bytes read as
 // signed), the choice the common PNG encoders make by default.
-std::unique_ptr<unsigned char[]> FilterRows(int width, int height, int channels, const PngRowSource& source,
+// `bytesPerPixel` is the channels times the bytes of a value.
+std::unique_ptr<unsigned char[]> FilterRows(int width, int height, int bytesPerPixel, const PngRowSource& source,
                                             int threads);
 
 // The size of what FilterRows returns.
-size_t FilteredSize(int width, int height, int channels);
+size_t FilteredSize(int width, int height, int bytesPerPixel);
 
 }  // namespace w2xc

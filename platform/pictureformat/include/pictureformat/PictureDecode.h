@@ -9,7 +9,9 @@
 namespace pictureformat {
 
 // Reads `bytes` into `image` with the coder their leading bytes name, and only
-// as PNG, JPEG or BMP: other coders read further files or run programs. A
+// as PNG, JPEG or BMP: other coders read further files or run programs. The
+// text chunks of a PNG are passed over (never inflated), and a BMP header of
+// a size no version has is refused as improper. A
 // picture the library reads only with a corruption warning (a cut file) is
 // unreadable, and so is one of which nothing was read. Throws
 // std::runtime_error with the library's text, naming `path`; for a PNG the

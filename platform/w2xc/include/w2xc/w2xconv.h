@@ -67,8 +67,8 @@ enum {
 const struct W2XConvProcessor* w2xconv_get_processor_list(unsigned int* count);
 
 // A new converter, or NULL on failure (a processor index outside the list).
-// nJob 0 uses every core the process may run on (its CPU affinity); the GPU
-// mode is accepted and the host runs.
+// nJob 0 (or less) uses every core the process may run on (its CPU affinity),
+// and so does a larger nJob; the GPU mode is accepted and the host runs.
 struct W2XConv* w2xconv_init_with_tta(int gpu_mode, int nJob, int log_level, int tta);
 struct W2XConv* w2xconv_init_with_processor_and_tta(int processor_idx, int nJob, int log_level, int tta);
 
@@ -77,7 +77,8 @@ struct W2XConv* w2xconv_init_with_processor_and_tta(int processor_idx, int nJob,
 int w2xconv_load_model(int noise_level, struct W2XConv* conv, const wchar_t* model_dir);
 
 // Converts src (a PNG, JPEG or BMP picture, told by its leading bytes) into
-// dst (format by dst's extension: jpg, jpeg, png, bmp, webp); dst is never the
+// dst (format by dst's extension: jpg, jpeg, png, bmp, webp; a PNG result has
+// 16 bits per value when the source has more than 8, else 8); dst is never the
 // source itself nor a read-only file. noise_level -1 skips noise reduction; scale is the enlargement factor (the
 // output is trunc(width * scale) x trunc(height * scale)); block_size is the
 // output tile edge (0 picks it; at most 512);
