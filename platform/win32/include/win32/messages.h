@@ -231,6 +231,8 @@ typedef void(CALLBACK* TIMERPROC)(HWND, UINT, UINT_PTR, DWORD);
 #define VK_OEM_6 0xDD
 #define VK_OEM_7 0xDE
 
+// ---- Sending and posting ----------------------------------------------------
+
 #define HWND_BROADCAST ((HWND)(LONG_PTR)0xffff)
 
 #ifndef ERROR_INVALID_THREAD_ID
@@ -246,8 +248,6 @@ struct COPYDATASTRUCT {
   LPVOID lpData;
 };
 typedef COPYDATASTRUCT* PCOPYDATASTRUCT;
-
-// ---- Sending and posting ----------------------------------------------------
 
 #define SMTO_NORMAL 0x0000
 #define SMTO_BLOCK 0x0001
