@@ -1,6 +1,5 @@
-// Window classes, window creation and destruction, window longs, the default procedure.
+// Windows: the window table, creation and destruction, window longs and window text.
 #include <unistd.h>
-#include <wctype.h>
 
 #include <algorithm>
 #include <cstring>
@@ -10,37 +9,15 @@
 namespace win32_internal {
 namespace {
 
-// The tables are never destroyed, like the thread queues: a detached worker
+// The table is never destroyed, like the thread queues: a detached worker
 // may still look a window up while the process exits.
 std::unordered_map<HWND, std::unique_ptr<Window>>& Windows() {
   static auto* windows = new std::unordered_map<HWND, std::unique_ptr<Window>>;
   return *windows;
 }
 
-std::vector<std::shared_ptr<WndClass>>& Classes() {
-  static auto* classes = new std::vector<std::shared_ptr<WndClass>>;
-  return *classes;
-}
-
 // Handles are never reused, so a stale handle can never reach a newer window.
 uint64_t g_nextHandle = 0x10000;
-ATOM g_nextAtom = 0xC000;
-
-bool SameName(const std::wstring& a, LPCWSTR b) {
-  size_t n = wcslen(b);
-  if (a.size() != n) return false;
-  for (size_t i = 0; i < n; ++i)
-    if (towlower(a[i]) != towlower(b[i])) return false;
-  return true;
-}
-
-std::shared_ptr<WndClass> FindClassLocked(LPCWSTR name) {
-  if (!name) return nullptr;
-  for (auto& c : Classes()) {
-    if (IS_INTRESOURCE(name) ? c->atom == (ATOM)(ULONG_PTR)name : SameName(c->name, name)) return c;
-  }
-  return nullptr;
-}
 
 // Unlinks a window from its parent and the table; references in the queue go too.
 void UnlinkLocked(Window* w, std::vector<std::shared_ptr<Queue>>& wake) {
@@ -86,25 +63,6 @@ void FreeTree(HWND hwnd) {
     if (IWin32Driver* d = Driver()) d->DestroyWindow(hwnd);
 }
 
-// WM_MOVE (position in the parent's client area) and WM_SIZE (client size and
-// kind), unless SWP_NOMOVE or SWP_NOSIZE is in `flags`.
-void SendMoveAndSize(HWND hwnd, UINT flags) {
-  if (!(flags & SWP_NOMOVE)) {
-    RECT rc;
-    GetWindowRect(hwnd, &rc);
-    POINT pt{rc.left, rc.top};
-    HWND p = GetAncestor(hwnd, GA_PARENT);
-    if (p && p != GetDesktopWindow()) ScreenToClient(p, &pt);
-    SendMessageW(hwnd, WM_MOVE, 0, MAKELPARAM(pt.x, pt.y));
-  }
-  if (!(flags & SWP_NOSIZE)) {
-    RECT rc;
-    GetClientRect(hwnd, &rc);
-    WPARAM kind = IsIconic(hwnd) ? SIZE_MINIMIZED : IsZoomed(hwnd) ? SIZE_MAXIMIZED : SIZE_RESTORED;
-    SendMessageW(hwnd, WM_SIZE, kind, MAKELPARAM(rc.right, rc.bottom));
-  }
-}
-
 }  // namespace
 
 Window* FindLocked(HWND hwnd) {
@@ -116,31 +74,6 @@ Window* FindValidLocked(HWND hwnd) {
   Window* w = FindLocked(hwnd);
   if (!w) SetLastError(ERROR_INVALID_WINDOW_HANDLE);
   return w;
-}
-
-bool IsDescendantLocked(HWND parent, HWND hwnd) {
-  for (Window* w = FindLocked(hwnd); w && w->parent; w = FindLocked(w->parent))
-    if (w->parent == parent) return true;
-  return false;
-}
-
-HWND TopLevelLocked(HWND hwnd) {
-  Window* w = FindLocked(hwnd);
-  while (w && w->parent) {
-    Window* p = FindLocked(w->parent);
-    if (!p) break;
-    w = p;
-  }
-  return w ? w->hwnd : nullptr;
-}
-
-POINT ScreenOriginLocked(HWND hwnd) {
-  POINT pt{0, 0};
-  for (Window* w = FindLocked(hwnd); w; w = w->parent ? FindLocked(w->parent) : nullptr) {
-    pt.x += w->rect.left;
-    pt.y += w->rect.top;
-  }
-  return pt;
 }
 
 bool IsOwnThread(HWND hwnd) {
@@ -194,66 +127,19 @@ HWND FindPaintLocked(const std::shared_ptr<Queue>& q, HWND filter) {
   return nullptr;
 }
 
+// Native windows, when this thread's calls should reach the driver.
+IWin32Driver* NativeDriver(HWND hwnd, bool fromDriver) {
+  if (fromDriver) return nullptr;
+  IWin32Driver* d = Driver();
+  if (!d) return nullptr;
+  std::lock_guard<std::mutex> lock(g_lock);
+  Window* w = FindLocked(hwnd);
+  return w && w->native ? d : nullptr;
+}
+
 }  // namespace win32_internal
 
 using namespace win32_internal;
-
-ATOM RegisterClassExW(const WNDCLASSEXW* wc) {
-  if (!wc || !wc->lpszClassName || IS_INTRESOURCE(wc->lpszClassName) || !*wc->lpszClassName) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return 0;
-  }
-  std::lock_guard<std::mutex> lock(g_lock);
-  if (FindClassLocked(wc->lpszClassName)) {
-    SetLastError(ERROR_CLASS_ALREADY_EXISTS);
-    return 0;
-  }
-  auto c = std::make_shared<WndClass>();
-  c->name = wc->lpszClassName;
-  c->atom = g_nextAtom++;
-  c->style = wc->style;
-  c->proc = wc->lpfnWndProc;
-  c->wndExtra = std::max(0, wc->cbWndExtra);
-  c->instance = wc->hInstance;
-  c->cursor = wc->hCursor;
-  Classes().push_back(c);
-  return c->atom;
-}
-
-BOOL UnregisterClassW(LPCWSTR className, HINSTANCE) {
-  std::lock_guard<std::mutex> lock(g_lock);
-  auto c = FindClassLocked(className);
-  if (!c) {
-    SetLastError(ERROR_CLASS_DOES_NOT_EXIST);
-    return FALSE;
-  }
-  if (c->windows > 0) {
-    SetLastError(ERROR_CLASS_HAS_WINDOWS);
-    return FALSE;
-  }
-  auto& list = Classes();
-  list.erase(std::remove(list.begin(), list.end(), c), list.end());
-  return TRUE;
-}
-
-int GetClassNameW(HWND hwnd, LPWSTR buffer, int count) {
-  std::lock_guard<std::mutex> lock(g_lock);
-  Window* w = FindLocked(hwnd);
-  if (!w || !buffer || count <= 0) {
-    SetLastError(w ? ERROR_INSUFFICIENT_BUFFER : ERROR_INVALID_WINDOW_HANDLE);
-    return 0;
-  }
-  size_t n = std::min<size_t>(w->cls->name.size(), (size_t)count - 1);
-  wmemcpy(buffer, w->cls->name.data(), n);
-  buffer[n] = 0;
-  return (int)n;
-}
-
-UINT Win32ClassStyle(HWND hwnd) {
-  std::lock_guard<std::mutex> lock(g_lock);
-  Window* w = FindLocked(hwnd);
-  return w ? w->cls->style : 0;
-}
 
 HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD style, int x, int y, int width,
                      int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param) {
@@ -462,107 +348,20 @@ DWORD GetWindowThreadProcessId(HWND hwnd, DWORD* processId) {
   return w->queue->tid;
 }
 
-namespace {
-
-LRESULT DefWindowPosChanging(HWND hwnd, WINDOWPOS* wp) {
-  DWORD style = (DWORD)GetWindowLongPtrW(hwnd, GWL_STYLE);
-  if ((wp->flags & SWP_NOSIZE) || !((style & WS_THICKFRAME) || !(style & (WS_POPUP | WS_CHILD)))) return 0;
-  MINMAXINFO mmi{};
-  mmi.ptMaxTrackSize = POINT{100000, 100000};
-  SendMessageW(hwnd, WM_GETMINMAXINFO, 0, (LPARAM)&mmi);
-  wp->cx = std::clamp<int>(wp->cx, mmi.ptMinTrackSize.x, std::max(mmi.ptMinTrackSize.x, mmi.ptMaxTrackSize.x));
-  wp->cy = std::clamp<int>(wp->cy, mmi.ptMinTrackSize.y, std::max(mmi.ptMinTrackSize.y, mmi.ptMaxTrackSize.y));
-  return 0;
+BOOL SetWindowTextW(HWND hwnd, LPCWSTR text) {
+  if (!IsWindow(hwnd)) return FALSE;
+  return SendMessageW(hwnd, WM_SETTEXT, 0, (LPARAM)(text ? text : L"")) ? TRUE : FALSE;
 }
 
-}  // namespace
+int GetWindowTextW(HWND hwnd, LPWSTR buffer, int count) {
+  if (!buffer || count <= 0) return 0;
+  buffer[0] = 0;
+  // Another thread's window answers from the stored text, as on Windows.
+  if (IsOwnThread(hwnd)) return (int)SendMessageW(hwnd, WM_GETTEXT, (WPARAM)count, (LPARAM)buffer);
+  return (int)DefWindowProcW(hwnd, WM_GETTEXT, (WPARAM)count, (LPARAM)buffer);
+}
 
-LRESULT DefWindowProcW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  switch (msg) {
-    case WM_NCCREATE:
-      return TRUE;
-    case WM_CLOSE:
-      DestroyWindow(hwnd);
-      return 0;
-    case WM_PAINT: {
-      PAINTSTRUCT ps;
-      BeginPaint(hwnd, &ps);
-      EndPaint(hwnd, &ps);
-      return 0;
-    }
-    case WM_ERASEBKGND:
-      return 0;
-    case WM_SETTEXT: {
-      std::wstring text = lParam ? (LPCWSTR)lParam : L"";
-      bool native;
-      {
-        std::lock_guard<std::mutex> lock(g_lock);
-        Window* w = FindLocked(hwnd);
-        if (!w) return FALSE;
-        w->text = text;
-        native = w->native;
-      }
-      if (native)
-        if (IWin32Driver* d = Driver()) d->SetWindowText(hwnd, text);
-      return TRUE;
-    }
-    case WM_GETTEXT: {
-      if (!lParam || wParam == 0) return 0;
-      std::lock_guard<std::mutex> lock(g_lock);
-      Window* w = FindLocked(hwnd);
-      if (!w) return 0;
-      size_t n = std::min<size_t>(w->text.size(), wParam - 1);
-      wmemcpy((LPWSTR)lParam, w->text.data(), n);
-      ((LPWSTR)lParam)[n] = 0;
-      return (LRESULT)n;
-    }
-    case WM_GETTEXTLENGTH: {
-      std::lock_guard<std::mutex> lock(g_lock);
-      Window* w = FindLocked(hwnd);
-      return w ? (LRESULT)w->text.size() : 0;
-    }
-    case WM_WINDOWPOSCHANGING:
-      return DefWindowPosChanging(hwnd, (WINDOWPOS*)lParam);
-    case WM_WINDOWPOSCHANGED:
-      SendMoveAndSize(hwnd, ((const WINDOWPOS*)lParam)->flags);
-      return 0;
-    case WM_ACTIVATE:
-      if (LOWORD(wParam) != WA_INACTIVE && !IsIconic(hwnd)) SetFocus(hwnd);
-      return 0;
-    case WM_NCHITTEST: {
-      RECT rc;
-      GetWindowRect(hwnd, &rc);
-      POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-      bool inside = pt.x >= rc.left && pt.x < rc.right && pt.y >= rc.top && pt.y < rc.bottom;
-      return inside ? HTCLIENT : HTNOWHERE;
-    }
-    case WM_NCLBUTTONDOWN:
-      if (wParam == HTCAPTION) SendMessageW(hwnd, WM_SYSCOMMAND, SC_MOVE | HTCAPTION, lParam);
-      else if (wParam >= HTLEFT && wParam <= HTBOTTOMRIGHT)
-        SendMessageW(hwnd, WM_SYSCOMMAND, SC_SIZE | (wParam - HTLEFT + WMSZ_LEFT), lParam);
-      return 0;
-    case WM_SETCURSOR:
-      return DefSetCursor(hwnd, (short)LOWORD(lParam));
-    case WM_SETICON:
-      return DefSetIcon(hwnd, wParam, (HICON)lParam);
-    case WM_GETICON:
-      return DefGetIcon(hwnd, wParam);
-    case WM_SYSCOMMAND:
-      switch (wParam & 0xFFF0) {
-        case SC_CLOSE: SendMessageW(hwnd, WM_CLOSE, 0, 0); break;
-        case SC_MINIMIZE: ShowWindow(hwnd, SW_MINIMIZE); break;
-        case SC_MAXIMIZE: ShowWindow(hwnd, SW_MAXIMIZE); break;
-        case SC_RESTORE: ShowWindow(hwnd, SW_RESTORE); break;
-        case SC_MOVE: BeginNativeDrag(hwnd, 0); break;
-        case SC_SIZE: BeginNativeDrag(hwnd, (int)(wParam & 0xF)); break;
-      }
-      return 0;
-    case WM_MOUSEWHEEL: {
-      // Unhandled wheel messages bubble up to the parent.
-      HWND p = GetParent(hwnd);
-      if (p && (GetWindowLongPtrW(hwnd, GWL_STYLE) & WS_CHILD)) return SendMessageW(p, msg, wParam, lParam);
-      return 0;
-    }
-  }
-  return 0;
+int GetWindowTextLengthW(HWND hwnd) {
+  if (IsOwnThread(hwnd)) return (int)SendMessageW(hwnd, WM_GETTEXTLENGTH, 0, 0);
+  return (int)DefWindowProcW(hwnd, WM_GETTEXTLENGTH, 0, 0);
 }

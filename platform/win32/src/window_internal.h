@@ -3,6 +3,7 @@
 // run with the lock released.
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <deque>
@@ -133,6 +134,8 @@ bool IsDescendantLocked(HWND parent, HWND hwnd);
 HWND TopLevelLocked(HWND hwnd);
 POINT ScreenOriginLocked(HWND hwnd);
 bool PostLocked(const std::shared_ptr<Queue>& q, const MSG& msg);
+// The class of that name or atom, null when there is none.
+std::shared_ptr<WndClass> FindClassLocked(LPCWSTR name);
 
 std::shared_ptr<Queue> CurrentQueue();
 DWORD TickNow();
@@ -153,12 +156,23 @@ void NativeWindowCreated(HWND hwnd);  // asks the driver for a native window
 inline bool IsEmpty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
 inline LONG Width(const RECT& r) { return r.right - r.left; }
 inline LONG Height(const RECT& r) { return r.bottom - r.top; }
-RECT Union(const RECT& a, const RECT& b);
-RECT Intersect(const RECT& a, const RECT& b);
+inline RECT Union(const RECT& a, const RECT& b) {
+  if (IsEmpty(a)) return b;
+  if (IsEmpty(b)) return a;
+  return RECT{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+              std::max(a.bottom, b.bottom)};
+}
+inline RECT Intersect(const RECT& a, const RECT& b) {
+  RECT r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
+  return IsEmpty(r) ? RECT{0, 0, 0, 0} : r;
+}
 
 // Internal placement used by SetWindowPos and by the driver's reports.
 BOOL SetWindowPosInternal(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UINT flags, bool fromDriver);
 BOOL ShowWindowInternal(HWND hwnd, int cmd, bool fromDriver);
+// WM_MOVE (position in the parent's client area) and WM_SIZE (client size and
+// kind), unless SWP_NOMOVE or SWP_NOSIZE is in `flags`.
+void SendMoveAndSize(HWND hwnd, UINT flags);
 HWND SetActiveInternal(HWND hwnd, bool fromDriver);
 void ForgetWindowLocked(Window* w);  // focus, capture, active and foreground references
 std::vector<Win32Monitor> Monitors();
@@ -190,13 +204,11 @@ void SetCursorPosLocked(POINT screen, HWND top);  // from mouse input
 void SetButtonsLocked(UINT msg, WPARAM keys);     // from mouse input
 void ForgetPointerTopLocked(HWND hwnd);           // the window is going
 void ListTopLevelsLocked(std::vector<HWND>& out);  // visible or not, never message-only
-// DefWindowProc's share of icons, cursors and moves or resizes by the window system.
+// DefWindowProc's share of icons (icons.cpp).
 LRESULT DefSetIcon(HWND hwnd, WPARAM kind, HICON icon);
 // A copy of a live icon's pixels (takes g_lock); false for anything else.
 bool CopyIconImage(HICON icon, Win32IconImage* out);
 LRESULT DefGetIcon(HWND hwnd, WPARAM kind);
-LRESULT DefSetCursor(HWND hwnd, int hitTest);
-void BeginNativeDrag(HWND hwnd, int edge);  // 0: move, else WMSZ_*
 extern std::atomic<DWORD> g_driverThread;
 
 }  // namespace win32_internal

@@ -1,16 +1,14 @@
 // The GTK 3 driver: one undecorated GtkWindow per top-level window, painted
-// from the window's surface; GDK events become Windows messages.
+// from the window's surface. Here: creating, showing and placing the windows,
+// painting and shapes, the pointer, monitors, and starting the driver.
 #include <glib-unix.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
-#include <cmath>
 #include <unordered_map>
 #include <vector>
 
-#include "gtk_internal.h"
-#include "surface_driver.h"
+#include "gtk_driver.h"
 #include "win32/drivers.h"
 
 // A GDK pixbuf (straight RGBA) from premultiplied ARGB32 pixels.
@@ -34,671 +32,384 @@ GdkPixbuf* PixbufOf(const Win32IconImage& image) {
   return pb;
 }
 
-namespace {
-
-struct Native {
-  HWND hwnd = nullptr;
-  GtkWidget* widget = nullptr;
-  GtkIMContext* im = nullptr;
-  RECT configured{};  // the geometry GTK last reported
-  DWORD exStyle = 0;
-  // Key handling: text the input method commits while a key is being filtered
-  // follows that key's WM_KEYDOWN.
-  bool filtering = false;
-  std::wstring filtered;
-  GtkFileDrop drop;  // files dragged over the window
-  // The last button press, for moves started by the toolkit's caption drag.
-  int pressButton = 0;
-  int pressRootX = 0, pressRootY = 0;
-  guint32 pressTime = 0;
-  GdkPixbuf* icons[2] = {nullptr, nullptr};  // ICON_SMALL, ICON_BIG
-  // Layered windows take input only where they are not fully transparent, as on Windows.
-  cairo_region_t* inputShape = nullptr;
-  // An RGBA visual: the compositor blends the window with what lies beneath.
-  bool rgba = false;
-};
-
-bool Emulated(const Native* n) { return BlendsWithoutCompositor(n->exStyle, n->rgba); }
-
-class GtkDriver;
-// Set once on the UI thread; message boxes of other threads read it.
 std::atomic<GtkDriver*> g_gtk{nullptr};
 
-WPARAM KeysOf(guint state) {
-  WPARAM keys = 0;
-  if (state & GDK_BUTTON1_MASK) keys |= MK_LBUTTON;
-  if (state & GDK_BUTTON2_MASK) keys |= MK_MBUTTON;
-  if (state & GDK_BUTTON3_MASK) keys |= MK_RBUTTON;
-  if (state & GDK_SHIFT_MASK) keys |= MK_SHIFT;
-  if (state & GDK_CONTROL_MASK) keys |= MK_CONTROL;
-  return keys;
+Native* GtkDriver::Find(HWND hwnd) {
+  auto it = natives_.find(hwnd);
+  return it == natives_.end() ? nullptr : it->second;
 }
 
-POINT PointOf(double x, double y) { return POINT{(LONG)std::floor(x), (LONG)std::floor(y)}; }
-
-class GtkDriver : public SurfaceDriver {
- public:
-  GtkDriver() : thread_(GetCurrentThreadId()) {}
-
-  bool Here() const { return GetCurrentThreadId() == thread_; }
-
-  Native* Find(HWND hwnd) {
-    auto it = natives_.find(hwnd);
-    return it == natives_.end() ? nullptr : it->second;
-  }
-
-  void CreateWindow(const Win32WindowInfo& info) override {
-    SurfaceDriver::CreateWindow(info);
-    if (!Here()) return;
-    auto* n = new Native;
-    n->hwnd = info.hwnd;
-    n->exStyle = info.exStyle;
-    n->configured = info.rect;
-    GtkWidget* w = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-    n->widget = w;
-    GtkWindow* win = GTK_WINDOW(w);
-    gtk_window_set_decorated(win, FALSE);
-    gtk_widget_set_app_paintable(w, TRUE);
-    gtk_widget_set_can_focus(w, TRUE);
-    GdkScreen* screen = gtk_widget_get_screen(w);
-    if ((info.exStyle & WS_EX_LAYERED) && gdk_screen_is_composited(screen))
-      if (GdkVisual* rgba = gdk_screen_get_rgba_visual(screen)) {
-        gtk_widget_set_visual(w, rgba);
-        n->rgba = true;
-      }
-    gtk_window_set_title(win, WideToUtf8(info.title).c_str());
-    gtk_window_move(win, info.rect.left, info.rect.top);
-    gtk_window_set_default_size(win, std::max<LONG>(1, info.rect.right - info.rect.left),
-                                std::max<LONG>(1, info.rect.bottom - info.rect.top));
-    if (Native* owner = Find(info.owner)) gtk_window_set_transient_for(win, GTK_WINDOW(owner->widget));
-    // A tool window of its own (the floating ball) is a utility window; owned ones are popups.
-    if ((info.exStyle & WS_EX_TOOLWINDOW) && !info.owner) gtk_window_set_type_hint(win, GDK_WINDOW_TYPE_HINT_UTILITY);
-    ApplyStyle(n, info.style, info.exStyle);
-    gtk_widget_add_events(w, GDK_POINTER_MOTION_MASK | GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK |
-                                 GDK_SCROLL_MASK | GDK_KEY_PRESS_MASK | GDK_KEY_RELEASE_MASK |
-                                 GDK_ENTER_NOTIFY_MASK | GDK_LEAVE_NOTIFY_MASK | GDK_FOCUS_CHANGE_MASK |
-                                 GDK_STRUCTURE_MASK);
-    g_signal_connect(w, "draw", G_CALLBACK(OnDraw), n);
-    g_signal_connect(w, "motion-notify-event", G_CALLBACK(OnMotion), n);
-    g_signal_connect(w, "button-press-event", G_CALLBACK(OnButton), n);
-    g_signal_connect(w, "button-release-event", G_CALLBACK(OnButton), n);
-    g_signal_connect(w, "scroll-event", G_CALLBACK(OnScroll), n);
-    g_signal_connect(w, "key-press-event", G_CALLBACK(OnKey), n);
-    g_signal_connect(w, "key-release-event", G_CALLBACK(OnKey), n);
-    g_signal_connect(w, "leave-notify-event", G_CALLBACK(OnLeave), n);
-    g_signal_connect(w, "focus-in-event", G_CALLBACK(OnFocus), n);
-    g_signal_connect(w, "focus-out-event", G_CALLBACK(OnFocus), n);
-    g_signal_connect(w, "configure-event", G_CALLBACK(OnConfigure), n);
-    g_signal_connect(w, "delete-event", G_CALLBACK(OnDelete), n);
-    g_signal_connect(w, "window-state-event", G_CALLBACK(OnWindowState), n);
-    g_signal_connect(w, "realize", G_CALLBACK(OnRealize), n);
-    n->drop.hwnd = info.hwnd;
-    ConnectFileDrop(w, &n->drop);
-    n->im = gtk_im_multicontext_new();
-    g_signal_connect(n->im, "commit", G_CALLBACK(OnCommit), n);
-    natives_[info.hwnd] = n;
-    stacking_.push_back(info.hwnd);
-  }
-
-  void DestroyWindow(HWND hwnd) override {
-    SurfaceDriver::DestroyWindow(hwnd);
-    if (!Here()) return;
-    Native* n = Find(hwnd);
-    if (!n) return;
-    natives_.erase(hwnd);
-    stacking_.erase(std::remove(stacking_.begin(), stacking_.end(), hwnd), stacking_.end());
-    DisconnectFileDrop(n->widget, &n->drop);
-    g_signal_handlers_disconnect_by_data(n->im, n);
-    gtk_im_context_set_client_window(n->im, nullptr);
-    g_object_unref(n->im);
-    g_signal_handlers_disconnect_by_data(n->widget, n);
-    gtk_widget_destroy(n->widget);
-    for (GdkPixbuf* pb : n->icons)
-      if (pb) g_object_unref(pb);
-    if (n->inputShape) cairo_region_destroy(n->inputShape);
-    delete n;
-  }
-
-  void ShowWindow(HWND hwnd, bool show, bool activate) override {
-    Native* n = Here() ? Find(hwnd) : nullptr;
-    if (!n) return;
-    if (show) {
-      gtk_window_set_focus_on_map(GTK_WINDOW(n->widget), activate);
-      gtk_window_move(GTK_WINDOW(n->widget), n->configured.left, n->configured.top);
-      gtk_widget_show(n->widget);
-      if (activate) gtk_window_present(GTK_WINDOW(n->widget));
-      Raised(hwnd);
-    } else {
-      gtk_widget_hide(n->widget);
+void GtkDriver::CreateWindow(const Win32WindowInfo& info) {
+  SurfaceDriver::CreateWindow(info);
+  if (!Here()) return;
+  auto* n = new Native;
+  n->hwnd = info.hwnd;
+  n->exStyle = info.exStyle;
+  n->configured = info.rect;
+  GtkWidget* w = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  n->widget = w;
+  GtkWindow* win = GTK_WINDOW(w);
+  gtk_window_set_decorated(win, FALSE);
+  gtk_widget_set_app_paintable(w, TRUE);
+  gtk_widget_set_can_focus(w, TRUE);
+  GdkScreen* screen = gtk_widget_get_screen(w);
+  if ((info.exStyle & WS_EX_LAYERED) && gdk_screen_is_composited(screen))
+    if (GdkVisual* rgba = gdk_screen_get_rgba_visual(screen)) {
+      gtk_widget_set_visual(w, rgba);
+      n->rgba = true;
     }
-  }
+  gtk_window_set_title(win, WideToUtf8(info.title).c_str());
+  gtk_window_move(win, info.rect.left, info.rect.top);
+  gtk_window_set_default_size(win, std::max<LONG>(1, info.rect.right - info.rect.left),
+                              std::max<LONG>(1, info.rect.bottom - info.rect.top));
+  if (Native* owner = Find(info.owner)) gtk_window_set_transient_for(win, GTK_WINDOW(owner->widget));
+  // A tool window of its own (the floating ball) is a utility window; owned ones are popups.
+  if ((info.exStyle & WS_EX_TOOLWINDOW) && !info.owner) gtk_window_set_type_hint(win, GDK_WINDOW_TYPE_HINT_UTILITY);
+  ApplyStyle(n, info.style, info.exStyle);
+  gtk_widget_add_events(w, GDK_POINTER_MOTION_MASK | GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK |
+                               GDK_SCROLL_MASK | GDK_KEY_PRESS_MASK | GDK_KEY_RELEASE_MASK |
+                               GDK_ENTER_NOTIFY_MASK | GDK_LEAVE_NOTIFY_MASK | GDK_FOCUS_CHANGE_MASK |
+                               GDK_STRUCTURE_MASK);
+  g_signal_connect(w, "draw", G_CALLBACK(OnDraw), n);
+  g_signal_connect(w, "motion-notify-event", G_CALLBACK(OnMotion), n);
+  g_signal_connect(w, "button-press-event", G_CALLBACK(OnButton), n);
+  g_signal_connect(w, "button-release-event", G_CALLBACK(OnButton), n);
+  g_signal_connect(w, "scroll-event", G_CALLBACK(OnScroll), n);
+  g_signal_connect(w, "key-press-event", G_CALLBACK(OnKey), n);
+  g_signal_connect(w, "key-release-event", G_CALLBACK(OnKey), n);
+  g_signal_connect(w, "leave-notify-event", G_CALLBACK(OnLeave), n);
+  g_signal_connect(w, "focus-in-event", G_CALLBACK(OnFocus), n);
+  g_signal_connect(w, "focus-out-event", G_CALLBACK(OnFocus), n);
+  g_signal_connect(w, "configure-event", G_CALLBACK(OnConfigure), n);
+  g_signal_connect(w, "delete-event", G_CALLBACK(OnDelete), n);
+  g_signal_connect(w, "window-state-event", G_CALLBACK(OnWindowState), n);
+  g_signal_connect(w, "realize", G_CALLBACK(OnRealize), n);
+  n->drop.hwnd = info.hwnd;
+  ConnectFileDrop(w, &n->drop);
+  n->im = gtk_im_multicontext_new();
+  g_signal_connect(n->im, "commit", G_CALLBACK(OnCommit), n);
+  natives_[info.hwnd] = n;
+  stacking_.push_back(info.hwnd);
+}
 
-  void SetWindowPos(HWND hwnd, const RECT& rect) override {
-    SurfaceDriver::SetWindowPos(hwnd, rect);
-    Native* n = Here() ? Find(hwnd) : nullptr;
-    if (!n) return;
-    const RECT& c = n->configured;
-    if (c.left == rect.left && c.top == rect.top && c.right == rect.right && c.bottom == rect.bottom) return;
-    const bool resized = SizeChanged(c, rect);
-    n->configured = rect;
-    GtkWindow* win = GTK_WINDOW(n->widget);
-    gtk_window_move(win, rect.left, rect.top);
-    gtk_window_resize(win, std::max<LONG>(1, rect.right - rect.left), std::max<LONG>(1, rect.bottom - rect.top));
-    gtk_widget_queue_draw(n->widget);
-    if (resized && (n->exStyle & WS_EX_LAYERED)) ReshapeAll(n);
-    RedrawBlendedOver(hwnd);
-  }
+void GtkDriver::DestroyWindow(HWND hwnd) {
+  SurfaceDriver::DestroyWindow(hwnd);
+  if (!Here()) return;
+  Native* n = Find(hwnd);
+  if (!n) return;
+  natives_.erase(hwnd);
+  stacking_.erase(std::remove(stacking_.begin(), stacking_.end(), hwnd), stacking_.end());
+  DisconnectFileDrop(n->widget, &n->drop);
+  g_signal_handlers_disconnect_by_data(n->im, n);
+  gtk_im_context_set_client_window(n->im, nullptr);
+  g_object_unref(n->im);
+  g_signal_handlers_disconnect_by_data(n->widget, n);
+  gtk_widget_destroy(n->widget);
+  for (GdkPixbuf* pb : n->icons)
+    if (pb) g_object_unref(pb);
+  if (n->inputShape) cairo_region_destroy(n->inputShape);
+  delete n;
+}
 
-  void SetWindowState(HWND hwnd, int state) override {
-    Native* n = Here() ? Find(hwnd) : nullptr;
-    if (!n) return;
-    GtkWindow* win = GTK_WINDOW(n->widget);
-    if (state == SW_MINIMIZE) {
-      gtk_window_iconify(win);
-    } else if (state == SW_MAXIMIZE) {
-      gtk_window_deiconify(win);
-      gtk_window_maximize(win);
-    } else {
-      gtk_window_deiconify(win);
-      gtk_window_unmaximize(win);
-    }
-  }
-
-  void SetTopmost(HWND hwnd, bool topmost) override {
-    if (Native* n = Here() ? Find(hwnd) : nullptr) gtk_window_set_keep_above(GTK_WINDOW(n->widget), topmost);
-  }
-
-  void SetWindowText(HWND hwnd, const std::wstring& text) override {
-    if (Native* n = Here() ? Find(hwnd) : nullptr) gtk_window_set_title(GTK_WINDOW(n->widget), WideToUtf8(text).c_str());
-  }
-
-  void SetStyle(HWND hwnd, DWORD style, DWORD exStyle) override {
-    if (Native* n = Here() ? Find(hwnd) : nullptr) ApplyStyle(n, style, exStyle);
-  }
-
-  void Activate(HWND hwnd) override {
-    Native* n = Here() ? Find(hwnd) : nullptr;
-    if (!n || !gtk_widget_get_visible(n->widget)) return;
-    gtk_window_present(GTK_WINDOW(n->widget));
+void GtkDriver::ShowWindow(HWND hwnd, bool show, bool activate) {
+  Native* n = Here() ? Find(hwnd) : nullptr;
+  if (!n) return;
+  if (show) {
+    gtk_window_set_focus_on_map(GTK_WINDOW(n->widget), activate);
+    gtk_window_move(GTK_WINDOW(n->widget), n->configured.left, n->configured.top);
+    gtk_widget_show(n->widget);
+    if (activate) gtk_window_present(GTK_WINDOW(n->widget));
     Raised(hwnd);
+  } else {
+    gtk_widget_hide(n->widget);
   }
+}
 
-  void SetCapture(HWND hwnd, bool capture) override {
-    Native* n = Here() ? Find(hwnd) : nullptr;
-    if (!n) return;
-    GdkWindow* gw = gtk_widget_get_window(n->widget);
-    GdkSeat* seat = gdk_display_get_default_seat(gtk_widget_get_display(n->widget));
-    if (!gw || !seat) return;
-    if (capture)
-      gdk_seat_grab(seat, gw, GDK_SEAT_CAPABILITY_ALL_POINTING, TRUE, nullptr, nullptr, nullptr, nullptr);
-    else
-      gdk_seat_ungrab(seat);
+void GtkDriver::SetWindowPos(HWND hwnd, const RECT& rect) {
+  SurfaceDriver::SetWindowPos(hwnd, rect);
+  Native* n = Here() ? Find(hwnd) : nullptr;
+  if (!n) return;
+  const RECT& c = n->configured;
+  if (c.left == rect.left && c.top == rect.top && c.right == rect.right && c.bottom == rect.bottom) return;
+  const bool resized = SizeChanged(c, rect);
+  n->configured = rect;
+  GtkWindow* win = GTK_WINDOW(n->widget);
+  gtk_window_move(win, rect.left, rect.top);
+  gtk_window_resize(win, std::max<LONG>(1, rect.right - rect.left), std::max<LONG>(1, rect.bottom - rect.top));
+  gtk_widget_queue_draw(n->widget);
+  if (resized && (n->exStyle & WS_EX_LAYERED)) ReshapeAll(n);
+  RedrawBlendedOver(hwnd);
+}
+
+void GtkDriver::SetWindowState(HWND hwnd, int state) {
+  Native* n = Here() ? Find(hwnd) : nullptr;
+  if (!n) return;
+  GtkWindow* win = GTK_WINDOW(n->widget);
+  if (state == SW_MINIMIZE) {
+    gtk_window_iconify(win);
+  } else if (state == SW_MAXIMIZE) {
+    gtk_window_deiconify(win);
+    gtk_window_maximize(win);
+  } else {
+    gtk_window_deiconify(win);
+    gtk_window_unmaximize(win);
   }
+}
 
-  void BeginMoveDrag(HWND hwnd) override {
-    Native* n = Here() ? Find(hwnd) : nullptr;
-    if (!n || !n->pressButton) return;
-    // The window system moves the window; releasing the button ends the move, so no
-    // WM_LBUTTONUP reaches the window: end any capture the toolkit took for it.
-    ReleaseCapture();
-    gtk_window_begin_move_drag(GTK_WINDOW(n->widget), n->pressButton, n->pressRootX, n->pressRootY, n->pressTime);
+void GtkDriver::SetWindowText(HWND hwnd, const std::wstring& text) {
+  if (Native* n = Here() ? Find(hwnd) : nullptr) gtk_window_set_title(GTK_WINDOW(n->widget), WideToUtf8(text).c_str());
+}
+
+void GtkDriver::SetStyle(HWND hwnd, DWORD style, DWORD exStyle) {
+  if (Native* n = Here() ? Find(hwnd) : nullptr) ApplyStyle(n, style, exStyle);
+}
+
+void GtkDriver::Activate(HWND hwnd) {
+  Native* n = Here() ? Find(hwnd) : nullptr;
+  if (!n || !gtk_widget_get_visible(n->widget)) return;
+  gtk_window_present(GTK_WINDOW(n->widget));
+  Raised(hwnd);
+}
+
+void GtkDriver::SetCapture(HWND hwnd, bool capture) {
+  Native* n = Here() ? Find(hwnd) : nullptr;
+  if (!n) return;
+  GdkWindow* gw = gtk_widget_get_window(n->widget);
+  GdkSeat* seat = gdk_display_get_default_seat(gtk_widget_get_display(n->widget));
+  if (!gw || !seat) return;
+  if (capture)
+    gdk_seat_grab(seat, gw, GDK_SEAT_CAPABILITY_ALL_POINTING, TRUE, nullptr, nullptr, nullptr, nullptr);
+  else
+    gdk_seat_ungrab(seat);
+}
+
+void GtkDriver::BeginMoveDrag(HWND hwnd) {
+  Native* n = Here() ? Find(hwnd) : nullptr;
+  if (!n || !n->pressButton) return;
+  // The window system moves the window; releasing the button ends the move, so no
+  // WM_LBUTTONUP reaches the window: end any capture the toolkit took for it.
+  ReleaseCapture();
+  gtk_window_begin_move_drag(GTK_WINDOW(n->widget), n->pressButton, n->pressRootX, n->pressRootY, n->pressTime);
+}
+
+void GtkDriver::BeginResizeDrag(HWND hwnd, int edge) {
+  Native* n = Here() ? Find(hwnd) : nullptr;
+  if (!n || !n->pressButton) return;
+  static const GdkWindowEdge kEdges[] = {GDK_WINDOW_EDGE_WEST,       GDK_WINDOW_EDGE_EAST,
+                                         GDK_WINDOW_EDGE_NORTH,      GDK_WINDOW_EDGE_NORTH_WEST,
+                                         GDK_WINDOW_EDGE_NORTH_EAST, GDK_WINDOW_EDGE_SOUTH,
+                                         GDK_WINDOW_EDGE_SOUTH_WEST, GDK_WINDOW_EDGE_SOUTH_EAST};
+  if (edge < WMSZ_LEFT || edge > WMSZ_BOTTOMRIGHT) return;
+  ReleaseCapture();  // as for moves: the release ends the resize, not the window
+  gtk_window_begin_resize_drag(GTK_WINDOW(n->widget), kEdges[edge - WMSZ_LEFT], n->pressButton, n->pressRootX,
+                               n->pressRootY, n->pressTime);
+}
+
+void GtkDriver::SetIcon(HWND hwnd, int kind, const Win32IconImage* image) {
+  Native* n = Here() ? Find(hwnd) : nullptr;
+  if (!n || (kind != ICON_SMALL && kind != ICON_BIG)) return;
+  if (n->icons[kind]) g_object_unref(n->icons[kind]);
+  n->icons[kind] = image ? PixbufOf(*image) : nullptr;
+  GList* list = nullptr;
+  for (GdkPixbuf* pb : n->icons)
+    if (pb) list = g_list_append(list, pb);
+  gtk_window_set_icon_list(GTK_WINDOW(n->widget), list);  // takes its own references
+  g_list_free(list);
+}
+
+void GtkDriver::SetCursor(HWND hwnd, HCURSOR cursor) {
+  Native* n = Here() ? Find(hwnd) : nullptr;
+  GdkWindow* gw = n ? gtk_widget_get_window(n->widget) : nullptr;
+  if (!gw) return;
+  uintptr_t id = reinterpret_cast<uintptr_t>(cursor);
+  GdkCursor*& cached = cursors_[id];
+  if (!cached) cached = gdk_cursor_new_from_name(gdk_window_get_display(gw), CursorName(id));
+  gdk_window_set_cursor(gw, cached);
+}
+
+bool GtkDriver::GetCursorPos(POINT* pt) {
+  if (!Here()) return false;
+  GdkSeat* seat = gdk_display_get_default_seat(gdk_display_get_default());
+  GdkDevice* pointer = seat ? gdk_seat_get_pointer(seat) : nullptr;
+  if (!pointer) return false;
+  gint x, y;
+  gdk_device_get_position(pointer, nullptr, &x, &y);
+  *pt = POINT{x, y};
+  return true;
+}
+
+bool GtkDriver::GetPointerButtons(WPARAM* keys) {
+  if (!Here()) return false;
+  GdkDisplay* display = gdk_display_get_default();
+  GdkSeat* seat = display ? gdk_display_get_default_seat(display) : nullptr;
+  GdkDevice* pointer = seat ? gdk_seat_get_pointer(seat) : nullptr;
+  if (!pointer) return false;
+  // Read at the root window: also true while the window manager moves a window.
+  GdkModifierType state = (GdkModifierType)0;
+  gdk_device_get_state(pointer, gdk_screen_get_root_window(gdk_display_get_default_screen(display)), nullptr, &state);
+  *keys = KeysOf(state) & (MK_LBUTTON | MK_RBUTTON | MK_MBUTTON);
+  return true;
+}
+
+bool GtkDriver::NotifyIcon(DWORD message, const Win32NotifyIcon& icon) {
+  return Here() ? GtkTrayNotifyIcon(message, icon) : false;
+}
+
+void GtkDriver::SetClipboardText(const std::wstring& text) {
+  if (!Here()) return;
+  gtk_clipboard_set_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD), WideToUtf8(text).c_str(), -1);
+}
+
+std::vector<Win32Monitor> GtkDriver::GetMonitors() {
+  std::vector<Win32Monitor> list;
+  if (!Here()) return list;
+  GdkDisplay* display = gdk_display_get_default();
+  int count = display ? gdk_display_get_n_monitors(display) : 0;
+  for (int i = 0; i < count; ++i) {
+    GdkMonitor* m = gdk_display_get_monitor(display, i);
+    GdkRectangle g, w;
+    gdk_monitor_get_geometry(m, &g);
+    gdk_monitor_get_workarea(m, &w);
+    list.push_back(Win32Monitor{{g.x, g.y, g.x + g.width, g.y + g.height},
+                                {w.x, w.y, w.x + w.width, w.y + w.height},
+                                gdk_monitor_is_primary(m) != FALSE});
   }
+  bool anyPrimary = false;
+  for (auto& m : list) anyPrimary |= m.primary;
+  if (!list.empty() && !anyPrimary) list.front().primary = true;
+  return list;
+}
 
-  void BeginResizeDrag(HWND hwnd, int edge) override {
-    Native* n = Here() ? Find(hwnd) : nullptr;
-    if (!n || !n->pressButton) return;
-    static const GdkWindowEdge kEdges[] = {GDK_WINDOW_EDGE_WEST,       GDK_WINDOW_EDGE_EAST,
-                                           GDK_WINDOW_EDGE_NORTH,      GDK_WINDOW_EDGE_NORTH_WEST,
-                                           GDK_WINDOW_EDGE_NORTH_EAST, GDK_WINDOW_EDGE_SOUTH,
-                                           GDK_WINDOW_EDGE_SOUTH_WEST, GDK_WINDOW_EDGE_SOUTH_EAST};
-    if (edge < WMSZ_LEFT || edge > WMSZ_BOTTOMRIGHT) return;
-    ReleaseCapture();  // as for moves: the release ends the resize, not the window
-    gtk_window_begin_resize_drag(GTK_WINDOW(n->widget), kEdges[edge - WMSZ_LEFT], n->pressButton, n->pressRootX,
-                                 n->pressRootY, n->pressTime);
+// GTK applies the window scale to every window itself; what is left for the
+// program is the text resolution (Xft.dpi over that scale), 96 when unset.
+int GtkDriver::GetScreenDpi() {
+  if (!Here()) return 96;
+  GdkScreen* screen = gdk_screen_get_default();
+  double dpi = screen ? gdk_screen_get_resolution(screen) : -1;
+  return dpi > 0 ? static_cast<int>(dpi + 0.5) : 96;
+}
+
+void GtkDriver::Wait(int fd, int timeoutMs) {
+  if (fd != watchedFd_) {
+    if (watch_) g_source_remove(watch_);
+    watch_ = g_unix_fd_add(fd, G_IO_IN, OnQueueReadable, nullptr);
+    watchedFd_ = fd;
   }
-
-  void SetIcon(HWND hwnd, int kind, const Win32IconImage* image) override {
-    Native* n = Here() ? Find(hwnd) : nullptr;
-    if (!n || (kind != ICON_SMALL && kind != ICON_BIG)) return;
-    if (n->icons[kind]) g_object_unref(n->icons[kind]);
-    n->icons[kind] = image ? PixbufOf(*image) : nullptr;
-    GList* list = nullptr;
-    for (GdkPixbuf* pb : n->icons)
-      if (pb) list = g_list_append(list, pb);
-    gtk_window_set_icon_list(GTK_WINDOW(n->widget), list);  // takes its own references
-    g_list_free(list);
+  GSource* timer = nullptr;
+  if (timeoutMs >= 0) {
+    timer = g_timeout_source_new(timeoutMs);
+    g_source_set_callback(timer, [](gpointer) -> gboolean { return G_SOURCE_REMOVE; }, nullptr, nullptr);
+    g_source_attach(timer, nullptr);
   }
-
-  void SetCursor(HWND hwnd, HCURSOR cursor) override {
-    Native* n = Here() ? Find(hwnd) : nullptr;
-    GdkWindow* gw = n ? gtk_widget_get_window(n->widget) : nullptr;
-    if (!gw) return;
-    uintptr_t id = reinterpret_cast<uintptr_t>(cursor);
-    GdkCursor*& cached = cursors_[id];
-    if (!cached) cached = gdk_cursor_new_from_name(gdk_window_get_display(gw), CursorName(id));
-    gdk_window_set_cursor(gw, cached);
+  g_main_context_iteration(nullptr, TRUE);
+  if (timer) {
+    g_source_destroy(timer);
+    g_source_unref(timer);
   }
+}
 
-  bool GetCursorPos(POINT* pt) override {
-    if (!Here()) return false;
-    GdkSeat* seat = gdk_display_get_default_seat(gdk_display_get_default());
-    GdkDevice* pointer = seat ? gdk_seat_get_pointer(seat) : nullptr;
-    if (!pointer) return false;
-    gint x, y;
-    gdk_device_get_position(pointer, nullptr, &x, &y);
-    *pt = POINT{x, y};
-    return true;
+GtkWidget* GtkDriver::Widget(HWND hwnd) {
+  Native* n = Here() ? Find(hwnd) : nullptr;
+  return n ? n->widget : nullptr;
+}
+
+void GtkDriver::Present(HWND hwnd, const RECT& clip) {
+  Native* n = Here() ? Find(hwnd) : nullptr;
+  if (!n) return;
+  gtk_widget_queue_draw_area(n->widget, clip.left, clip.top, clip.right - clip.left, clip.bottom - clip.top);
+  if (n->exStyle & WS_EX_LAYERED) UpdateInputShape(n, clip);
+  RedrawBlendedOver(hwnd);
+}
+
+const char* GtkDriver::CursorName(uintptr_t id) {
+  switch (id) {
+    case 0: return "none";
+    case 32513: return "text";
+    case 32514: return "wait";
+    case 32515: return "crosshair";
+    case 32516: return "n-resize";
+    case 32642: return "nwse-resize";
+    case 32643: return "nesw-resize";
+    case 32644: return "ew-resize";
+    case 32645: return "ns-resize";
+    case 32646: return "move";
+    case 32648: return "not-allowed";
+    case 32649: return "pointer";
+    case 32650: return "progress";
+    case 32651: return "help";
   }
+  return "default";
+}
 
-  bool GetPointerButtons(WPARAM* keys) override {
-    if (!Here()) return false;
-    GdkDisplay* display = gdk_display_get_default();
-    GdkSeat* seat = display ? gdk_display_get_default_seat(display) : nullptr;
-    GdkDevice* pointer = seat ? gdk_seat_get_pointer(seat) : nullptr;
-    if (!pointer) return false;
-    // Read at the root window: also true while the window manager moves a window.
-    GdkModifierType state = (GdkModifierType)0;
-    gdk_device_get_state(pointer, gdk_screen_get_root_window(gdk_display_get_default_screen(display)), nullptr, &state);
-    *keys = KeysOf(state) & (MK_LBUTTON | MK_RBUTTON | MK_MBUTTON);
-    return true;
+// The painted part of the input shape follows the alpha just painted there.
+void GtkDriver::UpdateInputShape(Native* n, const RECT& clip) {
+  cairo_surface_t* surface = Surface(n->hwnd);
+  if (!surface) return;
+  const int width = cairo_image_surface_get_width(surface), height = cairo_image_surface_get_height(surface);
+  const cairo_rectangle_int_t area{clip.left, clip.top, clip.right - clip.left, clip.bottom - clip.top};
+  cairo_region_t* opaque = OpaqueRegion(surface, clip);
+  if (!n->inputShape) {  // the whole window until painted
+    const cairo_rectangle_int_t all{0, 0, width, height};
+    n->inputShape = cairo_region_create_rectangle(&all);
   }
+  cairo_region_subtract_rectangle(n->inputShape, &area);
+  cairo_region_union(n->inputShape, opaque);
+  cairo_region_destroy(opaque);
+  cairo_surface_destroy(surface);
+  gtk_widget_input_shape_combine_region(n->widget, n->inputShape);
+  // Fully transparent pixels are no part of the window: what lies beneath shows there.
+  if (Emulated(n)) gtk_widget_shape_combine_region(n->widget, n->inputShape);
+}
 
-  bool NotifyIcon(DWORD message, const Win32NotifyIcon& icon) override {
-    return Here() ? GtkTrayNotifyIcon(message, icon) : false;
+bool GtkDriver::SizeChanged(const RECT& a, const RECT& b) {
+  return a.right - a.left != b.right - b.left || a.bottom - a.top != b.bottom - b.top;
+}
+
+// Translucent windows blended with this one's pixels show them again.
+void GtkDriver::RedrawBlendedOver(HWND owner) {
+  for (auto& [h, m] : natives_)
+    if (Emulated(m) && h != owner && gtk_widget_get_visible(m->widget) && GetWindow(h, GW_OWNER) == owner)
+      gtk_widget_queue_draw(m->widget);
+}
+
+// After a resize the surface's new size decides the whole shape.
+void GtkDriver::ReshapeAll(Native* n) {
+  cairo_surface_t* surface = Surface(n->hwnd);
+  if (!surface) return;
+  const RECT all{0, 0, cairo_image_surface_get_width(surface), cairo_image_surface_get_height(surface)};
+  cairo_surface_destroy(surface);
+  if (n->inputShape) {
+    cairo_region_destroy(n->inputShape);
+    n->inputShape = nullptr;
   }
+  UpdateInputShape(n, all);
+}
 
-  void SetClipboardText(const std::wstring& text) override {
-    if (!Here()) return;
-    gtk_clipboard_set_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD), WideToUtf8(text).c_str(), -1);
+// Paints what a translucent window blends with when no compositor does it: its
+// owner's pixels where the owner lies beneath, the plain backdrop elsewhere.
+void GtkDriver::PaintBackdrop(Native* n, cairo_t* cr) {
+  Native* owner = Find(GetWindow(n->hwnd, GW_OWNER));
+  cairo_surface_t* below = owner && gtk_widget_get_visible(owner->widget) ? Surface(owner->hwnd) : nullptr;
+  PaintBlendBackdrop(cr, below,
+                     POINT{owner ? owner->configured.left - n->configured.left : 0,
+                           owner ? owner->configured.top - n->configured.top : 0});
+  if (below) cairo_surface_destroy(below);
+}
+
+void GtkDriver::ApplyStyle(Native* n, DWORD, DWORD exStyle) {
+  if (!(exStyle & WS_EX_LAYERED) && n->inputShape) {
+    cairo_region_destroy(n->inputShape);
+    n->inputShape = nullptr;
+    gtk_widget_input_shape_combine_region(n->widget, nullptr);
+    if (!n->rgba) gtk_widget_shape_combine_region(n->widget, nullptr);
   }
-
-  std::vector<Win32Monitor> GetMonitors() override {
-    std::vector<Win32Monitor> list;
-    if (!Here()) return list;
-    GdkDisplay* display = gdk_display_get_default();
-    int count = display ? gdk_display_get_n_monitors(display) : 0;
-    for (int i = 0; i < count; ++i) {
-      GdkMonitor* m = gdk_display_get_monitor(display, i);
-      GdkRectangle g, w;
-      gdk_monitor_get_geometry(m, &g);
-      gdk_monitor_get_workarea(m, &w);
-      list.push_back(Win32Monitor{{g.x, g.y, g.x + g.width, g.y + g.height},
-                                  {w.x, w.y, w.x + w.width, w.y + w.height},
-                                  gdk_monitor_is_primary(m) != FALSE});
-    }
-    bool anyPrimary = false;
-    for (auto& m : list) anyPrimary |= m.primary;
-    if (!list.empty() && !anyPrimary) list.front().primary = true;
-    return list;
-  }
-
-  // GTK applies the window scale to every window itself; what is left for the
-  // program is the text resolution (Xft.dpi over that scale), 96 when unset.
-  int GetScreenDpi() override {
-    if (!Here()) return 96;
-    GdkScreen* screen = gdk_screen_get_default();
-    double dpi = screen ? gdk_screen_get_resolution(screen) : -1;
-    return dpi > 0 ? static_cast<int>(dpi + 0.5) : 96;
-  }
-
-  void Wait(int fd, int timeoutMs) override {
-    if (fd != watchedFd_) {
-      if (watch_) g_source_remove(watch_);
-      watch_ = g_unix_fd_add(fd, G_IO_IN, OnQueueReadable, nullptr);
-      watchedFd_ = fd;
-    }
-    GSource* timer = nullptr;
-    if (timeoutMs >= 0) {
-      timer = g_timeout_source_new(timeoutMs);
-      g_source_set_callback(timer, [](gpointer) -> gboolean { return G_SOURCE_REMOVE; }, nullptr, nullptr);
-      g_source_attach(timer, nullptr);
-    }
-    g_main_context_iteration(nullptr, TRUE);
-    if (timer) {
-      g_source_destroy(timer);
-      g_source_unref(timer);
-    }
-  }
-
-  GtkWidget* Widget(HWND hwnd) {
-    Native* n = Here() ? Find(hwnd) : nullptr;
-    return n ? n->widget : nullptr;
-  }
-
- protected:
-  void Present(HWND hwnd, const RECT& clip) override {
-    Native* n = Here() ? Find(hwnd) : nullptr;
-    if (!n) return;
-    gtk_widget_queue_draw_area(n->widget, clip.left, clip.top, clip.right - clip.left, clip.bottom - clip.top);
-    if (n->exStyle & WS_EX_LAYERED) UpdateInputShape(n, clip);
-    RedrawBlendedOver(hwnd);
-  }
-
- private:
-  static const char* CursorName(uintptr_t id) {
-    switch (id) {
-      case 0: return "none";
-      case 32513: return "text";
-      case 32514: return "wait";
-      case 32515: return "crosshair";
-      case 32516: return "n-resize";
-      case 32642: return "nwse-resize";
-      case 32643: return "nesw-resize";
-      case 32644: return "ew-resize";
-      case 32645: return "ns-resize";
-      case 32646: return "move";
-      case 32648: return "not-allowed";
-      case 32649: return "pointer";
-      case 32650: return "progress";
-      case 32651: return "help";
-    }
-    return "default";
-  }
-
-  // The painted part of the input shape follows the alpha just painted there.
-  void UpdateInputShape(Native* n, const RECT& clip) {
-    cairo_surface_t* surface = Surface(n->hwnd);
-    if (!surface) return;
-    const int width = cairo_image_surface_get_width(surface), height = cairo_image_surface_get_height(surface);
-    const cairo_rectangle_int_t area{clip.left, clip.top, clip.right - clip.left, clip.bottom - clip.top};
-    cairo_region_t* opaque = OpaqueRegion(surface, clip);
-    if (!n->inputShape) {  // the whole window until painted
-      const cairo_rectangle_int_t all{0, 0, width, height};
-      n->inputShape = cairo_region_create_rectangle(&all);
-    }
-    cairo_region_subtract_rectangle(n->inputShape, &area);
-    cairo_region_union(n->inputShape, opaque);
-    cairo_region_destroy(opaque);
-    cairo_surface_destroy(surface);
-    gtk_widget_input_shape_combine_region(n->widget, n->inputShape);
-    // Fully transparent pixels are no part of the window: what lies beneath shows there.
-    if (Emulated(n)) gtk_widget_shape_combine_region(n->widget, n->inputShape);
-  }
-
-  static bool SizeChanged(const RECT& a, const RECT& b) {
-    return a.right - a.left != b.right - b.left || a.bottom - a.top != b.bottom - b.top;
-  }
-
-  // The window has just come to the top. Its owned windows stay above it:
-  // a window manager keeps them there by their transient-for hint, and
-  // without one they are raised again here, each followed by the windows it
-  // owns, in the order they came up.
-  void Raised(HWND hwnd) {
-    ToTop(hwnd);
-    RaiseOwned(hwnd, 0);
-  }
-
-  void ToTop(HWND hwnd) {
-    stacking_.erase(std::remove(stacking_.begin(), stacking_.end(), hwnd), stacking_.end());
-    stacking_.push_back(hwnd);
-  }
-
-  void RaiseOwned(HWND owner, int depth) {
-    Native* o = Find(owner);
-    if (!o || depth > 32) return;  // a loop of owners set through the window longs
-    const std::vector<HWND> order = stacking_;  // bottom to top
-    for (HWND h : order) {
-      Native* n = Find(h);
-      if (!n || h == owner || !gtk_widget_get_visible(n->widget) || GetWindow(h, GW_OWNER) != owner) continue;
-      if (GdkWindow* gw = gtk_widget_get_window(n->widget)) gdk_window_raise(gw);
-      ToTop(h);
-      RaiseOwned(h, depth + 1);
-    }
-    // GTK's own dialogs over the window (message boxes, the file chooser) last: they are modal.
-    GList* all = gtk_window_list_toplevels();
-    for (GList* it = all; it; it = it->next) {
-      GtkWindow* t = GTK_WINDOW(it->data);
-      if (gtk_window_get_transient_for(t) != GTK_WINDOW(o->widget) || !gtk_widget_get_visible(GTK_WIDGET(t))) continue;
-      if (IsNative(GTK_WIDGET(t))) continue;
-      if (GdkWindow* gw = gtk_widget_get_window(GTK_WIDGET(t))) gdk_window_raise(gw);
-    }
-    g_list_free(all);
-  }
-
-  bool IsNative(GtkWidget* widget) const {
-    for (const auto& [h, n] : natives_)
-      if (n->widget == widget) return true;
-    return false;
-  }
-
-  // Translucent windows blended with this one's pixels show them again.
-  void RedrawBlendedOver(HWND owner) {
-    for (auto& [h, m] : natives_)
-      if (Emulated(m) && h != owner && gtk_widget_get_visible(m->widget) && GetWindow(h, GW_OWNER) == owner)
-        gtk_widget_queue_draw(m->widget);
-  }
-
-  // After a resize the surface's new size decides the whole shape.
-  void ReshapeAll(Native* n) {
-    cairo_surface_t* surface = Surface(n->hwnd);
-    if (!surface) return;
-    const RECT all{0, 0, cairo_image_surface_get_width(surface), cairo_image_surface_get_height(surface)};
-    cairo_surface_destroy(surface);
-    if (n->inputShape) {
-      cairo_region_destroy(n->inputShape);
-      n->inputShape = nullptr;
-    }
-    UpdateInputShape(n, all);
-  }
-
-  // Paints what a translucent window blends with when no compositor does it: its
-  // owner's pixels where the owner lies beneath, the plain backdrop elsewhere.
-  void PaintBackdrop(Native* n, cairo_t* cr) {
-    Native* owner = Find(GetWindow(n->hwnd, GW_OWNER));
-    cairo_surface_t* below = owner && gtk_widget_get_visible(owner->widget) ? Surface(owner->hwnd) : nullptr;
-    PaintBlendBackdrop(cr, below,
-                       POINT{owner ? owner->configured.left - n->configured.left : 0,
-                             owner ? owner->configured.top - n->configured.top : 0});
-    if (below) cairo_surface_destroy(below);
-  }
-
-  static void ApplyStyle(Native* n, DWORD, DWORD exStyle) {
-    if (!(exStyle & WS_EX_LAYERED) && n->inputShape) {
-      cairo_region_destroy(n->inputShape);
-      n->inputShape = nullptr;
-      gtk_widget_input_shape_combine_region(n->widget, nullptr);
-      if (!n->rgba) gtk_widget_shape_combine_region(n->widget, nullptr);
-    }
-    GtkWindow* win = GTK_WINDOW(n->widget);
-    bool tool = exStyle & WS_EX_TOOLWINDOW;
-    gtk_window_set_skip_taskbar_hint(win, tool);
-    gtk_window_set_skip_pager_hint(win, tool);
-    gtk_window_set_keep_above(win, (exStyle & WS_EX_TOPMOST) != 0);
-    n->exStyle = exStyle;
-  }
-
-  // The queue's fd only wakes the loop; the layer drains it and reads the queue.
-  static gboolean OnQueueReadable(gint fd, GIOCondition, gpointer) {
-    uint64_t value;
-    ssize_t r = read(fd, &value, sizeof value);
-    (void)r;
-    return G_SOURCE_CONTINUE;
-  }
-
-  static gboolean OnDraw(GtkWidget*, cairo_t* cr, Native* n) {
-    Win32DriverPaint(n->hwnd);
-    GtkDriver* self = g_gtk.load();
-    if (cairo_surface_t* s = self->Surface(n->hwnd)) {
-      const bool blend = Emulated(n);
-      if (blend) self->PaintBackdrop(n, cr);
-      cairo_set_operator(cr, blend ? CAIRO_OPERATOR_OVER : CAIRO_OPERATOR_SOURCE);
-      cairo_set_source_surface(cr, s, 0, 0);
-      cairo_paint(cr);
-      cairo_surface_destroy(s);
-    }
-    return TRUE;
-  }
-
-  static gboolean OnMotion(GtkWidget*, GdkEventMotion* e, Native* n) {
-    Win32DriverMouse(n->hwnd, WM_MOUSEMOVE, PointOf(e->x, e->y), KeysOf(e->state), 0);
-    return TRUE;
-  }
-
-  static gboolean OnButton(GtkWidget* w, GdkEventButton* e, Native* n) {
-    UINT base;
-    switch (e->button) {
-      case 1: base = WM_LBUTTONDOWN; break;
-      case 2: base = WM_MBUTTONDOWN; break;
-      case 3: base = WM_RBUTTONDOWN; break;
-      default: return FALSE;
-    }
-    UINT msg;
-    if (e->type == GDK_BUTTON_PRESS) {
-      msg = base;
-      n->pressButton = e->button;
-      n->pressRootX = (int)e->x_root;
-      n->pressRootY = (int)e->y_root;
-      n->pressTime = e->time;
-      if (!gtk_widget_has_focus(w)) gtk_widget_grab_focus(w);
-    } else if (e->type == GDK_2BUTTON_PRESS) {
-      // GTK has already reported the second press; a window without double
-      // clicks has had its WM_xBUTTONDOWN.
-      if (!(Win32ClassStyle(n->hwnd) & CS_DBLCLKS)) return TRUE;
-      msg = base + (WM_LBUTTONDBLCLK - WM_LBUTTONDOWN);
-    } else if (e->type == GDK_BUTTON_RELEASE) {
-      msg = base + (WM_LBUTTONUP - WM_LBUTTONDOWN);
-      n->pressButton = 0;
-    } else {
-      return TRUE;
-    }
-    // The state holds the buttons before this event; Windows reports them after it.
-    WPARAM keys = KeysOf(e->state);
-    WPARAM bit = e->button == 1 ? MK_LBUTTON : e->button == 2 ? MK_MBUTTON : MK_RBUTTON;
-    keys = e->type == GDK_BUTTON_RELEASE ? (keys & ~bit) : (keys | bit);
-    Win32DriverMouse(n->hwnd, msg, PointOf(e->x, e->y), keys, 0);
-    return TRUE;
-  }
-
-  static gboolean OnScroll(GtkWidget*, GdkEventScroll* e, Native* n) {
-    UINT msg = WM_MOUSEWHEEL;
-    int delta = 0;
-    switch (e->direction) {
-      case GDK_SCROLL_UP: delta = WHEEL_DELTA; break;
-      case GDK_SCROLL_DOWN: delta = -WHEEL_DELTA; break;
-      case GDK_SCROLL_LEFT: msg = WM_MOUSEHWHEEL; delta = -WHEEL_DELTA; break;
-      case GDK_SCROLL_RIGHT: msg = WM_MOUSEHWHEEL; delta = WHEEL_DELTA; break;
-      case GDK_SCROLL_SMOOTH: {
-        double dx = 0, dy = 0;
-        gdk_event_get_scroll_deltas((GdkEvent*)e, &dx, &dy);
-        if (dy != 0) {
-          delta = (int)std::lround(-dy * WHEEL_DELTA);
-        } else {
-          msg = WM_MOUSEHWHEEL;
-          delta = (int)std::lround(dx * WHEEL_DELTA);
-        }
-        break;
-      }
-    }
-    if (delta) Win32DriverMouse(n->hwnd, msg, PointOf(e->x, e->y), KeysOf(e->state), delta);
-    return TRUE;
-  }
-
-  static wchar_t ControlChar(guint keyval, guint state) {
-    switch (keyval) {
-      case GDK_KEY_Return:
-      case GDK_KEY_KP_Enter: return L'\r';
-      case GDK_KEY_Tab:
-      case GDK_KEY_ISO_Left_Tab: return L'\t';
-      case GDK_KEY_BackSpace: return 8;
-      case GDK_KEY_Escape: return 27;
-    }
-    if (state & GDK_CONTROL_MASK) {
-      gunichar c = gdk_keyval_to_unicode(keyval);
-      if (c >= 'a' && c <= 'z') return (wchar_t)(c - 'a' + 1);
-      if (c >= 'A' && c <= 'Z') return (wchar_t)(c - 'A' + 1);
-    }
-    return 0;
-  }
-
-  static gboolean OnKey(GtkWidget*, GdkEventKey* e, Native* n) {
-    const bool down = e->type == GDK_KEY_PRESS;
-    const bool alt = e->state & GDK_MOD1_MASK;
-    UINT msg = down ? (alt ? WM_SYSKEYDOWN : WM_KEYDOWN) : (alt ? WM_SYSKEYUP : WM_KEYUP);
-    n->filtering = true;
-    n->filtered.clear();
-    bool consumed = !(e->state & GDK_CONTROL_MASK) && !alt && gtk_im_context_filter_keypress(n->im, e);
-    n->filtering = false;
-    wchar_t ch = 0;
-    if (down && !consumed) {
-      ch = ControlChar(e->keyval, e->state);
-      if (!ch && !(e->state & GDK_CONTROL_MASK)) {
-        gunichar c = gdk_keyval_to_unicode(e->keyval);
-        if (c >= 0x20 && c != 0x7F) ch = (wchar_t)c;
-      }
-    }
-    if (UINT vk = GdkKeyvalToVk(e->keyval)) Win32DriverKey(n->hwnd, msg, vk, ch);
-    else if (ch) Win32DriverText(n->hwnd, std::wstring(1, ch));
-    if (!n->filtered.empty()) Win32DriverText(n->hwnd, n->filtered);
-    n->filtered.clear();
-    return TRUE;
-  }
-
-  static void OnCommit(GtkIMContext*, const gchar* text, Native* n) {
-    std::wstring wide = Utf8ToWide(text);
-    if (n->filtering)
-      n->filtered += wide;
-    else
-      Win32DriverText(n->hwnd, wide);
-  }
-
-  static gboolean OnLeave(GtkWidget*, GdkEventCrossing* e, Native* n) {
-    // Grabs and ungrabs cross too, with the pointer still inside.
-    if (e->mode == GDK_CROSSING_NORMAL && e->detail != GDK_NOTIFY_INFERIOR) Win32DriverMouseLeave(n->hwnd);
-    return FALSE;
-  }
-
-  static gboolean OnFocus(GtkWidget*, GdkEventFocus* e, Native* n) {
-    if (e->in) gtk_im_context_focus_in(n->im);
-    else gtk_im_context_focus_out(n->im);
-    Win32DriverActivated(n->hwnd, e->in != 0);
-    return FALSE;
-  }
-
-  static gboolean OnConfigure(GtkWidget*, GdkEventConfigure* e, Native* n) {
-    RECT r{e->x, e->y, e->x + e->width, e->y + e->height};
-    const bool moved = r.left != n->configured.left || r.top != n->configured.top;
-    const bool resized = SizeChanged(n->configured, r);
-    n->configured = r;
-    GtkDriver* self = g_gtk.load();
-    self->SurfaceDriver::SetWindowPos(n->hwnd, r);
-    if (resized && (n->exStyle & WS_EX_LAYERED)) self->ReshapeAll(n);
-    // A blended window's backdrop depends on where it and its owner are.
-    if (moved || resized) {
-      if (Emulated(n)) gtk_widget_queue_draw(n->widget);
-      self->RedrawBlendedOver(n->hwnd);
-    }
-    Win32DriverMoved(n->hwnd, r);
-    return FALSE;
-  }
-
-  static gboolean OnDelete(GtkWidget*, GdkEvent*, Native* n) {
-    Win32DriverClose(n->hwnd);
-    return TRUE;  // the window decides whether it goes
-  }
-
-  static gboolean OnWindowState(GtkWidget*, GdkEventWindowState* e, Native* n) {
-    auto s = e->new_window_state;
-    if (e->changed_mask & (GDK_WINDOW_STATE_ICONIFIED | GDK_WINDOW_STATE_MAXIMIZED)) {
-      if (s & GDK_WINDOW_STATE_ICONIFIED) Win32DriverState(n->hwnd, SW_MINIMIZE);
-      else if (s & GDK_WINDOW_STATE_MAXIMIZED) Win32DriverState(n->hwnd, SW_MAXIMIZE);
-      else Win32DriverState(n->hwnd, SW_RESTORE);
-    }
-    return FALSE;
-  }
-
-  static void OnRealize(GtkWidget* w, Native* n) {
-    gtk_im_context_set_client_window(n->im, gtk_widget_get_window(w));
-  }
-
-  DWORD thread_;
-  std::unordered_map<HWND, Native*> natives_;  // the GTK thread only
-  std::vector<HWND> stacking_;                 // natives in the order they came up, bottom first
-  std::unordered_map<uintptr_t, GdkCursor*> cursors_;
-  guint watch_ = 0;
-  int watchedFd_ = -1;
-};
-
-}  // namespace
+  GtkWindow* win = GTK_WINDOW(n->widget);
+  bool tool = exStyle & WS_EX_TOOLWINDOW;
+  gtk_window_set_skip_taskbar_hint(win, tool);
+  gtk_window_set_skip_pager_hint(win, tool);
+  gtk_window_set_keep_above(win, (exStyle & WS_EX_TOPMOST) != 0);
+  n->exStyle = exStyle;
+}
 
 bool GtkDriverActiveHere() {
   GtkDriver* d = g_gtk.load();

@@ -1,77 +1,18 @@
-// Window state (visibility, placement, text, activation, focus, capture, painting),
-// monitors and dropped files. The state lives here; a native-window driver
-// (win32/driver.h) mirrors it on screen. Windows have no non-client area: the
-// client rectangle of a window is its whole window rectangle.
+// Window state beyond the window itself (activation, focus, capture, painting,
+// mouse tracking, cursors, icons), monitors and dropped files; with it come the
+// window, class and placement headers. The state lives here; a native-window
+// driver (win32/driver.h) mirrors it on screen.
 #pragma once
 
 #include <string>
 #include <vector>
 
 #include "win32/messages.h"
+#include "win32/placement.h"
+#include "win32/window.h"
 
-#define SW_HIDE 0
-#define SW_SHOWNORMAL 1
-#define SW_NORMAL 1
-#define SW_SHOWMINIMIZED 2
-#define SW_SHOWMAXIMIZED 3
-#define SW_MAXIMIZE 3
-#define SW_SHOWNOACTIVATE 4
-#define SW_SHOW 5
-#define SW_MINIMIZE 6
-#define SW_SHOWMINNOACTIVE 7
-#define SW_SHOWNA 8
-#define SW_RESTORE 9
-#define SW_SHOWDEFAULT 10
+// ---- Activation, focus and capture -----------------------------------------
 
-#define HWND_TOP ((HWND)0)
-#define HWND_BOTTOM ((HWND)1)
-#define HWND_TOPMOST ((HWND)(LONG_PTR)-1)
-#define HWND_NOTOPMOST ((HWND)(LONG_PTR)-2)
-
-#define SWP_NOSIZE 0x0001
-#define SWP_NOMOVE 0x0002
-#define SWP_NOZORDER 0x0004
-#define SWP_NOREDRAW 0x0008
-#define SWP_NOACTIVATE 0x0010
-#define SWP_FRAMECHANGED 0x0020
-#define SWP_SHOWWINDOW 0x0040
-#define SWP_HIDEWINDOW 0x0080
-#define SWP_NOCOPYBITS 0x0100
-#define SWP_NOOWNERZORDER 0x0200
-#define SWP_NOSENDCHANGING 0x0400
-#define SWP_ASYNCWINDOWPOS 0x4000
-
-#define GW_HWNDFIRST 0
-#define GW_HWNDLAST 1
-#define GW_HWNDNEXT 2
-#define GW_HWNDPREV 3
-#define GW_OWNER 4
-#define GW_CHILD 5
-
-#define GA_PARENT 1
-#define GA_ROOT 2
-#define GA_ROOTOWNER 3
-
-BOOL ShowWindow(HWND hwnd, int cmd);
-BOOL IsWindowVisible(HWND hwnd);
-BOOL IsIconic(HWND hwnd);
-BOOL IsZoomed(HWND hwnd);
-BOOL EnableWindow(HWND hwnd, BOOL enable);  // returns TRUE when the window was disabled before
-BOOL IsWindowEnabled(HWND hwnd);
-BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint);
-BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UINT flags);
-BOOL GetWindowRect(HWND hwnd, LPRECT rect);
-BOOL GetClientRect(HWND hwnd, LPRECT rect);
-BOOL ClientToScreen(HWND hwnd, LPPOINT pt);
-BOOL ScreenToClient(HWND hwnd, LPPOINT pt);
-BOOL SetWindowTextW(HWND hwnd, LPCWSTR text);
-int GetWindowTextW(HWND hwnd, LPWSTR buffer, int count);
-int GetWindowTextLengthW(HWND hwnd);
-HWND GetParent(HWND hwnd);
-HWND GetWindow(HWND hwnd, UINT cmd);
-HWND GetAncestor(HWND hwnd, UINT flags);
-BOOL IsChild(HWND parent, HWND hwnd);
-HWND FindWindowW(LPCWSTR className, LPCWSTR windowName);
 BOOL SetForegroundWindow(HWND hwnd);
 HWND GetForegroundWindow();
 HWND SetActiveWindow(HWND hwnd);
@@ -85,7 +26,6 @@ HWND GetFocus();
 HWND SetCapture(HWND hwnd);
 BOOL ReleaseCapture();
 HWND GetCapture();
-HWND GetDesktopWindow();
 
 // ---- Painting ---------------------------------------------------------------
 // The device context of a window gives access to a cairo context on the

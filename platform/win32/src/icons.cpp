@@ -1,5 +1,4 @@
-// What the window system does around a window's content: icons, the cursor over
-// the frame, and moves or resizes that the window system carries out.
+// Window icons: the live icon handles and the default WM_SETICON and WM_GETICON.
 #include <cstring>
 #include <set>
 
@@ -60,48 +59,6 @@ LRESULT DefGetIcon(HWND hwnd, WPARAM kind) {
   return w ? (LRESULT)w->icons[kind] : 0;
 }
 
-LRESULT DefSetCursor(HWND hwnd, int hitTest) {
-  LPCWSTR shape = nullptr;
-  switch (hitTest) {
-    case HTLEFT:
-    case HTRIGHT: shape = IDC_SIZEWE; break;
-    case HTTOP:
-    case HTBOTTOM: shape = IDC_SIZENS; break;
-    case HTTOPLEFT:
-    case HTBOTTOMRIGHT: shape = IDC_SIZENWSE; break;
-    case HTTOPRIGHT:
-    case HTBOTTOMLEFT: shape = IDC_SIZENESW; break;
-    case HTCLIENT: {
-      HCURSOR classCursor = nullptr;
-      {
-        std::lock_guard<std::mutex> lock(g_lock);
-        if (Window* w = FindLocked(hwnd)) classCursor = w->cls->cursor;
-      }
-      if (!classCursor) return FALSE;
-      SetCursor(classCursor);
-      return TRUE;
-    }
-    default: shape = IDC_ARROW; break;
-  }
-  SetCursor(LoadCursorW(nullptr, shape));
-  return TRUE;
-}
-
-void BeginNativeDrag(HWND hwnd, int edge) {
-  HWND top;
-  {
-    std::lock_guard<std::mutex> lock(g_lock);
-    top = TopLevelLocked(hwnd);
-    Window* w = FindLocked(top);
-    if (!w) return;
-    // Only a sizing frame resizes, and a maximised or minimised window keeps its size.
-    if (edge && (!(w->style & WS_THICKFRAME) || (w->style & (WS_MAXIMIZE | WS_MINIMIZE)))) return;
-  }
-  IWin32Driver* d = NativeDriver(top);
-  if (!d) return;
-  if (edge) d->BeginResizeDrag(top, edge);
-  else d->BeginMoveDrag(top);
-}
 
 }  // namespace win32_internal
 

@@ -1,4 +1,5 @@
-// Window placement, visibility, enabling, text and the window tree.
+// Where and how a window shows: position, size, z-order, visibility, the
+// minimised or maximised state, and whether it takes input.
 #include <algorithm>
 #include <cstring>
 
@@ -6,14 +7,30 @@
 
 namespace win32_internal {
 
-// Native windows, when this thread's calls should reach the driver.
-IWin32Driver* NativeDriver(HWND hwnd, bool fromDriver) {
-  if (fromDriver) return nullptr;
-  IWin32Driver* d = Driver();
-  if (!d) return nullptr;
-  std::lock_guard<std::mutex> lock(g_lock);
-  Window* w = FindLocked(hwnd);
-  return w && w->native ? d : nullptr;
+POINT ScreenOriginLocked(HWND hwnd) {
+  POINT pt{0, 0};
+  for (Window* w = FindLocked(hwnd); w; w = w->parent ? FindLocked(w->parent) : nullptr) {
+    pt.x += w->rect.left;
+    pt.y += w->rect.top;
+  }
+  return pt;
+}
+
+void SendMoveAndSize(HWND hwnd, UINT flags) {
+  if (!(flags & SWP_NOMOVE)) {
+    RECT rc;
+    GetWindowRect(hwnd, &rc);
+    POINT pt{rc.left, rc.top};
+    HWND p = GetAncestor(hwnd, GA_PARENT);
+    if (p && p != GetDesktopWindow()) ScreenToClient(p, &pt);
+    SendMessageW(hwnd, WM_MOVE, 0, MAKELPARAM(pt.x, pt.y));
+  }
+  if (!(flags & SWP_NOSIZE)) {
+    RECT rc;
+    GetClientRect(hwnd, &rc);
+    WPARAM kind = IsIconic(hwnd) ? SIZE_MINIMIZED : IsZoomed(hwnd) ? SIZE_MAXIMIZED : SIZE_RESTORED;
+    SendMessageW(hwnd, WM_SIZE, kind, MAKELPARAM(rc.right, rc.bottom));
+  }
 }
 
 namespace {
@@ -21,18 +38,6 @@ namespace {
 void InvalidateAll(HWND hwnd) { InvalidateRect(hwnd, nullptr, TRUE); }
 
 }  // namespace
-
-RECT Union(const RECT& a, const RECT& b) {
-  if (IsEmpty(a)) return b;
-  if (IsEmpty(b)) return a;
-  return RECT{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
-              std::max(a.bottom, b.bottom)};
-}
-
-RECT Intersect(const RECT& a, const RECT& b) {
-  RECT r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
-  return IsEmpty(r) ? RECT{0, 0, 0, 0} : r;
-}
 
 BOOL SetWindowPosInternal(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UINT flags, bool fromDriver) {
   RECT old;
@@ -309,92 +314,3 @@ BOOL ScreenToClient(HWND hwnd, LPPOINT pt) {
   pt->y -= wr.top;
   return TRUE;
 }
-
-BOOL SetWindowTextW(HWND hwnd, LPCWSTR text) {
-  if (!IsWindow(hwnd)) return FALSE;
-  return SendMessageW(hwnd, WM_SETTEXT, 0, (LPARAM)(text ? text : L"")) ? TRUE : FALSE;
-}
-
-int GetWindowTextW(HWND hwnd, LPWSTR buffer, int count) {
-  if (!buffer || count <= 0) return 0;
-  buffer[0] = 0;
-  // Another thread's window answers from the stored text, as on Windows.
-  if (IsOwnThread(hwnd)) return (int)SendMessageW(hwnd, WM_GETTEXT, (WPARAM)count, (LPARAM)buffer);
-  return (int)DefWindowProcW(hwnd, WM_GETTEXT, (WPARAM)count, (LPARAM)buffer);
-}
-
-int GetWindowTextLengthW(HWND hwnd) {
-  if (IsOwnThread(hwnd)) return (int)SendMessageW(hwnd, WM_GETTEXTLENGTH, 0, 0);
-  return (int)DefWindowProcW(hwnd, WM_GETTEXTLENGTH, 0, 0);
-}
-
-HWND GetParent(HWND hwnd) {
-  std::lock_guard<std::mutex> lock(g_lock);
-  Window* w = FindLocked(hwnd);
-  if (!w) return nullptr;
-  if (w->style & WS_CHILD) return w->parent;
-  return (w->style & WS_POPUP) ? w->owner : nullptr;
-}
-
-HWND GetWindow(HWND hwnd, UINT cmd) {
-  std::lock_guard<std::mutex> lock(g_lock);
-  Window* w = FindLocked(hwnd);
-  if (!w) return nullptr;
-  if (cmd == GW_OWNER) return w->owner;
-  if (cmd == GW_CHILD) return w->children.empty() ? nullptr : w->children.front();
-  if (w->parent && (cmd == GW_HWNDNEXT || cmd == GW_HWNDPREV || cmd == GW_HWNDFIRST || cmd == GW_HWNDLAST)) {
-    auto& sib = FindLocked(w->parent)->children;
-    auto it = std::find(sib.begin(), sib.end(), hwnd);
-    switch (cmd) {
-      case GW_HWNDFIRST: return sib.front();
-      case GW_HWNDLAST: return sib.back();
-      case GW_HWNDNEXT: return (it + 1) != sib.end() ? *(it + 1) : nullptr;
-      case GW_HWNDPREV: return it != sib.begin() ? *(it - 1) : nullptr;
-    }
-  }
-  return nullptr;
-}
-
-HWND GetAncestor(HWND hwnd, UINT flags) {
-  std::lock_guard<std::mutex> lock(g_lock);
-  Window* w = FindLocked(hwnd);
-  if (!w) return nullptr;
-  switch (flags) {
-    case GA_PARENT: return w->parent ? w->parent : (w->messageOnly ? nullptr : kDesktop);
-    case GA_ROOT: return TopLevelLocked(hwnd);
-    case GA_ROOTOWNER: {
-      HWND h = TopLevelLocked(hwnd);
-      for (Window* o = FindLocked(h); o && o->owner; o = FindLocked(o->owner)) h = o->owner;
-      return h;
-    }
-  }
-  return nullptr;
-}
-
-BOOL IsChild(HWND parent, HWND hwnd) {
-  std::lock_guard<std::mutex> lock(g_lock);
-  return IsDescendantLocked(parent, hwnd);
-}
-
-HWND FindWindowW(LPCWSTR className, LPCWSTR windowName) {
-  std::vector<HWND> tops;
-  {
-    std::lock_guard<std::mutex> lock(g_lock);
-    ListTopLevelsLocked(tops);
-  }
-  for (HWND h : tops) {
-    WCHAR cls[256];
-    if (className && !IS_INTRESOURCE(className)) {
-      if (!GetClassNameW(h, cls, 256) || wcscasecmp(cls, className) != 0) continue;
-    }
-    if (windowName) {
-      std::lock_guard<std::mutex> lock(g_lock);
-      Window* w = FindLocked(h);
-      if (!w || w->text != windowName) continue;
-    }
-    return h;
-  }
-  return nullptr;
-}
-
-HWND GetDesktopWindow() { return kDesktop; }
