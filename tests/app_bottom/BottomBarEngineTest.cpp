@@ -3,6 +3,7 @@
 // click on it reaches the advertising module, whose status comes back.
 #include <glib.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -95,6 +96,37 @@ TEST_F(BottomBarEngineTest, TheConfiguredAdvertisingPageShowsAndItsClickReachesT
   InjectClick(main->m_hWnd, ad);
   ASSERT_TRUE(PumpBoth([&] { return Pixel(ad->GetWebView(), cx, cy) == kGreen; }));
   EXPECT_EQ(browser.Opened(), server.Url("/shop") + "\n");
+}
+
+}  // namespace
+
+namespace {
+
+bool LoadFailed(wkeWebView view) {
+  const std::string module = WKE_MODULE;
+  HMODULE engine = LoadLibraryW(std::wstring(module.begin(), module.end()).c_str());
+  auto failed = reinterpret_cast<bool (*)(wkeWebView)>(
+      reinterpret_cast<void (*)()>(GetProcAddress(engine, "wkeIsLoadingFailed")));
+  return failed && failed(view);
+}
+
+// Only web pages show in the banner: a local file as the advertising page
+// leaves it empty.
+TEST_F(BottomBarEngineTest, ALocalFileAsTheAdvertisingPageLeavesTheBannerEmpty) {
+  TempDir pages;
+  std::filesystem::create_directories(pages.path() + "/Index");
+  pages.Write("Index/advertising", "<body style='margin:0;background:rgb(0,0,255)'>");
+  home.WriteConfig("[Lumivex]\nStartupChecks=0\nAdEnabled=1\nAdPageRoot=file://" + pages.path() + "/\n");
+  CMainDlg::DeleteInstance();
+  PumpPending();
+  main = CMainDlg::GetInstance();
+  ASSERT_TRUE(main->IsWindow());
+  SOUI::SWkeWebkit* ad = main->GetBottomPart()->GetAdView();
+  ASSERT_NE(ad, nullptr);
+  ASSERT_NE(ad->GetWebView(), nullptr);
+  ASSERT_TRUE(PumpBoth([&] { return LoadFailed(ad->GetWebView()); }));
+  const RECT rc = ad->GetWindowRect();
+  EXPECT_EQ(Pixel(ad->GetWebView(), (rc.right - rc.left) / 2, (rc.bottom - rc.top) / 2), 0u);
 }
 
 }  // namespace

@@ -202,7 +202,12 @@ TEST_F(AdClickTest, ALauncherThatStaysHoldsNoLaterClick) {
   PageCalls(L"https://shop.example/1", L"", L"");
   PageCalls(L"mailto:x@example.org", L"", L"");
   PageCalls(L"https://shop.example/2", L"", L"");
-  ASSERT_TRUE(ServeUntil([&] { return blocking.Opened() == "https://shop.example/1\nhttps://shop.example/2\n"; }));
+  // Both launchers run at once, in either order.
+  ASSERT_TRUE(ServeUntil([&] {
+    const std::string opened = blocking.Opened();
+    return opened == "https://shop.example/1\nhttps://shop.example/2\n" ||
+           opened == "https://shop.example/2\nhttps://shop.example/1\n";
+  }));
   ASSERT_TRUE(ServeUntil([&] { return !received.scripts.empty(); }));
   EXPECT_EQ(received.scripts[0], L"adStatus('ignored')");
   blocking.Release();

@@ -28,32 +28,57 @@ bool IsWebAddress(const std::string& url) {
 }
 
 // Where reports go; shared with the launchers' reapers, which may end after
-// the manager is gone.
+// the manager is gone. Reports are made one at a time. Taking an observer
+// away waits for a report to that observer under way, and for no other: a
+// report to another client sharing the manager may wait for the very thread
+// that takes its observer away.
 class Reporter {
  public:
   void SetObserver(IBLLAdvertiseMgrInterface* observer) {
-    // Waits for a report under way, so the old observer is never called afterwards.
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::unique_lock<std::mutex> lock(mutex_);
+    IBLLAdvertiseMgrInterface* old = observer_;
     observer_ = observer;
+    if (old != observer) WaitForNoCallTo(lock, old);
   }
   void RemoveObserver(IBLLAdvertiseMgrInterface* observer) {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::unique_lock<std::mutex> lock(mutex_);
     if (observer_ == observer) observer_ = nullptr;
+    WaitForNoCallTo(lock, observer);
   }
   // No report follows once this returns.
   void Stop() {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::unique_lock<std::mutex> lock(mutex_);
     stopped_ = true;
+    IBLLAdvertiseMgrInterface* old = observer_;
     observer_ = nullptr;
+    WaitForNoCallTo(lock, old);
   }
   void Report(const std::wstring& status) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (!stopped_ && observer_) observer_->OnAdStatus(status.c_str());
+    std::lock_guard<std::mutex> one(reportMutex_);
+    IBLLAdvertiseMgrInterface* observer;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (stopped_ || !observer_) return;
+      observer = calling_ = observer_;
+    }
+    observer->OnAdStatus(status.c_str());
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      calling_ = nullptr;
+    }
+    called_.notify_all();
   }
 
  private:
-  std::mutex mutex_;  // held for a whole report
+  void WaitForNoCallTo(std::unique_lock<std::mutex>& lock, IBLLAdvertiseMgrInterface* observer) {
+    if (observer) called_.wait(lock, [&] { return calling_ != observer; });
+  }
+
+  std::mutex reportMutex_;  // one report at a time
+  std::mutex mutex_;
+  std::condition_variable called_;
   IBLLAdvertiseMgrInterface* observer_ = nullptr;
+  IBLLAdvertiseMgrInterface* calling_ = nullptr;  // the observer a report is calling
   bool stopped_ = false;
 };
 
