@@ -91,7 +91,8 @@ std::string WebOrigin(const char* url) {
   const bool http = g_ascii_strcasecmp(scheme, "http") == 0, https = g_ascii_strcasecmp(scheme, "https") == 0;
   if ((http || https) && host && *host) {
     gchar* lowerHost = g_ascii_strdown(host, -1);
-    origin = std::string(http ? "http" : "https") + "://" + lowerHost;
+    const bool ipv6 = std::strchr(lowerHost, ':') != nullptr;  // kept in brackets
+    origin = std::string(http ? "http" : "https") + "://" + (ipv6 ? "[" : "") + lowerHost + (ipv6 ? "]" : "");
     g_free(lowerHost);
     const int port = g_uri_get_port(uri);
     if (port > 0 && port != (http ? 80 : 443)) origin += ":" + std::to_string(port);
