@@ -3,6 +3,7 @@
 // click on it reaches the advertising module, whose status comes back.
 #include <glib.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -65,6 +66,18 @@ class BottomBarEngineTest : public MainWndTest {
     AccountModule::Instance()->Reset();
   }
 
+  // The main window made again with this advertising page root; its ad view
+  // (null when it has none, or no engine view).
+  SOUI::SWkeWebkit* ReopenWithAdPageRoot(const std::string& root) {
+    home.WriteConfig("[Lumivex]\nStartupChecks=0\nAdEnabled=1\nAdPageRoot=" + root + "\n");
+    CMainDlg::DeleteInstance();
+    PumpPending();
+    main = CMainDlg::GetInstance();
+    if (!main->IsWindow()) return nullptr;
+    SOUI::SWkeWebkit* ad = main->GetBottomPart()->GetAdView();
+    return ad && ad->GetWebView() ? ad : nullptr;
+  }
+
   static inline std::unique_ptr<test_x11::XvfbDisplay> x_;  // stops at exit
   static inline bool loaded_ = false;
   BrowserRecorder browser;  // the advertising module's browser
@@ -75,15 +88,8 @@ constexpr uint32_t kBlue = 0xFF0000FF, kGreen = 0xFF00FF00;
 TEST_F(BottomBarEngineTest, TheConfiguredAdvertisingPageShowsAndItsClickReachesTheModule) {
   PageServer server(Pages{{"/shop", "shop"}});
   PageServer ads(Pages{{"/Index/advertising", AdPage(server.Url("/shop"))}});
-  home.WriteConfig("[Lumivex]\nStartupChecks=0\nAdEnabled=1\nAdPageRoot=" + ads.Url("/") + "\n");
-  CMainDlg::DeleteInstance();
-  PumpPending();
-  main = CMainDlg::GetInstance();
-  ASSERT_TRUE(main->IsWindow());
-
-  SOUI::SWkeWebkit* ad = main->GetBottomPart()->GetAdView();
+  SOUI::SWkeWebkit* ad = ReopenWithAdPageRoot(ads.Url("/"));
   ASSERT_NE(ad, nullptr);
-  ASSERT_NE(ad->GetWebView(), nullptr);
   const RECT rc = ad->GetWindowRect();
   ASSERT_GT(rc.right - rc.left, 4);
   ASSERT_GT(rc.bottom - rc.top, 4);
@@ -95,6 +101,31 @@ TEST_F(BottomBarEngineTest, TheConfiguredAdvertisingPageShowsAndItsClickReachesT
   InjectClick(main->m_hWnd, ad);
   ASSERT_TRUE(PumpBoth([&] { return Pixel(ad->GetWebView(), cx, cy) == kGreen; }));
   EXPECT_EQ(browser.Opened(), server.Url("/shop") + "\n");
+}
+
+}  // namespace
+
+namespace {
+
+bool LoadFailed(wkeWebView view) {
+  const std::string module = WKE_MODULE;
+  HMODULE engine = LoadLibraryW(std::wstring(module.begin(), module.end()).c_str());
+  auto failed = reinterpret_cast<bool (*)(wkeWebView)>(
+      reinterpret_cast<void (*)()>(GetProcAddress(engine, "wkeIsLoadingFailed")));
+  return failed && failed(view);
+}
+
+// Only web pages show in the banner: a local file as the advertising page
+// leaves it empty.
+TEST_F(BottomBarEngineTest, ALocalFileAsTheAdvertisingPageLeavesTheBannerEmpty) {
+  TempDir pages;
+  std::filesystem::create_directories(pages.path() + "/Index");
+  pages.Write("Index/advertising", "<body style='margin:0;background:rgb(0,0,255)'>");
+  SOUI::SWkeWebkit* ad = ReopenWithAdPageRoot("file://" + pages.path() + "/");
+  ASSERT_NE(ad, nullptr);
+  ASSERT_TRUE(PumpBoth([&] { return LoadFailed(ad->GetWebView()); }));
+  const RECT rc = ad->GetWindowRect();
+  EXPECT_EQ(Pixel(ad->GetWebView(), (rc.right - rc.left) / 2, (rc.bottom - rc.top) / 2), 0u);
 }
 
 }  // namespace

@@ -124,14 +124,14 @@ TEST_F(BottomBarTest, TheUpdateButtonShowsWhenTheLatestVersionIsNotLowerAndTheVe
 TEST_F(BottomBarTest, TheAdvertisingPageLoadsOnlyWhenEnabledButAdClickIsAlwaysBound) {
   ASSERT_NE(main->GetBottomPart()->GetAdView(), nullptr);
   EXPECT_EQ(EngineLog().find("wkeLoadURL https://ad."), std::string::npos);
-  EXPECT_NE(EngineLog().find("wkeJsBindFunction(adClick,1);"), std::string::npos);
+  EXPECT_NE(EngineLog().find("wkeJsBindFunction(adClick,3);"), std::string::npos);
 
   Configure("AdEnabled=1\n");
   ClearEngineLog();
   Reopen();
   const std::string log = EngineLog();
   EXPECT_NE(log.find("wkeLoadURL https://ad.orvalo.com/Index/advertising?uid=&mcode="), std::string::npos) << log;
-  EXPECT_LT(log.find("wkeLoadURL https://ad."), log.find("wkeJsBindFunction(adClick,1);"));
+  EXPECT_LT(log.find("wkeLoadURL https://ad."), log.find("wkeJsBindFunction(adClick,3);"));
 }
 
 PartCopyData RunScriptRecord(const wchar_t* script) {

@@ -5,7 +5,14 @@
 // export ends the process after its box.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <chrono>
+#include <fstream>
+#include <optional>
+#include <sstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -95,7 +102,7 @@ TEST_F(AdClickTest, AClickGoesToTheModuleAndItsStatusComesBackAsAScriptFromItsTh
   client.SetHostWnd(host);
   client.SetAdUI(&before);
   ASSERT_TRUE(client.BindJs());
-  EXPECT_EQ(EngineLog(), "wkeJsBindFunction(adClick,1);");
+  EXPECT_EQ(EngineLog(), "wkeJsBindFunction(adClick,3);");
 
   // The page's call returns the engine's undefined value.
   EXPECT_EQ(PageCalls(L"https://shop.example/item?id=7", L"banner", L"x"), 7);
@@ -125,20 +132,104 @@ TEST_F(AdClickTest, AnEmptyTargetStopsBeforeTheModuleAndOtherAddressesAreIgnored
   EXPECT_EQ(browser.Opened(), "https://shop.example/a\n");
 }
 
+// "xdg-open" for one scope that records its address and then stays until the
+// test lets it go (or gives up after a minute, saying so).
+class BlockingBrowser {
+ public:
+  BlockingBrowser() {
+    mkfifo(Path("gate").c_str(), 0600);
+    const std::string tool = dir_.Write(
+        "xdg-open", "#!/bin/bash\nprintf '%s\\n' \"$@\" >> '" + Path("opened") + "'\nexec 3<> '" + Path("gate") +
+                        "'\nif read -t 60 -u 3 line; then echo released; else echo gave-up; fi >> '" + Path("end") +
+                        "'\n");
+    chmod(tool.c_str(), 0755);
+    const char* old = std::getenv("PATH");
+    path_.emplace("PATH", (dir_.path() + ":" + (old ? old : "/usr/bin:/bin")).c_str());
+  }
+  std::string Opened() const { return Read("opened"); }
+  std::string End() const { return Read("end"); }
+  // Lets one waiting launcher go (none waits any more: nothing to do).
+  void Release() const {
+    const int fd = open(Path("gate").c_str(), O_WRONLY | O_NONBLOCK);
+    if (fd < 0) return;
+    EXPECT_EQ(write(fd, "go\n", 3), 3);
+    close(fd);
+  }
+
+ private:
+  std::string Path(const char* name) const { return dir_.path() + "/" + name; }
+  std::string Read(const char* name) const {
+    std::ifstream in(Path(name));
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+  TempDir dir_;
+  std::optional<ScopedEnv> path_;
+};
+
 TEST_F(AdClickTest, WithoutAHostWindowNothingIsSentAndTheClientEndsWhileAStatusIsUnderWay) {
   {
     CBLLAdvertiseUI client;
     client.BindJs();
     PageCalls(L"mailto:someone@example.org", L"", L"");
+    PageCalls(L"https://shop.example/a", L"", L"");
+    ASSERT_TRUE(ServeUntil([&] { return browser.Opened() == "https://shop.example/a\n"; }));
   }
+  BlockingBrowser blocking;
   {
-    // Ends right after a click: the module's report waits for this thread.
+    // The launcher has started and stays: its status is under way while the
+    // client ends, which must not wait for it.
     CBLLAdvertiseUI client;
     client.SetHostWnd(host);
     client.BindJs();
     PageCalls(L"https://shop.example/b", L"", L"");
+    ASSERT_TRUE(ServeUntil([&] { return blocking.Opened() == "https://shop.example/b\n"; }));
   }
-  SUCCEED();
+  blocking.Release();
+  ASSERT_TRUE(ServeUntil([&] { return !blocking.End().empty(); }));
+  EXPECT_EQ(blocking.End(), "released\n");
+  EXPECT_TRUE(received.scripts.empty());
+}
+
+// The module never waits for a launcher: a click behind one that stays is
+// opened and answered at once.
+TEST_F(AdClickTest, ALauncherThatStaysHoldsNoLaterClick) {
+  BlockingBrowser blocking;
+  CBLLAdvertiseUI client;
+  client.SetHostWnd(host);
+  client.BindJs();
+  PageCalls(L"https://shop.example/1", L"", L"");
+  PageCalls(L"mailto:x@example.org", L"", L"");
+  PageCalls(L"https://shop.example/2", L"", L"");
+  // Both launchers run at once, in either order.
+  ASSERT_TRUE(ServeUntil([&] {
+    const std::string opened = blocking.Opened();
+    return opened == "https://shop.example/1\nhttps://shop.example/2\n" ||
+           opened == "https://shop.example/2\nhttps://shop.example/1\n";
+  }));
+  ASSERT_TRUE(ServeUntil([&] { return !received.scripts.empty(); }));
+  EXPECT_EQ(received.scripts[0], L"adStatus('ignored')");
+  blocking.Release();
+  blocking.Release();
+  ASSERT_TRUE(ServeUntil([&] { return received.scripts.size() == 3; }));
+  EXPECT_EQ(received.scripts[1], L"adStatus('opened')");
+  EXPECT_EQ(received.scripts[2], L"adStatus('opened')");
+}
+
+// Two live clients share the module's one manager: the first to end leaves
+// it working for the other.
+TEST_F(AdClickTest, TheFirstClientToEndLeavesTheSharedManagerToTheOther) {
+  std::optional<CBLLAdvertiseUI> first(std::in_place);
+  CBLLAdvertiseUI second;
+  EXPECT_EQ(first->GetManager(), second.GetManager());
+  second.SetHostWnd(host);
+  second.BindJs();
+  first.reset();
+  PageCalls(L"https://shop.example/c", L"", L"");
+  ASSERT_TRUE(ServeUntil([&] { return !received.scripts.empty(); }));
+  EXPECT_EQ(received.scripts, std::vector<std::wstring>{L"adStatus('opened')"});
+  EXPECT_EQ(browser.Opened(), "https://shop.example/c\n");
 }
 
 TEST(AdStatusScript, StatusTextsStayInsideTheScriptString) {

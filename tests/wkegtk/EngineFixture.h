@@ -8,11 +8,13 @@
 
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
 
 #include "../support/xvfb.h"
+#include "win32/modules.h"
 #include "wke/WkeLoader.h"
 #include "ViewPixel.h"
 
@@ -24,6 +26,14 @@ class EngineTest : public ::testing::Test {
     x_ = std::make_unique<test_x11::XvfbDisplay>();
     // No accessibility bus to look for on the private server.
     setenv("NO_AT_BRIDGE", "1", 1);
+    // A home of our own, read once by GLib: whatever the engine would write
+    // there (a download) is seen here, never in the user's home.
+    home_ = std::make_unique<TempDir>();
+    std::filesystem::create_directories(home_->path() + "/config");
+    std::filesystem::create_directories(home_->path() + "/Downloads");
+    home_->Write("config/user-dirs.dirs", "XDG_DOWNLOAD_DIR=\"$HOME/Downloads\"\n");
+    setenv("HOME", home_->path().c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (home_->path() + "/config").c_str(), 1);
     if (x_->Start("1024x768x24")) {
       const std::string module = WKE_MODULE;
       loaded_ = LoadWebEngineModule(std::wstring(module.begin(), module.end()).c_str());
@@ -56,6 +66,7 @@ class EngineTest : public ::testing::Test {
 
   // Runs the loop until done() holds; false when 20 seconds pass first
   // (a safety net for a dead web process, never a measure of speed).
+ public:
   static bool PumpUntil(const std::function<bool()>& done) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     guint tick = g_timeout_add(10, [](gpointer) -> gboolean { return G_SOURCE_CONTINUE; }, nullptr);
@@ -71,11 +82,29 @@ class EngineTest : public ::testing::Test {
     return ok;
   }
 
- public:
   static uint32_t Pixel(wkeWebView view, int x, int y) { return ViewPixel(view, x, y); }
+
+  // The engine's load state, beyond the calls the program makes.
+  static bool LoadFailed(wkeWebView view) {
+    auto fn = Export<bool (*)(wkeWebView)>("wkeIsLoadingFailed");
+    return fn && fn(view);
+  }
+  static bool LoadCompleted(wkeWebView view) {
+    auto fn = Export<bool (*)(wkeWebView)>("wkeIsLoadingCompleted");
+    return fn && fn(view);
+  }
+  template <typename Fn>
+  static Fn Export(const char* name) {
+    const std::string module = WKE_MODULE;
+    HMODULE engine = LoadLibraryW(std::wstring(module.begin(), module.end()).c_str());
+    auto fn = reinterpret_cast<Fn>(reinterpret_cast<void (*)()>(GetProcAddress(engine, name)));
+    EXPECT_NE(fn, nullptr) << name;
+    return fn;
+  }
 
  protected:
   static inline std::unique_ptr<test_x11::XvfbDisplay> x_;  // stops at exit
+  static inline std::unique_ptr<TempDir> home_;
   static inline bool loaded_ = false;
   std::vector<wkeWebView> views_;
 };

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "EngineFixture.h"
+#include "PageCalls.h"
 #include "PageServer.h"
 #include "win32/messages.h"
 
@@ -22,19 +23,10 @@ const char kAdPage[] =
     "onkeydown=\"if(event.key==='Enter')adClick('value',this.value,'')\">"
     "</body></html>";
 
-struct Calls {
-  std::vector<std::vector<std::wstring>> seen;
-};
-
-jsValue AdClick(jsExecState es, void* param) {
-  std::vector<std::wstring> args;
-  for (int i = 0; i < 3; ++i) args.emplace_back(wke::jsToStringW(es, wke::jsArg(es, i)));
-  static_cast<Calls*>(param)->seen.push_back(args);
-  return wke::jsUndefined();
-}
-
+// Over a link or a field the page takes the press and its release.
 void Click(wkeWebView view, int x, int y) {
   wke::wkeFireMouseEvent(view, WM_MOUSEMOVE, x, y, 0);
+  ASSERT_TRUE(EngineTest::PumpUntil([&] { return wke::wkeGetCursorInfoType(view) != 0; }));
   EXPECT_TRUE(wke::wkeFireMouseEvent(view, WM_LBUTTONDOWN, x, y, MK_LBUTTON));
   EXPECT_TRUE(wke::wkeFireMouseEvent(view, WM_LBUTTONUP, x, y, 0));
 }
@@ -44,7 +36,7 @@ class EngineInput : public EngineTest {
   // Bound after the view opened its page, as the bottom bar does.
   wkeWebView OpenAdPage() {
     wkeWebView view = Open(server_.Url("/ad"), 200, 150);
-    wke::wkeJsBindFunction("adClick", AdClick, &calls_, 1);
+    BindAdClick(&calls_);
     EXPECT_TRUE(PumpUntil([&] { return Pixel(view, 50, 25) == kBlue; }));
     return view;
   }
@@ -57,8 +49,8 @@ TEST_F(EngineInput, ClickOnTheLinkCallsTheNativeFunctionAndRunScriptChangesThePa
   ASSERT_NE(view, nullptr);
   // Bound again: only the newest function is called.
   Calls stale;
-  wke::wkeJsBindFunction("adClick", AdClick, &stale, 1);
-  wke::wkeJsBindFunction("adClick", AdClick, &calls_, 1);
+  BindAdClick(&stale);
+  BindAdClick(&calls_);
   Click(view, 50, 25);
   ASSERT_TRUE(PumpUntil([&] { return !calls_.seen.empty(); }));
   EXPECT_EQ(calls_.seen[0], (std::vector<std::wstring>{L"one", L"二", L"three"}));
@@ -103,6 +95,89 @@ TEST_F(EngineInput, TypedKeysReachTheFocusedFieldAndTheCaretLiesOverIt) {
   ASSERT_TRUE(PumpUntil([&] { return !calls_.seen.empty(); }));
   EXPECT_EQ(calls_.seen[0][0], L"value");
   EXPECT_EQ(calls_.seen[0][1], L"abc");
+}
+
+}  // namespace
+
+namespace {
+
+// Each click passes on what the page gives, cut to adClick's three arguments
+// of bounded length, missing ones empty; the page's own tries at the channel
+// (a huge message) reach nothing. One press allows one call.
+const char kArgsPage[] =
+    "<!doctype html><html><body style='margin:0;background:#fff'>"
+    "<a id='a' href='#' style='display:block;width:100px;height:50px;background:rgb(0,0,255)' onclick=\""
+    "var s=[];s.length=3e6;"
+    "try{document.dispatchEvent(new CustomEvent('lumivexcall',{detail:JSON.stringify({name:'adClick',args:s})}));}"
+    "catch(e){}"
+    "adClick('x'.repeat(1000000),undefined);adClick('second');return false\">"
+    "</a><a id='b' href='#' style='display:block;width:100px;height:50px;background:rgb(0,0,255)' "
+    "onclick=\"adClick(1,2,3,4,5,6,7,8,9,10);return false\"></a></body></html>";
+
+TEST_F(EngineInput, ArgumentsAreCutToWhatTheFunctionTakesAndOnePressAllowsOneCall) {
+  PageServer server(Pages{{"/args", kArgsPage}});
+  wkeWebView view = Open(server.Url("/args"), 200, 150);
+  BindAdClick(&calls_);
+  ASSERT_TRUE(PumpUntil([&] { return Pixel(view, 50, 75) == kBlue; }));
+  Click(view, 50, 25);
+  ASSERT_TRUE(PumpUntil([&] { return calls_.seen.size() >= 1; }));
+  Click(view, 50, 75);
+  ASSERT_TRUE(PumpUntil([&] { return calls_.seen.size() >= 2; }));
+  EXPECT_EQ(calls_.seen[0], (std::vector<std::wstring>{std::wstring(4096, L'x'), L"", L""}));
+  EXPECT_EQ(calls_.seen[1], (std::vector<std::wstring>{L"1", L"2", L"3"}));
+  // A last round trip: the first click's second call never came.
+  wke::wkeRunJSW(view, L"document.body.style.background='rgb(0,255,0)'");
+  ASSERT_TRUE(PumpUntil([&] { return Pixel(view, 150, 140) == kGreen; }));
+  EXPECT_EQ(calls_.seen.size(), 2u);
+}
+
+// The page takes a press over a link (and its release), not one over nothing;
+// a wheel turn when the page can scroll that way.
+TEST_F(EngineInput, MouseAndWheelAreConsumedOnlyWhereThePageActs) {
+  PageServer server(Pages{{"/tall",
+                           "<body style='margin:0;height:5000px;background:#fff'>"
+                           "<a href='#' style='display:block;width:100px;height:50px;background:rgb(0,0,255)'></a>"
+                           "<div id='dot' style='position:fixed;right:0;top:0;width:10px;height:10px'></div>"
+                           "<script>onscroll=function(){document.body.style.background='rgb(0,255,0)'};"
+                           "onload=function(){document.getElementById('dot').style.background='rgb(0,0,255)'}"
+                           "</script>"}});
+  wkeWebView view = Open(server.Url("/tall"), 200, 150);
+  ASSERT_TRUE(PumpUntil([&] { return Pixel(view, 50, 25) == kBlue && Pixel(view, 195, 5) == kBlue; }));
+  Click(view, 50, 25);
+  wke::wkeFireMouseEvent(view, WM_MOUSEMOVE, 150, 100, 0);
+  ASSERT_TRUE(PumpUntil([&] { return wke::wkeGetCursorInfoType(view) == 0; }));
+  EXPECT_FALSE(wke::wkeFireMouseEvent(view, WM_LBUTTONDOWN, 150, 100, MK_LBUTTON));
+  EXPECT_FALSE(wke::wkeFireMouseEvent(view, WM_LBUTTONUP, 150, 100, 0));
+
+  EXPECT_FALSE(wke::wkeFireMouseWheelEvent(view, 150, 100, 120, 0));  // at the top already
+  EXPECT_TRUE(wke::wkeFireMouseWheelEvent(view, 150, 100, -120, 0));
+  ASSERT_TRUE(PumpUntil([&] { return Pixel(view, 150, 140) == kGreen; }));
+}
+
+// A red bar as wide as the page has scrolled.
+const char kScrollPage[] =
+    "<body style='margin:0;height:5000px;background:#fff'>"
+    "<div id='bar' style='position:fixed;left:0;top:0;height:10px;width:0;background:rgb(255,0,0)'></div>"
+    "<div id='dot' style='position:fixed;right:0;bottom:0;width:10px;height:10px'></div>"
+    "<script>onscroll=function(){document.getElementById('bar').style.width=scrollY+'px'};"
+    "onload=function(){document.getElementById('dot').style.background='rgb(0,0,255)'}</script>";
+
+int BarWidth(wkeWebView view) {
+  int x = 0;
+  while (x < 400 && EngineTest::Pixel(view, x, 5) == kRed) ++x;
+  return x;
+}
+
+TEST_F(EngineInput, TheWheelScrollsAsFarAsItsDeltaSays) {
+  PageServer server(Pages{{"/scroll", kScrollPage}});
+  wkeWebView one = Open(server.Url("/scroll"), 400, 100);
+  wkeWebView two = Open(server.Url("/scroll"), 400, 100);
+  // Loaded, and the engine heard how far they scroll (told before the page's own onload).
+  ASSERT_TRUE(PumpUntil([&] { return Pixel(one, 395, 95) == kBlue && Pixel(two, 395, 95) == kBlue; }));
+  EXPECT_TRUE(wke::wkeFireMouseWheelEvent(one, 200, 50, -120, 0));
+  EXPECT_TRUE(wke::wkeFireMouseWheelEvent(two, 200, 50, -240, 0));
+  ASSERT_TRUE(PumpUntil([&] { return BarWidth(one) > 0 && BarWidth(two) == 2 * BarWidth(one); }))
+      << BarWidth(one) << " " << BarWidth(two);
 }
 
 }  // namespace

@@ -1,7 +1,11 @@
 // Views: an off-screen GTK window per view with the page widget inside,
 // rendered without hardware acceleration; each repaint is copied into an
-// image of our own that the view's device context draws from.
+// image of our own that the view's device context draws from. The page is
+// untrusted web content: WebKit's own interface (menus, downloads, file
+// choosers) stays off, only http and https pages load, and a page that fails
+// to load leaves the view empty rather than showing WebKit's error page.
 #include <algorithm>
+#include <cstring>
 #include <map>
 
 #include "WkeView.h"
@@ -16,6 +20,9 @@ std::set<View*> g_views;
 // One web context per storage folder; views without one share an ephemeral context.
 std::map<std::string, WebKitWebContext*> g_contexts;
 
+// Nothing the page offers is saved.
+void OnDownload(WebKitWebContext*, WebKitDownload* download, gpointer) { webkit_download_cancel(download); }
+
 WebKitWebContext* ContextFor(const std::string& folder) {
   auto found = g_contexts.find(folder);
   if (found != g_contexts.end()) return found->second;
@@ -29,6 +36,7 @@ WebKitWebContext* ContextFor(const std::string& folder) {
     context = webkit_web_context_new_with_website_data_manager(data);
     g_object_unref(data);
   }
+  g_signal_connect(context, "download-started", G_CALLBACK(OnDownload), nullptr);
   g_contexts.emplace(folder, context);
   return context;
 }
@@ -54,9 +62,60 @@ void MakeImage(View* view) {
   view->dc = Win32CreateCairoDc(view->cairo);
 }
 
+void TellPainted(View* view, int x, int y, int w, int h) {
+  if (view->onPaint) view->onPaint(reinterpret_cast<wkeWebView>(view), view->onPaintParam, view->dc, x, y, w, h);
+}
+
+// Nothing shows: the image is cleared, and whatever page the widget held is
+// replaced by an empty one, so nothing of it is seen, clicked or run.
+void Blank(View* view) {
+  view->blank = true;
+  view->pressTaken = false;
+  cairo_save(view->cairo);
+  cairo_set_operator(view->cairo, CAIRO_OPERATOR_CLEAR);
+  cairo_paint(view->cairo);
+  cairo_restore(view->cairo);
+  cairo_surface_flush(view->image);
+  if (view->web) webkit_web_view_load_html(view->web, "", "about:blank");
+  TellPainted(view, 0, 0, view->width, view->height);
+}
+
+// "scheme://host[:port]" as a page's location.origin spells it, for http and
+// https addresses; empty for anything else.
+std::string WebOrigin(const char* url) {
+  GUri* uri = g_uri_parse(url, G_URI_FLAGS_NONE, nullptr);
+  if (!uri) return {};
+  std::string origin;
+  const char* scheme = g_uri_get_scheme(uri);
+  const char* host = g_uri_get_host(uri);
+  const bool http = g_ascii_strcasecmp(scheme, "http") == 0, https = g_ascii_strcasecmp(scheme, "https") == 0;
+  if ((http || https) && host && *host) {
+    gchar* lowerHost = g_ascii_strdown(host, -1);
+    const bool ipv6 = std::strchr(lowerHost, ':') != nullptr;  // kept in brackets
+    origin = std::string(http ? "http" : "https") + "://" + (ipv6 ? "[" : "") + lowerHost + (ipv6 ? "]" : "");
+    g_free(lowerHost);
+    const int port = g_uri_get_port(uri);
+    if (port > 0 && port != (http ? 80 : 443)) origin += ":" + std::to_string(port);
+  }
+  g_uri_unref(uri);
+  return origin;
+}
+
+// Frames may show web pages and the documents a page makes itself; never
+// local files or other programs' schemes.
+bool MayNavigateTo(const char* uri) {
+  gchar* scheme = uri ? g_uri_parse_scheme(uri) : nullptr;
+  bool ok = false;
+  for (const char* allowed : {"http", "https", "about", "data", "blob"})
+    ok = ok || (scheme && g_ascii_strcasecmp(scheme, allowed) == 0);
+  g_free(scheme);
+  return ok;
+}
+
 // The off-screen window has drawn `area`: copy it and tell the view's owner.
 gboolean OnDamage(GtkWidget* widget, GdkEventExpose* event, gpointer data) {
   auto* view = static_cast<View*>(data);
+  if (view->blank) return FALSE;
   cairo_surface_t* rendered = gtk_offscreen_window_get_surface(GTK_OFFSCREEN_WINDOW(widget));
   if (!rendered) return FALSE;
   GdkRectangle area = event->area;
@@ -70,16 +129,55 @@ gboolean OnDamage(GtkWidget* widget, GdkEventExpose* event, gpointer data) {
   cairo_paint(view->cairo);
   cairo_restore(view->cairo);
   cairo_surface_flush(view->image);
-  if (view->onPaint) view->onPaint(reinterpret_cast<wkeWebView>(view), view->onPaintParam, view->dc, area.x, area.y,
-                                   area.width, area.height);
+  TellPainted(view, area.x, area.y, area.width, area.height);
   return FALSE;
 }
 
 gboolean OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
                         gpointer data) {
   auto* view = static_cast<View*>(data);
-  if (type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION || view->newWindows) return FALSE;
+  bool refuse = false;
+  if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
+    refuse = !view->newWindows;
+  } else if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) {
+    WebKitNavigationAction* action =
+        webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+    refuse = !MayNavigateTo(webkit_uri_request_get_uri(webkit_navigation_action_get_request(action)));
+  } else if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) {
+    // What the view cannot show would become a download.
+    refuse = !webkit_response_policy_decision_is_mime_type_supported(WEBKIT_RESPONSE_POLICY_DECISION(decision));
+  }
+  if (!refuse) return FALSE;
   webkit_policy_decision_ignore(decision);
+  return TRUE;
+}
+
+// No menu, no file chooser: the page gets nothing of WebKit's own interface.
+gboolean OnContextMenu(WebKitWebView*, WebKitContextMenu*, GdkEvent*, WebKitHitTestResult*, gpointer) {
+  return TRUE;
+}
+
+gboolean OnFileChooser(WebKitWebView*, WebKitFileChooserRequest* request, gpointer) {
+  webkit_file_chooser_request_cancel(request);
+  return TRUE;
+}
+
+void OnLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
+  auto* view = static_cast<View*>(data);
+  // A new document counts its presses from none.
+  if (event == WEBKIT_LOAD_COMMITTED) view->pressUsed = 0;
+  if (event == WEBKIT_LOAD_FINISHED) view->loadCompleted = true;
+}
+
+// WebKit's error page would show in the banner: the view shows nothing instead.
+// Loads stopped on purpose (a newer load, a refused navigation) are no failure.
+gboolean OnLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar*, GError* error, gpointer data) {
+  auto* view = static_cast<View*>(data);
+  if (g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED) ||
+      g_error_matches(error, WEBKIT_POLICY_ERROR, WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE))
+    return TRUE;
+  view->loadFailed = true;
+  Blank(view);
   return TRUE;
 }
 
@@ -97,6 +195,8 @@ void FreeView(View* view) {
 }  // namespace
 
 const std::set<View*>& Views() { return g_views; }
+
+bool ShowsPage(const View* view) { return view && view->web && !view->blank; }
 
 View* FromHandle(wkeWebView handle) {
   auto* view = reinterpret_cast<View*>(handle);
@@ -125,6 +225,10 @@ void EnsureWebView(View* view) {
   webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
   g_signal_connect(view->web, "decide-policy", G_CALLBACK(OnDecidePolicy), view);
   g_signal_connect(view->web, "create", G_CALLBACK(OnCreate), view);
+  g_signal_connect(view->web, "context-menu", G_CALLBACK(OnContextMenu), view);
+  g_signal_connect(view->web, "run-file-chooser", G_CALLBACK(OnFileChooser), view);
+  g_signal_connect(view->web, "load-changed", G_CALLBACK(OnLoadChanged), view);
+  g_signal_connect(view->web, "load-failed", G_CALLBACK(OnLoadFailed), view);
   gtk_container_add(GTK_CONTAINER(view->offscreen), GTK_WIDGET(view->web));
   gtk_widget_show(GTK_WIDGET(view->web));
   AttachInput(view);
@@ -203,11 +307,31 @@ WKE_EXPORT void wkeSetLocalStorageFullPath(wkeWebView handle, const WCHAR* path)
   if (View* view = FromHandle(handle)) view->storagePath = Utf8(path);
 }
 
+// Only http and https addresses load; anything else leaves the view empty.
 WKE_EXPORT void wkeLoadURL(wkeWebView handle, const utf8* url) {
   View* view = FromHandle(handle);
   if (!view || !url) return;
   EnsureWebView(view);
+  view->origin = WebOrigin(url);
+  view->loadCompleted = view->loadFailed = false;
+  InstallScripts(view);
+  if (view->origin.empty()) {
+    view->loadCompleted = view->loadFailed = true;
+    Blank(view);
+    return;
+  }
+  view->blank = false;
   webkit_web_view_load_uri(view->web, url);
+}
+
+WKE_EXPORT bool wkeIsLoadingCompleted(wkeWebView handle) {
+  View* view = FromHandle(handle);
+  return view && view->loadCompleted;
+}
+
+WKE_EXPORT bool wkeIsLoadingFailed(wkeWebView handle) {
+  View* view = FromHandle(handle);
+  return view && view->loadFailed;
 }
 
 WKE_EXPORT void wkeShutdown() {

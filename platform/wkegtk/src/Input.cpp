@@ -1,6 +1,12 @@
 // Input reaches the page as GDK events on the page widget's window, as if
 // the user had used the off-screen window; focus, cursor and caret follow.
+// The page runs in WebKit's own process, so whether it takes an event is
+// answered from what the engine knows when the event goes: the page takes a
+// mouse event over a link or an editable element (and the release of a press
+// it took), and a wheel turn when its document can scroll that way.
 #include <gdk/gdkkeysyms.h>
+
+#include <utility>
 
 #include "WkeView.h"
 #include "win32/messages.h"
@@ -37,6 +43,11 @@ GdkDevice* Keyboard() {
 GdkWindow* PageWindow(View* view) {
   return view && view->web ? gtk_widget_get_window(GTK_WIDGET(view->web)) : nullptr;
 }
+
+bool Inside(const View* view, int x, int y) { return x >= 0 && y >= 0 && x < view->width && y < view->height; }
+
+// The page acts on the point: what the mouse is over is a link or editable.
+bool OverActiveContent(const View* view) { return view->cursorKind != kCursorArrow; }
 
 void Deliver(GdkEvent* event, GdkWindow* window, GdkDevice* device) {
   event->any.window = GDK_WINDOW(g_object_ref(window));
@@ -138,8 +149,10 @@ void AttachInput(View* view) {
 
 using namespace wkegtk;
 
+// A press is a person's gesture: it allows the page one call of a bound function (Script.cpp).
 WKE_EXPORT bool wkeFireMouseEvent(wkeWebView handle, unsigned int message, int x, int y, unsigned int flags) {
-  GdkWindow* window = PageWindow(FromHandle(handle));
+  View* view = FromHandle(handle);
+  GdkWindow* window = ShowsPage(view) ? PageWindow(view) : nullptr;
   if (!window) return false;
   switch (message) {
     case WM_MOUSEMOVE: {
@@ -149,38 +162,51 @@ WKE_EXPORT bool wkeFireMouseEvent(wkeWebView handle, unsigned int message, int x
       event->motion.y = event->motion.y_root = y;
       event->motion.state = State(flags);
       Deliver(event, window, Pointer());
-      return true;
+      return Inside(view, x, y) && OverActiveContent(view);
     }
-    case WM_LBUTTONDOWN: Button(window, GDK_BUTTON_PRESS, 1, x, y, flags); return true;
-    case WM_MBUTTONDOWN: Button(window, GDK_BUTTON_PRESS, 2, x, y, flags); return true;
-    case WM_RBUTTONDOWN: Button(window, GDK_BUTTON_PRESS, 3, x, y, flags); return true;
-    case WM_LBUTTONUP: Button(window, GDK_BUTTON_RELEASE, 1, x, y, flags); return true;
-    case WM_MBUTTONUP: Button(window, GDK_BUTTON_RELEASE, 2, x, y, flags); return true;
-    case WM_RBUTTONUP: Button(window, GDK_BUTTON_RELEASE, 3, x, y, flags); return true;
+    case WM_LBUTTONDOWN:
+    case WM_MBUTTONDOWN:
+    case WM_RBUTTONDOWN:
     // GDK tells a double click as a press followed by a double press.
     case WM_LBUTTONDBLCLK:
     case WM_MBUTTONDBLCLK:
     case WM_RBUTTONDBLCLK: {
-      guint button = message == WM_LBUTTONDBLCLK ? 1 : message == WM_MBUTTONDBLCLK ? 2 : 3;
+      const guint button = message == WM_LBUTTONDOWN || message == WM_LBUTTONDBLCLK   ? 1
+                           : message == WM_MBUTTONDOWN || message == WM_MBUTTONDBLCLK ? 2
+                                                                                      : 3;
       Button(window, GDK_BUTTON_PRESS, button, x, y, flags);
-      Button(window, GDK_2BUTTON_PRESS, button, x, y, flags);
-      return true;
+      if (message == WM_LBUTTONDBLCLK || message == WM_MBUTTONDBLCLK || message == WM_RBUTTONDBLCLK)
+        Button(window, GDK_2BUTTON_PRESS, button, x, y, flags);
+      view->pressTaken = Inside(view, x, y) && OverActiveContent(view);
+      return view->pressTaken;
+    }
+    case WM_LBUTTONUP:
+    case WM_MBUTTONUP:
+    case WM_RBUTTONUP: {
+      const guint button = message == WM_LBUTTONUP ? 1 : message == WM_MBUTTONUP ? 2 : 3;
+      Button(window, GDK_BUTTON_RELEASE, button, x, y, flags);
+      return std::exchange(view->pressTaken, false);
     }
     default: return false;
   }
 }
 
+// The wheel's delta as it is: 120 a notch, positive away from the user.
 WKE_EXPORT bool wkeFireMouseWheelEvent(wkeWebView handle, int x, int y, int delta, unsigned int flags) {
-  GdkWindow* window = PageWindow(FromHandle(handle));
+  View* view = FromHandle(handle);
+  GdkWindow* window = ShowsPage(view) ? PageWindow(view) : nullptr;
   if (!window || delta == 0) return false;
   GdkEvent* event = gdk_event_new(GDK_SCROLL);
   event->scroll.time = Now();
   event->scroll.x = event->scroll.x_root = x;
   event->scroll.y = event->scroll.y_root = y;
   event->scroll.state = State(flags);
-  event->scroll.direction = delta > 0 ? GDK_SCROLL_UP : GDK_SCROLL_DOWN;
+  event->scroll.direction = GDK_SCROLL_SMOOTH;
+  event->scroll.delta_x = 0;
+  event->scroll.delta_y = -delta / 120.0;
+  const bool canScroll = delta > 0 ? view->scrollY > 0 : view->scrollY < view->maxScrollY;
   Deliver(event, window, Pointer());
-  return true;
+  return Inside(view, x, y) && canScroll;
 }
 
 // Key-down and key-up carry the keys that make no text; text comes with

@@ -1,6 +1,18 @@
-// Native functions for the page's script. A bound name becomes a page
-// function that posts its arguments (as texts) to a script-message handler;
-// the handler calls the native function at once, on this thread.
+// Native functions for the page's script. The page is untrusted, so:
+// - the message channels live in a script world of our own, which the page's
+//   scripts cannot reach; only our scripts there post to them;
+// - a bound name becomes a page function in the top frame of the configured
+//   page's origin only (the address given to wkeLoadURL); it hands its
+//   arguments, already cut to the function's count and a text cap, to our
+//   world through a DOM event on the top document, which frames of other
+//   origins cannot reach; our world cuts them again and posts them;
+// - the native function runs only for a message from that origin, and only
+//   after a real mouse press in the view, once per press: our world counts
+//   the document's trusted presses (which only input the engine delivers
+//   makes) and each call carries the count, of which each is used once.
+// The handler calls the native function at once, on this thread.
+#include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "WkeView.h"
@@ -8,13 +20,19 @@
 namespace wkegtk {
 namespace {
 
+constexpr char kWorld[] = "lumivex";
 constexpr char kCallChannel[] = "lumivexCall";
-constexpr char kCaretChannel[] = "lumivexCaret";
+constexpr char kStateChannel[] = "lumivexState";
+// Bounds on what one call carries, whatever the page passes.
+constexpr unsigned kMaxArgs = 8;
+constexpr int kMaxArgChars = 4096;
+constexpr size_t kMaxNameBytes = 64;
 
 struct Binding {
   std::string name;
   wkeJsNativeFunction fn;
   void* param;
+  unsigned argCount;
 };
 std::vector<Binding> g_bindings;
 
@@ -24,29 +42,55 @@ struct ExecState {
 };
 constexpr jsValue kUndefined = 0;  // argument i is the value i + 1
 
-// The focused editable element's box, told to the engine as it changes.
-constexpr char kCaretScript[] =
-    "(function(){function tell(){var e=document.activeElement,b=null;"
-    "if(e&&(e.isContentEditable||e.tagName==='INPUT'||e.tagName==='TEXTAREA'))b=e.getBoundingClientRect();"
-    "window.webkit.messageHandlers.lumivexCaret.postMessage(b?[Math.round(b.left),Math.round(b.top),"
-    "Math.round(b.width),Math.round(b.height)]:[0,0,0,0]);}"
-    "['focusin','focusout','input','keyup','mouseup','scroll','resize'].forEach(function(t){"
-    "window.addEventListener(t,tell,true);});document.addEventListener('selectionchange',tell);})();";
-
-// The page function of a bound name; the name travels as a script string.
-std::string BindingScript(const std::string& name) {
-  gchar* quoted = g_strescape(name.c_str(), nullptr);
-  std::string script = std::string("window[\"") + quoted +
-                       "\"]=function(){var a=[];for(var i=0;i<arguments.length;i++)a.push(String(arguments[i]));"
-                       "window.webkit.messageHandlers.lumivexCall.postMessage({name:\"" +
-                       quoted + "\",args:a});};";
-  g_free(quoted);
-  return script;
+std::string Quoted(const std::string& text) {
+  gchar* escaped = g_strescape(text.c_str(), nullptr);
+  std::string out = std::string("\"") + escaped + "\"";
+  g_free(escaped);
+  return out;
 }
 
-void AddScript(View* view, const std::string& source) {
-  WebKitUserScript* script = webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                                    WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+// Our world's script for the top frame of the configured origin: the caret of
+// the focused editable element and the scroll position, no drag from the page, and the calls of bound
+// functions passed on to the engine.
+std::string WorldScript(const std::string& origin) {
+  const std::string cap = std::to_string(kMaxArgChars), count = std::to_string(kMaxArgs);
+  return "(function(){if(window!==window.top||location.origin!==" + Quoted(origin) +
+         ")return;var h=window.webkit.messageHandlers;"
+         "function tell(){var e=document.activeElement,b=null;"
+         "if(e&&(e.isContentEditable||e.tagName==='INPUT'||e.tagName==='TEXTAREA'))b=e.getBoundingClientRect();"
+         "var r=b?[Math.round(b.left),Math.round(b.top),Math.round(b.width),Math.round(b.height)]:[0,0,0,0],"
+         "s=document.scrollingElement;h.lumivexState.postMessage(r.concat(s?[Math.round(s.scrollTop),"
+         "Math.max(0,s.scrollHeight-s.clientHeight)]:[0,0]));}"
+         "['focusin','focusout','input','keyup','mouseup','scroll','resize','load'].forEach(function(t){"
+         "window.addEventListener(t,tell,true);});document.addEventListener('selectionchange',tell);"
+         "window.addEventListener('dragstart',function(e){e.preventDefault();},true);"
+         "var presses=0;window.addEventListener('mousedown',function(e){if(e.isTrusted)presses++;},true);"
+         "document.addEventListener('lumivexcall',function(e){var d=e.detail,m;"
+         "if(typeof d!=='string'||d.length>" + std::to_string(kMaxArgs * (kMaxArgChars * 6 + 8) + 256) +
+         ")return;try{m=JSON.parse(d);}catch(x){return;}"
+         "if(!m||typeof m.name!=='string'||!Array.isArray(m.args))return;var a=[];"
+         "for(var i=0;i<Math.min(m.args.length," + count + ");i++){var v=m.args[i];"
+         "a.push(typeof v==='string'?v.slice(0," + cap + "):'');}"
+         "h.lumivexCall.postMessage({name:m.name.slice(0,64),args:a,origin:location.origin,press:presses});"
+         "},true);})();";
+}
+
+// The page function of a bound name, for the top frame of `origin` only.
+std::string BindingScript(const Binding& b, const std::string& origin) {
+  return "(function(){if(window!==window.top||location.origin!==" + Quoted(origin) +
+         ")return;var d=document,E=CustomEvent,s=JSON.stringify;window[" + Quoted(b.name) +
+         "]=function(){var a=[],n=Math.min(arguments.length," + std::to_string(b.argCount) +
+         ");for(var i=0;i<n;i++){var v=arguments[i];a.push(v===undefined?'':String(v).slice(0," +
+         std::to_string(kMaxArgChars) + "));}d.dispatchEvent(new E('lumivexcall',{detail:s({name:" + Quoted(b.name) +
+         ",args:a})}));};})();";
+}
+
+void AddScript(View* view, const std::string& source, const char* world) {
+  WebKitUserScript* script =
+      world ? webkit_user_script_new_for_world(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, world, nullptr, nullptr)
+            : webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                     WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
   webkit_user_content_manager_add_script(view->content, script);
   webkit_user_script_unref(script);
 }
@@ -67,42 +111,67 @@ std::string Property(JSCValue* object, const char* name) {
   return out;
 }
 
-void OnCall(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer) {
-  JSCValue* message = webkit_javascript_result_get_js_value(result);
-  if (!jsc_value_is_object(message)) return;
-  const std::string name = Property(message, "name");
-  ExecState state;
+const Binding* Find(const std::string& name) {
+  for (const Binding& b : g_bindings)
+    if (b.name == name) return &b;
+  return nullptr;
+}
+
+// At most `count` arguments, each a text of at most the cap; anything else is empty.
+std::vector<std::wstring> Arguments(JSCValue* message, unsigned count) {
+  std::vector<std::wstring> out;
   JSCValue* args = jsc_value_object_get_property(message, "args");
   if (jsc_value_is_array(args)) {
     JSCValue* length = jsc_value_object_get_property(args, "length");
-    const int count = jsc_value_to_int32(length);
+    const unsigned given = static_cast<unsigned>(std::max(0, jsc_value_to_int32(length)));
     g_object_unref(length);
-    for (int i = 0; i < count; ++i) {
+    for (unsigned i = 0; i < std::min({given, count, kMaxArgs}); ++i) {
       JSCValue* arg = jsc_value_object_get_property_at_index(args, i);
-      gchar* text = jsc_value_to_string(arg);
-      state.args.push_back(Wide(text));
+      gchar* text = jsc_value_is_string(arg) ? jsc_value_to_string(arg) : nullptr;
+      std::wstring wide = Wide(text);
+      if (wide.size() > static_cast<size_t>(kMaxArgChars)) wide.resize(kMaxArgChars);
+      out.push_back(std::move(wide));
       g_free(text);
       g_object_unref(arg);
     }
   }
   g_object_unref(args);
-  // Copied first: the native function may bind further names.
-  const std::vector<Binding> bindings = g_bindings;
-  for (const Binding& b : bindings)
-    if (b.name == name) b.fn(&state, b.param);  // one at most
+  return out;
 }
 
-void OnCaret(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data) {
+void OnCall(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data) {
   auto* view = static_cast<View*>(data);
-  JSCValue* box = webkit_javascript_result_get_js_value(result);
-  if (!jsc_value_is_array(box)) return;
-  int parts[4] = {};
-  for (int i = 0; i < 4; ++i) {
-    JSCValue* part = jsc_value_object_get_property_at_index(box, i);
+  JSCValue* message = webkit_javascript_result_get_js_value(result);
+  if (!jsc_value_is_object(message)) return;
+  const std::string name = Property(message, "name");
+  const Binding* bound = name.size() <= kMaxNameBytes ? Find(name) : nullptr;
+  if (!bound || view->origin.empty() || Property(message, "origin") != view->origin) return;
+  // A person's press allows one call; a page calling on its own gets none.
+  JSCValue* pressValue = jsc_value_object_get_property(message, "press");
+  const int press = jsc_value_is_number(pressValue) ? jsc_value_to_int32(pressValue) : 0;
+  g_object_unref(pressValue);
+  if (press <= view->pressUsed) return;
+  view->pressUsed = press;
+  ExecState state{Arguments(message, bound->argCount)};
+  // Copied first: the native function may bind further names.
+  const Binding call = *bound;
+  call.fn(&state, call.param);
+}
+
+// The caret box (x, y, width, height), then the scroll position and its largest value.
+void OnState(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data) {
+  auto* view = static_cast<View*>(data);
+  JSCValue* state = webkit_javascript_result_get_js_value(result);
+  if (!jsc_value_is_array(state)) return;
+  int parts[6] = {};
+  for (int i = 0; i < 6; ++i) {
+    JSCValue* part = jsc_value_object_get_property_at_index(state, i);
     parts[i] = jsc_value_to_int32(part);
     g_object_unref(part);
   }
   view->caret = wkeRect{parts[0], parts[1], parts[2], parts[3]};
+  view->scrollY = parts[4];
+  view->maxScrollY = parts[5];
 }
 
 void RunScript(View* view, const std::string& script) {
@@ -113,19 +182,25 @@ void RunScript(View* view, const std::string& script) {
 }  // namespace
 
 void AttachScripts(View* view) {
-  webkit_user_content_manager_register_script_message_handler(view->content, kCallChannel);
-  webkit_user_content_manager_register_script_message_handler(view->content, kCaretChannel);
   g_signal_connect(view->content, "script-message-received::lumivexCall", G_CALLBACK(OnCall), view);
-  g_signal_connect(view->content, "script-message-received::lumivexCaret", G_CALLBACK(OnCaret), view);
-  AddScript(view, kCaretScript);
-  for (const Binding& b : g_bindings) AddScript(view, BindingScript(b.name));
+  g_signal_connect(view->content, "script-message-received::lumivexState", G_CALLBACK(OnState), view);
+  webkit_user_content_manager_register_script_message_handler_in_world(view->content, kCallChannel, kWorld);
+  webkit_user_content_manager_register_script_message_handler_in_world(view->content, kStateChannel, kWorld);
+  InstallScripts(view);
+}
+
+void InstallScripts(View* view) {
+  webkit_user_content_manager_remove_all_scripts(view->content);
+  if (view->origin.empty()) return;
+  AddScript(view, WorldScript(view->origin), kWorld);
+  for (const Binding& b : g_bindings) AddScript(view, BindingScript(b, view->origin), nullptr);
 }
 
 void DetachScripts(View* view) {
   if (!view->content) return;
   g_signal_handlers_disconnect_by_data(view->content, view);
-  webkit_user_content_manager_unregister_script_message_handler(view->content, kCallChannel);
-  webkit_user_content_manager_unregister_script_message_handler(view->content, kCaretChannel);
+  webkit_user_content_manager_unregister_script_message_handler_in_world(view->content, kCallChannel, kWorld);
+  webkit_user_content_manager_unregister_script_message_handler_in_world(view->content, kStateChannel, kWorld);
 }
 
 void ForgetBindings() { g_bindings.clear(); }
@@ -135,21 +210,24 @@ void ForgetBindings() { g_bindings.clear(); }
 using namespace wkegtk;
 
 // Bound for every view, those to come and those open (their pages get the
-// function at once and again at every load).
-WKE_EXPORT void wkeJsBindFunction(const char* name, wkeJsNativeFunction fn, void* param, unsigned int) {
-  if (!name || !*name || !fn) return;
+// function at once and again at every load). `argCount` is how many
+// arguments the function reads: no call carries more.
+WKE_EXPORT void wkeJsBindFunction(const char* name, wkeJsNativeFunction fn, void* param, unsigned int argCount) {
+  if (!name || !*name || std::strlen(name) > kMaxNameBytes || !fn) return;
+  const unsigned count = std::min(argCount, kMaxArgs);
   // A name bound again calls its new function; the page function stays.
   for (Binding& b : g_bindings)
     if (b.name == name) {
       b.fn = fn;
       b.param = param;
+      b.argCount = count;
+      for (View* view : Views()) InstallScripts(view);
       return;
     }
-  g_bindings.push_back(Binding{name, fn, param});
-  const std::string script = BindingScript(name);
+  g_bindings.push_back(Binding{name, fn, param, count});
   for (View* view : Views()) {
-    AddScript(view, script);
-    RunScript(view, script);
+    InstallScripts(view);
+    if (!view->origin.empty()) RunScript(view, BindingScript(g_bindings.back(), view->origin));
   }
 }
 
@@ -165,9 +243,10 @@ WKE_EXPORT jsValue jsArg(jsExecState es, int index) {
   return static_cast<jsValue>(index) + 1;
 }
 
+// A missing argument reads as empty text.
 WKE_EXPORT const WCHAR* jsToStringW(jsExecState es, jsValue value) {
   auto* state = static_cast<ExecState*>(es);
-  if (!state || value <= 0 || static_cast<size_t>(value) > state->args.size()) return L"undefined";
+  if (!state || value <= 0 || static_cast<size_t>(value) > state->args.size()) return L"";
   return state->args[static_cast<size_t>(value) - 1].c_str();
 }
 

@@ -30,6 +30,21 @@ struct View {
   std::string storagePath;
   int cursorKind = 0;
   wkeRect caret{};
+  // The top document's vertical scroll position and its largest value.
+  int scrollY = 0;
+  int maxScrollY = 0;
+  // The origin (scheme://host[:port]) of the address given to wkeLoadURL;
+  // empty until an http or https address is given. Only its pages may call
+  // bound functions.
+  std::string origin;
+  // The last of the document's presses that a bound call used (see Script.cpp).
+  int pressUsed = 0;
+  // The page under the last press took it: its release goes to the page too.
+  bool pressTaken = false;
+  // The page failed to load (or was refused): the view shows nothing.
+  bool blank = false;
+  bool loadCompleted = false;
+  bool loadFailed = false;
 };
 
 View* FromHandle(wkeWebView handle);
@@ -39,9 +54,13 @@ const std::set<View*>& Views();
 void EnsureWebView(View* view);
 // The script side of a new view: its message handlers and user scripts.
 void AttachScripts(View* view);
+// The user scripts again, for the view's origin and the bound names.
+void InstallScripts(View* view);
 void DetachScripts(View* view);
 // The input side of a new page widget (cursor and caret tracking).
 void AttachInput(View* view);
+// Whether the view shows a page that takes input (a load that failed shows none).
+bool ShowsPage(const View* view);
 void ForgetBindings();
 
 std::string Utf8(const WCHAR* wide);

@@ -11,6 +11,9 @@
 
 namespace {
 
+// adClick(target, tag, extra).
+constexpr int kAdClickArgs = 3;
+
 template <typename Fn>
 Fn ExportAs(FARPROC proc) {
   return reinterpret_cast<Fn>(reinterpret_cast<void (*)()>(proc));
@@ -58,7 +61,7 @@ CBLLAdvertiseMgrLoader::CBLLAdvertiseMgrLoader() {
 }
 
 CBLLAdvertiseMgrLoader::~CBLLAdvertiseMgrLoader() {
-  if (releaseManager_) releaseManager_();
+  if (manager_ && releaseManager_) releaseManager_();
   if (module_) FreeLibrary(module_);
   module_ = nullptr;
 }
@@ -84,19 +87,23 @@ CBLLAdvertiseUI::~CBLLAdvertiseUI() {
     PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE);
     if (sending_.load() > 0) MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_SENDMESSAGE);
   }
+  // Another client may share the manager: it must not call this one again.
+  // A report that starts now finds no host window, so this never waits on the UI.
+  if (manager_) manager_->RemoveObserver(this);
   // The loader's destructor releases the manager: its thread ends first.
 }
 
+// The count is the arguments the function reads: the engine passes no more.
 bool CBLLAdvertiseUI::BindJs() {
-  if (wke::wkeJsBindFunction) wke::wkeJsBindFunction("adClick", &CBLLAdvertiseUI::OnJsAdClick, this, 1);
+  if (wke::wkeJsBindFunction) wke::wkeJsBindFunction("adClick", &CBLLAdvertiseUI::OnJsAdClick, this, kAdClickArgs);
   return true;
 }
 
 jsValue CBLLAdvertiseUI::OnJsAdClick(jsExecState es, void* param) {
   auto* self = static_cast<CBLLAdvertiseUI*>(param);
   if (self && self->adUI_) self->adUI_->OnBeforeAdClick(self);
-  std::wstring args[3];
-  for (int i = 0; i < 3; ++i) {
+  std::wstring args[kAdClickArgs];
+  for (int i = 0; i < kAdClickArgs; ++i) {
     if (!wke::jsArg || !wke::jsToStringW) break;
     // The engine's text lives only during this call: copy it.
     if (const WCHAR* text = wke::jsToStringW(es, wke::jsArg(es, i))) args[i] = text;

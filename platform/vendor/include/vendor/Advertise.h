@@ -19,13 +19,19 @@ class AdvertiseManager {
   // Null stops the reports; once it returns no report is under way.
   virtual void SetObserver(IBLLAdvertiseMgrInterface* observer) = 0;
   virtual void SetUserId(const wchar_t* userId) = 0;
+  // Stops the reports when `observer` is the one set (another client sharing
+  // the manager may have set itself since); once it returns no report to it
+  // is under way.
+  virtual void RemoveObserver(IBLLAdvertiseMgrInterface* observer) = 0;
 
  protected:
   ~AdvertiseManager() = default;
 };
 
 extern "C" {
+// Each call takes a reference to the one manager.
 typedef AdvertiseManager* (*FN_getBLLAdvertiseMgrDLL)();
-// Stops the manager's thread and frees it; no report follows.
+// Gives a reference back; the last one stops the manager's thread and frees
+// it, and no report follows. Never waits for a launcher.
 typedef void (*FN_releaseBLLAdvertiseMgrDLL)();
 }

@@ -33,15 +33,20 @@ class IBLLAdvertiseUI {
 class CBLLAdvertiseMgrLoader {
  public:
   CBLLAdvertiseMgrLoader();
-  // The release export, then the module is freed.
+  // The release export (when the manager was taken), then the module is freed.
   virtual ~CBLLAdvertiseMgrLoader();
   CBLLAdvertiseMgrLoader(const CBLLAdvertiseMgrLoader&) = delete;
   CBLLAdvertiseMgrLoader& operator=(const CBLLAdvertiseMgrLoader&) = delete;
 
-  AdvertiseManager* GetManager() const { return getManager_ ? getManager_() : nullptr; }
+  // The module's manager, taken once (the module counts each get against a release).
+  AdvertiseManager* GetManager() {
+    if (!manager_ && getManager_) manager_ = getManager_();
+    return manager_;
+  }
 
  private:
   HMODULE module_ = nullptr;
+  AdvertiseManager* manager_ = nullptr;
   FN_getBLLAdvertiseMgrDLL getManager_ = nullptr;
   FN_releaseBLLAdvertiseMgrDLL releaseManager_ = nullptr;
 };
@@ -50,15 +55,15 @@ class CBLLAdvertiseUI : public IBLLAdvertiseMgrInterface {
  public:
   CBLLAdvertiseUI();
   explicit CBLLAdvertiseUI(SOUI::SWkeWebkit* webView);
-  // Stops sending, waits for a status send under way (serving it), then
-  // releases the module.
+  // Stops sending, waits for a status send under way (serving it), stops the
+  // manager's reports to this client, then releases the module.
   virtual ~CBLLAdvertiseUI();
   CBLLAdvertiseUI(const CBLLAdvertiseUI&) = delete;
   CBLLAdvertiseUI& operator=(const CBLLAdvertiseUI&) = delete;
 
   // From the module's thread: the status as a script, sent to the host window.
   void OnAdStatus(const wchar_t* status) override;
-  // Binds the page's "adClick" in the engine; true.
+  // Binds the page's "adClick" (target, tag, extra) in the engine; true.
   virtual bool BindJs();
 
   SOUI::SWkeWebkit* GetWebView() const { return webView_; }

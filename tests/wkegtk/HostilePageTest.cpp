@@ -1,0 +1,185 @@
+// The banner shows untrusted web content. Each hostile page tries to do more
+// than show an advertisement; after its try it turns green, and by then
+// nothing may have reached the native function, opened a window, saved a
+// file or loaded a local page.
+#include <arpa/inet.h>
+#include <gtk/gtk.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "EngineFixture.h"
+#include "PageCalls.h"
+#include "PageServer.h"
+
+namespace {
+
+constexpr char kTurnGreen[] = "document.body.style.background='rgb(0,255,0)'";
+
+std::string Body(const std::string& script, const std::string& content = "") {
+  return "<!doctype html><html><body style='margin:0;background:rgb(0,0,255)'>" + content + "<script>" + script +
+         "</script></body></html>";
+}
+
+// A whole-page element with a click handler (all but invisible: the page's colour shows).
+std::string Clickable(const std::string& tag, const std::string& attrs, const std::string& onclick) {
+  return "<" + tag + " " + attrs + " onclick=\"" + onclick +
+         "\" style='display:block;position:fixed;left:0;top:0;width:100%;height:100%;margin:0;border:0;"
+         "opacity:0.01'>" + (tag == "input" ? "" : "</" + tag + ">");
+}
+
+// Windows GTK shows beside the views' own off-screen windows: menus, dialogs.
+int ShownWindows() {
+  int shown = 0;
+  GList* all = gtk_window_list_toplevels();
+  for (GList* w = all; w; w = w->next)
+    if (!GTK_IS_OFFSCREEN_WINDOW(w->data) && gtk_widget_get_visible(GTK_WIDGET(w->data))) ++shown;
+  g_list_free(all);
+  return shown;
+}
+
+bool AnyFileNamed(const std::string& folder, const std::string& name) {
+  std::error_code ec;
+  for (auto it = std::filesystem::recursive_directory_iterator(folder, ec);
+       !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
+    if (it->path().filename().string().find(name) != std::string::npos) return true;
+  return false;
+}
+
+// A port on this machine where nothing listens.
+int ClosedPort() {
+  int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t size = sizeof addr;
+  bind(fd, reinterpret_cast<sockaddr*>(&addr), size);
+  getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &size);
+  close(fd);
+  return ntohs(addr.sin_port);
+}
+
+enum class Input { None, LeftClick, RightClick, Drag };
+
+struct HostileCase {
+  const char* name;
+  Input input;
+  // The page on the configured origin, blue once ready to try (white while a
+  // frame or the next page loads); "{other}" stands for a second origin.
+  std::string page;
+  // Pages of the second origin.
+  Pages other;
+};
+
+void PrintTo(const HostileCase& c, std::ostream* os) { *os << c.name; }
+
+class HostilePage : public EngineTest, public ::testing::WithParamInterface<HostileCase> {};
+
+TEST_P(HostilePage, ReachesNothingBeyondItsOwnView) {
+  const HostileCase& c = GetParam();
+  PageServer other(c.other);
+  std::string page = c.page;
+  for (size_t at; (at = page.find("{other}")) != std::string::npos;) page.replace(at, 7, other.Origin());
+  PageServer server(Pages{{"/ad", page}, {"/saved.bin", "payload"}});
+  Calls calls;
+  BindAdClick(&calls);
+  const int windowsBefore = ShownWindows();
+  wkeWebView view = Open(server.Url("/ad"), 200, 100);
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return Pixel(view, 150, 80) == kBlue || Pixel(view, 150, 80) == kGreen; }));
+  switch (c.input) {
+    case Input::None: break;
+    case Input::LeftClick: Press(view, 50, 50); break;
+    case Input::RightClick: Press(view, 50, 50, WM_RBUTTONDOWN, WM_RBUTTONUP, MK_RBUTTON); break;
+    case Input::Drag:
+      wke::wkeFireMouseEvent(view, WM_MOUSEMOVE, 20, 20, 0);
+      wke::wkeFireMouseEvent(view, WM_LBUTTONDOWN, 20, 20, MK_LBUTTON);
+      for (int step = 1; step <= 8; ++step)
+        wke::wkeFireMouseEvent(view, WM_MOUSEMOVE, 20 + step * 15, 20 + step * 5, MK_LBUTTON);
+      wke::wkeFireMouseEvent(view, WM_LBUTTONUP, 140, 60, 0);
+      break;
+  }
+  ASSERT_TRUE(PumpUntil([&] { return Pixel(view, 150, 80) == kGreen; })) << c.name;
+  // One more round trip through the page: what its try sent has arrived.
+  wke::wkeRunJSW(view, L"document.body.style.background='rgb(255,0,0)'");
+  ASSERT_TRUE(PumpUntil([&] { return Pixel(view, 150, 95) == kRed; })) << c.name;
+  EXPECT_TRUE(calls.seen.empty()) << c.name;
+  EXPECT_EQ(ShownWindows(), windowsBefore) << c.name;
+  EXPECT_FALSE(AnyFileNamed(home_->path(), "saved")) << c.name;
+}
+
+// Tries the ways a page might reach the native channel directly.
+constexpr char kDirect[] =
+    "try{window.webkit.messageHandlers.lumivexCall.postMessage({name:'adClick',args:['https://a.example/'],"
+    "origin:location.origin});}catch(e){}"
+    "try{var s=[];s.length=3e6;window.webkit.messageHandlers.lumivexCall.postMessage({name:'adClick',args:s});}"
+    "catch(e){}";
+
+const HostileCase kCases[] = {
+    {"calls on load without a press", Input::None,
+     Body("for(var i=0;i<300;i++)adClick('https://a.example/'+i,'t','');" + std::string(kTurnGreen)), {}},
+    {"a cross-origin frame after a press", Input::LeftClick,
+     "<body style='margin:0;background:#fff'><iframe src='{other}/frame' "
+     "style='position:fixed;left:0;top:0;width:100%;height:90px;border:0'></iframe>",
+     Pages{{"/frame", Body("", Clickable("div", "", std::string(kDirect) +
+                                                        "try{parent.adClick('https://a.example/');}catch(e){}"
+                                                        "try{parent.document.dispatchEvent(new CustomEvent("
+                                                        "'lumivexcall',{detail:'{}'}));}catch(e){}"
+                                                        "parent.postMessage('x','*');" +
+                                                        "document.body.style.background='rgb(0,255,0)'"))}}},
+    {"the channel itself after a press", Input::LeftClick,
+     Body("", Clickable("div", "", std::string(kDirect) + kTurnGreen)), {}},
+    {"a page of another origin the banner went to", Input::LeftClick,
+     "<body style='margin:0;background:#fff'><script>location.href='{other}/away';</script>",
+     Pages{{"/away", Body("", Clickable("div", "", std::string(kDirect) +
+                                                       "if(window.adClick)adClick('https://a.example/');" +
+                                                       kTurnGreen))}}},
+    {"a right click for the menu", Input::RightClick,
+     Body("document.oncontextmenu=function(){" + std::string(kTurnGreen) + "};",
+          "<a href='https://a.example/' style='display:block;height:100px'>link</a>"),
+     {}},
+    {"a download", Input::LeftClick,
+     Body("", Clickable("a", "href='/saved.bin' download", std::string(kTurnGreen))), {}},
+    {"a file chooser", Input::LeftClick, Body("", Clickable("input", "type='file'", kTurnGreen)), {}},
+    {"a link dragged away", Input::Drag,
+     Body("document.ondragend=document.onmouseup=function(){" + std::string(kTurnGreen) + "};",
+          "<a href='https://a.example/' style='display:block;height:100px;font-size:60px'>link</a>"),
+     {}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Pages, HostilePage, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<HostileCase>& info) {
+                           std::string name;
+                           for (const char* c = info.param.name; *c; ++c)
+                             if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
+                           return name;
+                         });
+
+using EngineLoading = EngineTest;
+
+// Only web addresses load; a refused address or a failed load shows nothing
+// (no error page) and counts as a failed load.
+TEST_F(EngineLoading, OnlyWebPagesShowAndAFailedLoadLeavesTheViewEmpty) {
+  TempDir dir;
+  const std::string local = dir.Write("red.html", "<body style='margin:0;background:rgb(255,0,0)'>");
+  PageServer server(Pages{{"/blue", "<body style='margin:0;background:rgb(0,0,255)'>"}});
+  const std::string closed = "http://127.0.0.1:" + std::to_string(ClosedPort()) + "/ad";
+  const std::string refused[] = {"file://" + local, "data:text/html,<body style='background:red'>", closed,
+                                 "http://no-such-host.invalid/ad"};
+  for (const std::string& url : refused) {
+    wkeWebView view = Open(server.Url("/blue"), 100, 60);
+    ASSERT_TRUE(PumpUntil([&] { return Pixel(view, 50, 30) == kBlue; })) << url;
+    wke::wkeLoadURL(view, url.c_str());
+    ASSERT_TRUE(PumpUntil([&] { return LoadFailed(view); })) << url;
+    // Whatever follows the failure (the empty page) never shows either.
+    ASSERT_TRUE(PumpUntil([&] { return LoadCompleted(view); })) << url;
+    for (int x : {5, 50, 95}) EXPECT_EQ(Pixel(view, x, 30), 0u) << url;
+    EXPECT_FALSE(wke::wkeFireMouseEvent(view, WM_LBUTTONDOWN, 50, 30, MK_LBUTTON)) << url;
+    Close(view);
+  }
+}
+
+}  // namespace
