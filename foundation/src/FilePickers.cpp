@@ -23,6 +23,10 @@ HRESULT ItemPath(IShellItem* item, SStringW& path) {
   return hr;
 }
 
+// What the choosers say they pick.
+const wchar_t kFilesTitle[] = L"选择文件";
+const wchar_t kFoldersTitle[] = L"选择文件夹";
+
 // Creates the folder dialog and adds `extra` to its options.
 HRESULT OpenFolderDialog(IFileOpenDialog** dialog, DWORD extra) {
   HRESULT hr = CoCreateInstance(CLSID_FileOpenDialog, nullptr, CLSCTX_INPROC_SERVER, IID_IFileOpenDialog,
@@ -31,6 +35,7 @@ HRESULT OpenFolderDialog(IFileOpenDialog** dialog, DWORD extra) {
   DWORD options = 0;
   hr = (*dialog)->GetOptions(&options);
   if (SUCCEEDED(hr)) hr = (*dialog)->SetOptions(options | extra);
+  if (SUCCEEDED(hr)) hr = (*dialog)->SetTitle(kFoldersTitle);
   return hr;
 }
 
@@ -64,6 +69,7 @@ void PickFiles(SStringWList& list, HWND owner, OPENFILENAMEW* callerRecord) {
   own.lStructSize = sizeof own;
   own.hwndOwner = owner;
   own.lpstrFilter = kFilter;
+  own.lpstrTitle = kFilesTitle;
   own.nFilterIndex = 1;
   own.Flags = OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_ALLOWMULTISELECT;
   OPENFILENAMEW* record = callerRecord ? callerRecord : &own;
@@ -78,9 +84,11 @@ void PickFiles(SStringWList& list, HWND owner, OPENFILENAMEW* callerRecord) {
     list.Add(SStringW(buffer.data()));  // one file: its full path
     return;
   }
+  // Several: the folder that holds them all, then each one's path under it.
   SStringW folder = buffer.data();
+  const wchar_t* separator = folder.GetLength() > 0 && folder[folder.GetLength() - 1] == L'/' ? L"" : L"/";
   for (const wchar_t* name = buffer.data() + folder.GetLength() + 1; *name; name += std::wcslen(name) + 1)
-    list.Add(SStringW(WideFormat(L"%s/%s", folder.c_str(), name).c_str()));
+    list.Add(SStringW(WideFormat(L"%s%s%s", folder.c_str(), separator, name).c_str()));
 }
 
 HRESULT PickFoldersRecursive(SStringWList& list, HWND owner) {

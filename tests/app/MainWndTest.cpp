@@ -633,3 +633,25 @@ TEST_F(MainWndTest, PickersAskForWhatEachButtonNeeds) {
 }
 
 }  // namespace
+
+namespace {
+
+// Each picker says what it picks, and the output folder's picker opens at the
+// folder the box holds.
+TEST_F(MainWndTest, PickersAreTitledAndTheOutputPickerOpensAtTheOutputFolder) {
+  std::vector<GtkChooseFilesRequest> requests;
+  SetGtkChooseFilesHook([&requests](const GtkChooseFilesRequest& r) {
+    requests.push_back(r);
+    return std::vector<std::wstring>();
+  });
+  const std::wstring output = (home.root / "out").wstring();
+  Find(L"edit_output")->SetWindowText(output.c_str());
+  for (const wchar_t* button : {L"btn_addFile", L"btn_addFolder", L"btn_selectOutpath"}) Click(button);
+  ASSERT_EQ(requests.size(), 3u);
+  EXPECT_EQ(requests[0].title, L"添加文件");
+  EXPECT_EQ(requests[1].title, L"添加文件夹");
+  EXPECT_EQ(requests[2].title, L"选择导出目录");
+  EXPECT_EQ(requests[2].folder, output);
+}
+
+}  // namespace

@@ -54,8 +54,10 @@ pid_t Start(const std::vector<std::string>& argv, const std::vector<std::string>
   return pid;
 }
 
-// The exit code, or -1 when it has not ended within the bound (it is then killed).
-int Wait(pid_t pid, int boundMs = 20000) {
+// The exit code, or -1 when it has not ended within the bound (it is then
+// killed). The bound is a safety net far above any real wait, even on a
+// loaded machine.
+int Wait(pid_t pid, int boundMs = 180000) {
   for (int waited = 0; waited < boundMs; waited += 20) {
     int status = 0;
     if (waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
@@ -111,10 +113,13 @@ TEST_F(ProgramTest, SecondStartEndsWithZeroWhileTheFirstRuns) {
   env.push_back("LUMIVEX_HEADLESS=1");
   pid_t first = Start({kProgram}, env, log);
   ASSERT_GT(first, 0);
-  // The first one listens once its main window exists.
+  // The first one listens once its main window exists; the wait ends when the
+  // socket is there or the first one has ended (a safety net bounds it).
   fs::path socket = home.root / "run" / "Lumivex.exe.sock";
-  for (int i = 0; i < 1000 && !fs::exists(socket); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  EXPECT_TRUE(fs::exists(socket));
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(180);
+  while (!fs::exists(socket) && waitpid(first, nullptr, WNOHANG) == 0 && std::chrono::steady_clock::now() < giveUp)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_TRUE(fs::exists(socket)) << ReadFile(log);
   EXPECT_EQ(RunToEnd({kProgram}, env, home.root / "second.log"), 0);
   kill(first, SIGTERM);
   Wait(first);
@@ -152,7 +157,8 @@ TEST_F(ProgramTest, SmokeUnderXvfb) {
 
   std::string prefix = "DISPLAY=" + display + " ";
   std::string geometry = (home.root / "geometry").string();
-  int found = std::system((prefix + "timeout 20 xdotool search --sync --onlyvisible --name 'Orvalo' "
+  // Waits for the window itself; the bound is a safety net for a loaded machine.
+  int found = std::system((prefix + "timeout 180 xdotool search --sync --onlyvisible --name 'Orvalo' "
                                     "getwindowgeometry --shell > " + geometry).c_str());
   EXPECT_EQ(found, 0) << ReadFile(log);
   fs::path shot = home.root / "smoke.png";

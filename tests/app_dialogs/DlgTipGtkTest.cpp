@@ -38,8 +38,7 @@ void CALLBACK ClickWhenShown(HWND, UINT, UINT_PTR, DWORD) {
 
 TEST(DlgTipGtkTest, ButtonsEndTheBoxOnAGtkDisplay) {
   if (!test_x11::ToolsInstalled()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
-  test_x11::XvfbDisplay xvfb;
-  ASSERT_TRUE(xvfb.Start("1024x768x24")) << "Xvfb did not start";
+  ASSERT_TRUE(test_x11::StartSharedDisplay()) << "Xvfb did not start";
   ASSERT_TRUE(Win32StartGtkDriver()) << "GTK did not open the Xvfb display";
   auto* app = new TestSouiApp(true);
   const std::pair<const wchar_t*, INT_PTR> cases[] = {{L"btn_ok", 1}, {L"btn_no", 2}, {L"btn_close", 8}};

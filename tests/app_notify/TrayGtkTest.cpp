@@ -20,23 +20,17 @@ class TrayGtkTest : public ::testing::Test {
       skip_ = "Xvfb is not installed";
       return;
     }
-    server_ = new test_x11::XvfbDisplay;
-    if (!server_->Start()) {
+    if (!test_x11::StartSharedDisplay()) {
       skip_ = "Xvfb did not start";
       return;
     }
     unsetenv("LUMIVEX_HEADLESS");
     if (Win32StartDriver() != Win32DriverKind::Gtk) skip_ = "GTK did not open the display";
   }
-  static void TearDownTestSuite() {
-    Win32UseDriver(nullptr);
-    delete server_;
-    server_ = nullptr;
-  }
+  static void TearDownTestSuite() { Win32UseDriver(nullptr); }
   void SetUp() override {
     if (!skip_.empty()) GTEST_SKIP() << skip_;
   }
-  static inline test_x11::XvfbDisplay* server_ = nullptr;
   static inline std::string skip_;
 };
 

@@ -91,6 +91,38 @@ TEST_F(FilePickers, PickFilesOneAndSeveral) {
   }
 }
 
+// The chooser's recent and search views return files from several folders:
+// each path comes back as chosen.
+TEST_F(FilePickers, PickFilesFromSeveralFolders) {
+  const std::vector<std::vector<std::wstring>> answers = {
+      {base + L"/x/1.png", base + L"/y/z/2.png"},
+      {base + L"/x/1.png", base + L"/x/sub/2.png", base + L"/xy/3.png"},
+      {L"/1.png", base + L"/2.png"},
+  };
+  for (const std::vector<std::wstring>& answer : answers) {
+    ScriptedChooser chooser(answer);
+    SStringWList list;
+    PickFiles(list, nullptr);
+    std::vector<std::wstring> sorted = answer;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(sorted, Sorted(list));
+  }
+}
+
+// Each picker says what it picks.
+TEST_F(FilePickers, PickersAreTitled) {
+  ScriptedChooser chooser({});
+  SStringWList list;
+  SStringW folder;
+  PickFiles(list, nullptr);
+  PickFoldersRecursive(list, nullptr);
+  PickFolder(folder, nullptr);
+  ASSERT_EQ(3u, chooser.requests.size());
+  EXPECT_EQ(L"选择文件", chooser.requests[0].title);
+  EXPECT_EQ(L"选择文件夹", chooser.requests[1].title);
+  EXPECT_EQ(L"选择文件夹", chooser.requests[2].title);
+}
+
 TEST_F(FilePickers, FolderPickers) {
   {
     ScriptedChooser chooser({base + L"/pics/sub", base + L"/empty"});

@@ -112,8 +112,7 @@ TEST_F(SouiFixture, HeadlessHostShowsTipsScrollsByWheelAndCopies) {
 
 TEST_F(SouiFixture, GtkWindowUnderXvfbOpensTakesAClickAndCloses) {
   if (!test_x11::ToolsInstalled()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
-  test_x11::XvfbDisplay xvfb;
-  ASSERT_TRUE(xvfb.Start("1024x768x24")) << "Xvfb did not start";
+  ASSERT_TRUE(test_x11::StartSharedDisplay()) << "Xvfb did not start";
   const bool started = Win32StartGtkDriver();
   if (started) {
     SampleHost host;

@@ -57,8 +57,7 @@ BOOL MenuOwner::ProcessWindowMessage(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM
 
 TEST_F(ControlsFixture, ComboListAndMenuOnAGtkDisplay) {
   if (!test_x11::ToolsInstalled()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
-  test_x11::XvfbDisplay xvfb;
-  ASSERT_TRUE(xvfb.Start("1024x768x24")) << "Xvfb did not start";
+  ASSERT_TRUE(test_x11::StartSharedDisplay()) << "Xvfb did not start";
   ASSERT_TRUE(Win32StartGtkDriver()) << "GTK did not open the Xvfb display";
   {
     ComboHost host;

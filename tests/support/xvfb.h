@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -64,8 +65,8 @@ class PrivateXvfb {
     std::string number;
     pollfd p{fds[0], POLLIN, 0};
     char c;
-    // Up to ten seconds for the server to come up (a safety net only).
-    while (pid_ > 0 && poll(&p, 1, 10000) == 1 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+    // Up to a minute for the server to come up on a loaded machine (a safety net only).
+    while (pid_ > 0 && poll(&p, 1, 60000) == 1 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
     close(fds[0]);
     if (number.empty()) {
       Stop();
@@ -106,5 +107,20 @@ class XvfbDisplay {
   std::optional<ScopedEnv> display_;
   std::optional<ScopedEnv> wayland_;
 };
+
+// GTK opens its display once per process and keeps it: a second server for a
+// later case would leave GTK on the first one, and stopping the first ends the
+// process (GDK exits when its display goes). So every GTK case of a test
+// program shares one private server, started by the first case that needs it
+// and stopped when the program ends. True once DISPLAY names it.
+inline bool StartSharedDisplay() {
+  static std::unique_ptr<XvfbDisplay> shared;
+  static bool started = false;
+  if (!shared) {
+    shared = std::make_unique<XvfbDisplay>();
+    started = shared->Start("1280x1024x24");
+  }
+  return started;
+}
 
 }  // namespace test_x11

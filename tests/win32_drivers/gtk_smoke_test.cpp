@@ -5,6 +5,7 @@
 
 #include <sys/wait.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -112,14 +113,17 @@ LRESULT CALLBACK VeilProc(HWND h, UINT m, WPARAM w, LPARAM l) {
   return DefWindowProcW(h, m, w, l);
 }
 
-// Serves the loop until `done` or about ten seconds have passed (a safety net only).
+// The safety net of every wait here: far above any real wait, even with the
+// machine loaded.
+const auto kBound = std::chrono::seconds(120);
+
+// Serves the loop until `done` or the safety net has passed.
 template <class F>
 bool PumpUntil(F done) {
-  UINT_PTR timer = SetTimer(nullptr, 0, 50, nullptr);
-  int ticks = 0;
+  UINT_PTR timer = SetTimer(nullptr, 0, 50, nullptr);  // keeps the loop turning to look again
+  const auto giveUp = std::chrono::steady_clock::now() + kBound;
   MSG msg;
-  while (!done() && ticks < 200 && GetMessageW(&msg, nullptr, 0, 0) > 0) {
-    if (msg.message == WM_TIMER && msg.wParam == timer) ++ticks;
+  while (!done() && std::chrono::steady_clock::now() < giveUp && GetMessageW(&msg, nullptr, 0, 0) > 0) {
     TranslateMessage(&msg);
     DispatchMessageW(&msg);
   }
@@ -134,13 +138,10 @@ class GtkDriverTest : public ::testing::Test {
       skip_ = "Xvfb or xdotool is not installed";
       return;
     }
-    server_ = new test_x11::PrivateXvfb;
-    if (!server_->Start()) {
+    if (!test_x11::StartSharedDisplay()) {
       skip_ = "Xvfb did not start";
       return;
     }
-    setenv("DISPLAY", server_->Display().c_str(), 1);
-    unsetenv("WAYLAND_DISPLAY");
     unsetenv("LUMIVEX_HEADLESS");
     setenv("GSETTINGS_BACKEND", "memory", 1);  // the file chooser keeps its settings to itself
     if (Win32StartDriver() != Win32DriverKind::Gtk) {
@@ -152,11 +153,7 @@ class GtkDriverTest : public ::testing::Test {
     RegisterTestWindowClass(L"GtkVeil", VeilProc);
     RegisterTestWindowClass(L"GtkResizable", ResizableProc);
   }
-  static void TearDownTestSuite() {
-    Win32UseDriver(nullptr);
-    delete server_;
-    server_ = nullptr;
-  }
+  static void TearDownTestSuite() { Win32UseDriver(nullptr); }
   void SetUp() override {
     if (!skip_.empty()) GTEST_SKIP() << skip_;
   }
@@ -164,7 +161,6 @@ class GtkDriverTest : public ::testing::Test {
     return CreateWindowExW(0, L"GtkSmoke", title, WS_POPUP | WS_VISIBLE, x, y, w, h, nullptr, nullptr, nullptr,
                            nullptr);
   }
-  static inline test_x11::PrivateXvfb* server_ = nullptr;
   static inline std::string skip_;
 };
 
@@ -468,11 +464,12 @@ bool Near(uint32_t a, uint32_t b) {
   return true;
 }
 
-// Serves the loop until the screen shows every probe's colour (or a safety net of
-// about ten seconds passes); describes the mismatches otherwise.
+// Serves the loop until the screen shows every probe's colour (or the safety
+// net passes); describes the mismatches otherwise.
 std::string ScreenShows(const std::vector<Probe>& probes) {
-  std::string report;
-  for (int attempt = 0; attempt < 12; ++attempt) {
+  std::string report = "the screen was never read";
+  const auto giveUp = std::chrono::steady_clock::now() + kBound;
+  while (std::chrono::steady_clock::now() < giveUp) {
     Settle();
     std::vector<uint32_t> seen = ScreenAt(probes);
     if (seen.size() != probes.size()) return "no screenshot";

@@ -350,7 +350,7 @@ void CMainDlg::OnOpenOutputFolder() {
 void CMainDlg::OnSelectOutputFolder() {
   if (!outputBox_) return;
   SStringW text = outputBox_->GetWindowText();
-  std::vector<std::wstring> picked = GtkChooseFiles(m_hWnd, L"", {}, false, true);
+  std::vector<std::wstring> picked = GtkChooseFiles(m_hWnd, L"选择导出目录", {}, false, true, text.c_str());
   if (!picked.empty()) text = SStringW(picked.front().c_str());
   SetOutputBox(text);
 }
@@ -455,7 +455,7 @@ bool CMainDlg::AddPicture(const SStringW& path) {
 
 void CMainDlg::OnAddFiles() {
   std::vector<std::wstring> picked = GtkChooseFiles(
-      m_hWnd, L"", {{L"ALL", L"*.*"}, {L"JPG", L"*.jpg;*.jpeg"}, {L"PNG", L"*.png"}, {L"BMP", L"*.bmp"}}, true,
+      m_hWnd, L"添加文件", {{L"ALL", L"*.*"}, {L"JPG", L"*.jpg;*.jpeg"}, {L"PNG", L"*.png"}, {L"BMP", L"*.bmp"}}, true,
       false);
   if (picked.empty()) return;
   refused_ = 0;
@@ -466,7 +466,7 @@ void CMainDlg::OnAddFiles() {
 }
 
 void CMainDlg::OnAddFolder() {
-  std::vector<std::wstring> picked = GtkChooseFiles(m_hWnd, L"", {}, true, true);
+  std::vector<std::wstring> picked = GtkChooseFiles(m_hWnd, L"添加文件夹", {}, true, true);
   if (picked.empty()) return;
   refused_ = 0;
   int total = 0;

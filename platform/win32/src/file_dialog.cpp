@@ -9,6 +9,15 @@ std::mutex g_lock;
 GtkChooseFilesHook g_hook;
 FileDialogImpl g_impl = nullptr;
 
+// The deepest folder that holds every path ("/" at least); the paths are absolute.
+std::wstring CommonFolder(const std::vector<std::wstring>& paths) {
+  std::wstring folder = paths.front().substr(0, paths.front().rfind(L'/'));
+  auto holds = [&folder](const std::wstring& p) { return p.compare(0, folder.size() + 1, folder + L'/') == 0; };
+  for (const std::wstring& p : paths)
+    while (!folder.empty() && !holds(p)) folder.erase(folder.rfind(L'/'));
+  return folder.empty() ? L"/" : folder;
+}
+
 }  // namespace
 
 void SetGtkChooseFilesHook(GtkChooseFilesHook hook) {
@@ -22,7 +31,8 @@ void SetFileDialogImpl(FileDialogImpl impl) {
 }
 
 std::vector<std::wstring> GtkChooseFiles(HWND parent, const std::wstring& title,
-                                         const std::vector<GtkFileFilterSpec>& filters, bool multiple, bool folders) {
+                                         const std::vector<GtkFileFilterSpec>& filters, bool multiple, bool folders,
+                                         const std::wstring& folder) {
   GtkChooseFilesHook hook;
   FileDialogImpl impl;
   {
@@ -30,7 +40,7 @@ std::vector<std::wstring> GtkChooseFiles(HWND parent, const std::wstring& title,
     hook = g_hook;
     impl = g_impl;
   }
-  GtkChooseFilesRequest request{parent, title, filters, multiple, folders};
+  GtkChooseFilesRequest request{parent, title, filters, multiple, folders, folder};
   if (hook) return hook(request);
   return impl ? impl(request) : std::vector<std::wstring>();
 }
@@ -47,8 +57,8 @@ BOOL GetOpenFileNameW(LPOPENFILENAMEW ofn) {
     filters.push_back(f);
   }
   bool multiple = (ofn->Flags & OFN_ALLOWMULTISELECT) != 0;
-  std::vector<std::wstring> chosen =
-      GtkChooseFiles(ofn->hwndOwner, ofn->lpstrTitle ? ofn->lpstrTitle : L"", filters, multiple, false);
+  std::vector<std::wstring> chosen = GtkChooseFiles(ofn->hwndOwner, ofn->lpstrTitle ? ofn->lpstrTitle : L"", filters,
+                                                    multiple, false, ofn->lpstrInitialDir ? ofn->lpstrInitialDir : L"");
   if (chosen.empty()) return FALSE;
   std::wstring out;
   WORD offset = 0;
@@ -58,11 +68,13 @@ BOOL GetOpenFileNameW(LPOPENFILENAMEW ofn) {
     offset = static_cast<WORD>(slash == std::wstring::npos ? 0 : slash + 1);
     out += L'\0';
   } else {
-    // All from one folder, as the dialog picks them.
-    std::wstring folder = chosen[0].substr(0, chosen[0].rfind(L'/'));
+    // The folder all of them lie in, then each one's path under it: the
+    // chooser's recent and search views return files from several folders.
+    std::wstring folder = CommonFolder(chosen);
     out = folder + L'\0';
     offset = static_cast<WORD>(out.size());
-    for (const auto& c : chosen) out += c.substr(c.rfind(L'/') + 1) + L'\0';
+    const size_t skip = folder == L"/" ? 1 : folder.size() + 1;
+    for (const auto& c : chosen) out += c.substr(skip) + L'\0';
   }
   out += L'\0';
   if (out.size() > ofn->nMaxFile) return FALSE;

@@ -59,21 +59,39 @@ int MessageBoxGtk(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
 
 int RunGtkModal(GtkWidget* dialog, HWND parent) {
   ModalState state;
+  // Our reference keeps the dialog whole until the caller destroys it, even
+  // when something else destroys it first.
+  g_object_ref(dialog);
   // The answer comes while the loop below waits through the driver, which then
   // lets the loop look at it.
-  gulong id = g_signal_connect(dialog, "response", G_CALLBACK(+[](GtkDialog*, gint r, ModalState* s) {
-                                 s->done = true;
-                                 s->response = r;
-                               }),
-                               &state);
+  gulong response = g_signal_connect(dialog, "response", G_CALLBACK(+[](GtkDialog*, gint r, ModalState* s) {
+                                       s->done = true;
+                                       s->response = r;
+                                     }),
+                                     &state);
+  // Escape and the window manager's close button answer GTK_RESPONSE_DELETE_EVENT
+  // first; left alone, GTK would then destroy the dialog under the caller.
+  gulong keep = g_signal_connect(dialog, "delete-event", G_CALLBACK(gtk_true), nullptr);
+  // A key typed right after the one that opened the file chooser's location
+  // entry reaches that entry before its sliding bar has put it on the screen,
+  // which GTK refuses with a critical; realised now, the entry takes the key.
+  gulong keys = g_signal_connect(dialog, "key-press-event", G_CALLBACK(+[](GtkWindow* w, GdkEvent*) -> gboolean {
+                                   GtkWidget* focus = gtk_window_get_focus(w);
+                                   if (focus && !gtk_widget_get_realized(focus)) gtk_widget_realize(focus);
+                                   return FALSE;
+                                 }),
+                                 nullptr);
+  gulong gone = g_signal_connect(dialog, "destroy", G_CALLBACK(+[](GtkWidget*, ModalState* s) { s->done = true; }),
+                                 &state);
   HWND top = parent ? GetAncestor(parent, GA_ROOT) : nullptr;
   bool disabled = top && IsWindowEnabled(top) && !EnableWindow(top, FALSE);
   gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);
   gtk_widget_show_all(dialog);
   gtk_window_present(GTK_WINDOW(dialog));
   Win32RunModalLoop([&state] { return state.done; });
-  g_signal_handler_disconnect(dialog, id);
+  for (gulong id : {response, keep, keys, gone}) g_signal_handler_disconnect(dialog, id);
   if (disabled) EnableWindow(top, TRUE);
+  g_object_unref(dialog);
   return state.done ? state.response : GTK_RESPONSE_NONE;
 }
 
@@ -90,6 +108,12 @@ std::vector<std::wstring> ChooseFilesGtk(const GtkChooseFilesRequest& request) {
   GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
   gtk_file_chooser_set_select_multiple(chooser, request.multiple);
   gtk_file_chooser_set_local_only(chooser, TRUE);
+  // Enter in the location entry answers as the open button does.
+  gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_ACCEPT);
+  // Otherwise GTK opens on its recent files.
+  const std::string folder = WideToUtf8(request.folder);
+  if (!folder.empty() && g_file_test(folder.c_str(), G_FILE_TEST_IS_DIR))
+    gtk_file_chooser_set_current_folder(chooser, folder.c_str());
   for (auto& f : request.filters) {
     GtkFileFilter* filter = gtk_file_filter_new();
     gtk_file_filter_set_name(filter, WideToUtf8(f.name).c_str());
@@ -100,6 +124,8 @@ std::vector<std::wstring> ChooseFilesGtk(const GtkChooseFilesRequest& request) {
       size_t end = patterns.find(L';', start);
       if (end == std::wstring::npos) end = patterns.size();
       std::wstring p = patterns.substr(start, end - start);
+      // As FindFirstFileW reads a mask: "*.*" is every name, with a dot or without.
+      if (p == L"*.*") p = L"*";
       if (!p.empty()) {
         std::wstring folded;
         for (wchar_t c : p) {

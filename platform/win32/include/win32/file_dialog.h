@@ -20,12 +20,15 @@ struct GtkChooseFilesRequest {
   std::vector<GtkFileFilterSpec> filters;
   bool multiple;
   bool folders;
+  std::wstring folder;  // where it opens; empty: where the chooser itself chooses
 };
 
 // Runs the chooser modally (other threads' sends are served meanwhile) and
-// returns the chosen paths; empty when cancelled.
+// returns the chosen paths; empty when cancelled. It opens at `folder` when
+// that is given.
 std::vector<std::wstring> GtkChooseFiles(HWND parent, const std::wstring& title,
-                                         const std::vector<GtkFileFilterSpec>& filters, bool multiple, bool folders);
+                                         const std::vector<GtkFileFilterSpec>& filters, bool multiple, bool folders,
+                                         const std::wstring& folder = std::wstring());
 // Tests answer the chooser by script; an empty function restores the dialog.
 using GtkChooseFilesHook = std::function<std::vector<std::wstring>(const GtkChooseFilesRequest&)>;
 void SetGtkChooseFilesHook(GtkChooseFilesHook hook);
@@ -60,7 +63,9 @@ struct OPENFILENAMEW {
   LPCWSTR lpTemplateName;
 };
 typedef OPENFILENAMEW* LPOPENFILENAMEW;
-// One file: its full path, nFileOffset at its name. Several: the folder, then
-// each name, each zero-terminated, then a zero (nFileOffset after the folder).
+// One file: its full path, nFileOffset at its name. Several: the folder that
+// holds them all, then each one's path under it (a name, or sub-folders and a
+// name when they come from several folders), each zero-terminated, then a zero
+// (nFileOffset after the folder). lpstrInitialDir is where the chooser opens.
 // FALSE when cancelled or when the answer does not fit lpstrFile.
 BOOL GetOpenFileNameW(LPOPENFILENAMEW ofn);

@@ -1,0 +1,314 @@
+// The window layer's file chooser as the real GTK dialog on a private Xvfb
+// display (no window manager), answered with keys and clicks through the X
+// server (xdotool). GTK criticals end this program, as with
+// G_DEBUG=fatal-criticals; a GTK warning fails the case.
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "../support/test_support.h"
+#include "../support/test_window_class.h"
+#include "../support/xvfb.h"
+#include "win32/drivers.h"
+#include "win32/windows.h"
+// Last: Xlib's macros (None, Status) would clash with the names above.
+#include <gdk/gdkx.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using test_x11::Spawn;
+
+// What GLib and GTK warned about, one "domain: message" a line.
+std::vector<std::string> g_warnings;
+
+GLogWriterOutput KeepWarnings(GLogLevelFlags level, const GLogField* fields, gsize count, gpointer data) {
+  if (level & (G_LOG_LEVEL_ERROR | G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_WARNING)) {
+    std::string domain, message;
+    for (gsize i = 0; i < count; ++i) {
+      if (std::strcmp(fields[i].key, "GLIB_DOMAIN") == 0) domain = static_cast<const char*>(fields[i].value);
+      if (std::strcmp(fields[i].key, "MESSAGE") == 0) message = static_cast<const char*>(fields[i].value);
+    }
+    g_warnings.push_back(domain + ": " + message);
+  }
+  return g_log_writer_default(level, fields, count, data);
+}
+
+// The safety net of every wait here, far above any real wait even on a loaded
+// machine.
+const auto kBound = std::chrono::seconds(120);
+
+GtkWidget* FindChooser() {
+  GtkWidget* found = nullptr;
+  GList* all = gtk_window_list_toplevels();
+  for (GList* it = all; it && !found; it = it->next)
+    if (GTK_IS_FILE_CHOOSER_DIALOG(it->data) && gtk_widget_get_visible(GTK_WIDGET(it->data)))
+      found = GTK_WIDGET(it->data);
+  g_list_free(all);
+  return found;
+}
+
+// The centre of a widget on the screen.
+std::vector<std::string> ScreenCentre(GtkWidget* widget) {
+  GtkWidget* top = gtk_widget_get_toplevel(widget);
+  GtkAllocation a;
+  gtk_widget_get_allocation(widget, &a);
+  int x = 0, y = 0, ox = 0, oy = 0;
+  gtk_widget_translate_coordinates(widget, top, a.width / 2, a.height / 2, &x, &y);
+  gdk_window_get_origin(gtk_widget_get_window(top), &ox, &oy);
+  return {std::to_string(ox + x), std::to_string(oy + y)};
+}
+
+// The rows the chooser's file list shows now.
+void CountRows(GtkWidget* widget, int* rows) {
+  if (GTK_IS_TREE_VIEW(widget) && gtk_widget_is_drawable(widget)) {
+    GtkTreeModel* model = gtk_tree_view_get_model(GTK_TREE_VIEW(widget));
+    if (model) *rows += gtk_tree_model_iter_n_children(model, nullptr);
+  }
+  if (GTK_IS_CONTAINER(widget))
+    gtk_container_forall(GTK_CONTAINER(widget), [](GtkWidget* w, gpointer r) { CountRows(w, static_cast<int*>(r)); },
+                         rows);
+}
+
+int ShownRows(GtkWidget* dialog) {
+  int rows = 0;
+  CountRows(dialog, &rows);
+  return rows;
+}
+
+// One step of a person at the chooser: once `ready` holds for the dialog,
+// xdotool is run with the arguments `act` gives.
+struct Step {
+  const char* what;
+  std::function<bool(GtkWidget*)> ready;
+  std::function<std::vector<std::string>(GtkWidget*)> act;
+};
+
+// The dialog takes keys: it is the active window and the widget with the
+// focus is on the screen.
+bool TakesKeys(GtkWidget* d) {
+  GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(d));
+  return gtk_window_is_active(GTK_WINDOW(d)) && focus && gtk_widget_get_mapped(focus);
+}
+
+// Steps common to every script.
+Step Focus() {
+  // The pointer over the dialog, as without a window manager the keyboard
+  // follows it, and the focus given to it.
+  return {"focus", [](GtkWidget* d) { return gtk_widget_get_mapped(d); },
+          [](GtkWidget* d) {
+            std::vector<std::string> at = ScreenCentre(d);
+            const unsigned long xid = gdk_x11_window_get_xid(gtk_widget_get_window(d));
+            return std::vector<std::string>{"mousemove", at[0], at[1], "windowfocus", std::to_string(xid)};
+          }};
+}
+Step Keys(const char* what, std::vector<std::string> keys, std::function<bool(GtkWidget*)> also = nullptr) {
+  return {what, [also](GtkWidget* d) { return TakesKeys(d) && (!also || also(d)); },
+          [keys](GtkWidget*) {
+            std::vector<std::string> args{"key", "--delay", "50"};
+            args.insert(args.end(), keys.begin(), keys.end());
+            return args;
+          }};
+}
+Step Type(std::string text) {
+  return {"type", TakesKeys,
+          [text](GtkWidget*) { return std::vector<std::string>{"type", "--delay", "120", text}; }};
+}
+Step Click(const char* what, int response, std::function<bool(GtkWidget*)> also = nullptr) {
+  return {what,
+          [also](GtkWidget* d) { return gtk_window_is_active(GTK_WINDOW(d)) && (!also || also(d)); },
+          [response](GtkWidget* d) {
+            std::vector<std::string> at = ScreenCentre(gtk_dialog_get_widget_for_response(GTK_DIALOG(d), response));
+            return std::vector<std::string>{"mousemove", at[0], at[1], "click", "1"};
+          }};
+}
+
+// Runs the steps from a timer while the chooser is open.
+struct Script {
+  std::vector<Step> steps;
+  size_t next = 0;
+  pid_t running = -1;  // the xdotool of the last step
+  std::string title;   // the chooser's title as shown
+  std::chrono::steady_clock::time_point giveUp;
+  bool stalled = false;
+
+  void Tick() {
+    if (running > 0) {
+      if (waitpid(running, nullptr, WNOHANG) == 0) return;
+      running = -1;
+    }
+    GtkWidget* dialog = FindChooser();
+    if (!dialog) return;
+    title = gtk_window_get_title(GTK_WINDOW(dialog)) ? gtk_window_get_title(GTK_WINDOW(dialog)) : "";
+    if (std::chrono::steady_clock::now() > giveUp) {
+      stalled = true;  // the safety net: the chooser goes, the case fails
+      gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_CANCEL);
+      return;
+    }
+    if (next < steps.size() && steps[next].ready(dialog)) {
+      std::vector<std::string> args{test_x11::kXdotool};
+      for (std::string& a : steps[next].act(dialog)) args.push_back(a);
+      running = Spawn(args);
+      ++next;
+    }
+  }
+};
+Script* g_script = nullptr;
+
+class GtkChooserTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    static const std::string skip = PrepareProcess();
+    skip_ = skip;
+  }
+  static std::string PrepareProcess() {
+    if (!test_x11::ToolsInstalled()) return "Xvfb or xdotool is not installed";
+    if (!test_x11::StartSharedDisplay()) return "Xvfb did not start";
+    unsetenv("LUMIVEX_HEADLESS");
+    setenv("GSETTINGS_BACKEND", "memory", 1);  // the chooser keeps its settings to itself
+    setenv("NO_AT_BRIDGE", "1", 1);            // no accessibility bus on the private server
+    setenv("GIO_USE_VFS", "local", 1);         // no session bus for remote places either
+    // Recent files and bookmarks of a home of the tests' own.
+    static TempDir home;
+    for (const char* name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"})
+      setenv(name, (home.path() + "/" + name).c_str(), 1);
+    g_log_set_writer_func(KeepWarnings, nullptr, nullptr);
+    g_log_set_always_fatal(static_cast<GLogLevelFlags>(G_LOG_FATAL_MASK | G_LOG_LEVEL_CRITICAL));
+    if (!Win32StartGtkDriver()) return "GTK did not open the display";
+    RegisterTestWindowClass(L"ChooserOwner", DefWindowProcW);
+    return "";
+  }
+
+  void SetUp() override {
+    if (!skip_.empty()) GTEST_SKIP() << skip_;
+    owner_ = CreateWindowExW(0, L"ChooserOwner", L"owner", WS_POPUP | WS_VISIBLE, 20, 20, 900, 700, nullptr, nullptr,
+                             nullptr, nullptr);
+    ASSERT_TRUE(owner_);
+    g_warnings.clear();
+    fs::create_directories(dir_.path() + "/pictures");
+    dir_.Write("pictures/a.png");
+    dir_.Write("pictures/README");
+    dir_.Write("pictures/notes.txt");
+    fs::create_directories(dir_.path() + "/out");
+  }
+
+  void TearDown() override {
+    if (owner_) DestroyWindow(owner_);
+    EXPECT_TRUE(g_warnings.empty()) << Joined(g_warnings);
+  }
+
+  static std::string Joined(const std::vector<std::string>& lines) {
+    std::string all;
+    for (const std::string& l : lines) all += l + "\n";
+    return all;
+  }
+
+  // Opens the chooser and plays the steps at it; the chosen paths.
+  std::vector<std::wstring> Choose(std::vector<Step> steps, const std::wstring& title,
+                                   const std::vector<GtkFileFilterSpec>& filters, bool multiple, bool folders,
+                                   const std::wstring& folder = L"") {
+    Script script;
+    script.steps = std::move(steps);
+    script.giveUp = std::chrono::steady_clock::now() + kBound;
+    g_script = &script;
+    UINT_PTR timer = SetTimer(nullptr, 0, 50, [](HWND, UINT, UINT_PTR, DWORD) { g_script->Tick(); });
+    std::vector<std::wstring> chosen = GtkChooseFiles(owner_, title, filters, multiple, folders, folder);
+    KillTimer(nullptr, timer);
+    if (script.running > 0) waitpid(script.running, nullptr, 0);
+    g_script = nullptr;
+    EXPECT_FALSE(script.stalled) << "the chooser did not answer by step " << script.next;
+    EXPECT_EQ(script.next, script.steps.size());
+    shownTitle_ = script.title;
+    return chosen;
+  }
+
+  std::wstring Path(const std::string& name) const { return fs::path(dir_.path() + "/" + name).wstring(); }
+
+  static inline std::string skip_;
+  HWND owner_ = nullptr;
+  TempDir dir_;
+  std::string shownTitle_;
+};
+
+// Escape and the cancel button close the file and the folder chooser with
+// nothing chosen, each under its own title, and GTK has nothing to complain of.
+TEST_F(GtkChooserTest, EscapeAndCancelChooseNothing) {
+  struct Case {
+    const char* name;
+    bool folders;
+    Step answer;
+  } cases[] = {
+      {"files, escape", false, Keys("escape", {"Escape"})},
+      {"folders, escape", true, Keys("escape", {"Escape"})},
+      {"files, cancel", false, Click("cancel", GTK_RESPONSE_CANCEL)},
+      {"folders, cancel", true, Click("cancel", GTK_RESPONSE_CANCEL)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::wstring> chosen = Choose({Focus(), c.answer}, L"添加图片", {}, true, c.folders);
+    EXPECT_TRUE(chosen.empty());
+    EXPECT_EQ(shownTitle_, "添加图片");
+  }
+}
+
+// A path typed into the chooser and Enter choose it.
+TEST_F(GtkChooserTest, ATypedPathAndEnterChooseIt) {
+  struct Case {
+    const char* name;
+    bool folders;
+    std::string typed;
+  } cases[] = {
+      {"a folder", true, "out"},
+      {"a file", false, "pictures/a.png"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string typed = dir_.path() + "/" + c.typed;
+    std::vector<std::wstring> chosen =
+        Choose({Focus(), Type(typed), Keys("enter", {"Return"})}, L"选择", {}, false, c.folders);
+    EXPECT_EQ(chosen, std::vector<std::wstring>{Path(c.typed)});
+  }
+}
+
+// The folder chooser opens at the folder it is given: choosing at once picks it.
+TEST_F(GtkChooserTest, TheFolderChooserOpensAtItsFolder) {
+  std::vector<std::wstring> chosen =
+      Choose({Focus(), Click("open", GTK_RESPONSE_ACCEPT)}, L"选择导出目录", {}, false, true, Path("out"));
+  EXPECT_EQ(chosen, std::vector<std::wstring>{Path("out")});
+}
+
+// "*.*" is every file, as a Windows listing reads it: selecting all under it
+// also takes files without an extension; a filter of its own keeps to its type.
+TEST_F(GtkChooserTest, AllFilesFilterShowsFilesWithoutAnExtension) {
+  auto listed = [](int rows) { return [rows](GtkWidget* d) { return ShownRows(d) == rows; }; };
+  struct Case {
+    const char* name;
+    std::vector<GtkFileFilterSpec> filters;
+    int rows;  // the files shown
+    std::vector<std::wstring> chosen;
+  } cases[] = {
+      {"all", {{L"All file (*.*)", L"*.*"}, {L"PNG", L"*.png"}}, 3,
+       {Path("pictures/README"), Path("pictures/a.png"), Path("pictures/notes.txt")}},
+      {"png", {{L"PNG", L"*.png"}, {L"All file (*.*)", L"*.*"}}, 1, {Path("pictures/a.png")}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::wstring> chosen =
+        Choose({Focus(), Keys("select all", {"ctrl+a"}, listed(c.rows)), Click("open", GTK_RESPONSE_ACCEPT)},
+               L"添加图片", c.filters, true, false, Path("pictures"));
+    std::sort(chosen.begin(), chosen.end());
+    EXPECT_EQ(chosen, c.chosen);
+  }
+}
+
+}  // namespace
