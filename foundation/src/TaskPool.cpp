@@ -158,12 +158,15 @@ void CTaskPool::RunTask(const TaskPtr& task) {
   {
     std::lock_guard<std::mutex> lock(task->m_lock);
     if (!task->CheckState(TASK_WAITING)) return;
+    std::lock_guard<std::mutex> tasks(m_taskLock);
+    // Found just before the destructor began or the task was dropped: the
+    // stopping walk has passed it by, so it must not start now.
+    if (m_closing || ListedAtLocked(task) < 0) return;
     task->RemoveState(TASK_WAITING);
     task->AddState(TASK_RUNNING);
     task->SetThread(OpenThread(THREAD_SUSPEND_RESUME, FALSE, GetCurrentThreadId()));
     task->m_inRun = true;
     task->m_threadId = GetCurrentThreadId();
-    std::lock_guard<std::mutex> tasks(m_taskLock);
     m_inRun.push_back(task);
   }
   task->Run();
@@ -310,18 +313,22 @@ bool CTaskPool::ResumeTask(const std::wstring& name) {
 }
 
 void CTaskPool::StopAll() {
-  for (size_t i = 0;;) {
+  // Walked by task, not by position: a stopped task whose run returns leaves
+  // the list during the walk, and the tasks behind it move up.
+  std::vector<TaskPtr> stopped;  // since the walk last started over
+  for (;;) {
     TaskPtr task;
     {
       std::lock_guard<std::mutex> lock(m_taskLock);
-      if (i >= m_tasks.Size()) break;
-      task = m_tasks.At(i);
+      for (size_t i = 0; !task && i < m_tasks.Size(); ++i)
+        if (std::find(stopped.begin(), stopped.end(), m_tasks.At(i)) == stopped.end()) task = m_tasks.At(i);
     }
+    if (!task) break;
     if (RequestStop(task)) {
       StopNow(task);
-      ++i;
+      stopped.push_back(task);
     } else {
-      i = 0;  // it left the list: the positions moved
+      stopped.clear();  // a task not yet started was dropped: start again
     }
   }
 }

@@ -265,6 +265,48 @@ TEST(TaskPool, DestructorWaitsForWorkersThatEndOnTheirOwn) {
   }
 }
 
+// A gate task whose stop returns only once its run has ended and it has left
+// the list, as a loaded machine may order it: the tasks behind it move up.
+class LeavesBeforeStopReturnsTask : public GateTask {
+ public:
+  LeavesBeforeStopReturnsTask(CTaskPool* pool, std::wstring name) : pool_(pool), name_(std::move(name)) {}
+  void Stop() override {
+    GateTask::Stop();
+    left = Eventually([this] { return !pool_->HasTask(name_); });
+  }
+  std::atomic<bool> left{false};
+
+ private:
+  CTaskPool* pool_;
+  std::wstring name_;
+};
+
+TEST(TaskPool, StoppingAllReachesTasksThatMovedUpWhenOneLeft) {
+  enum class How { StopAll, Destroy };
+  for (How how : {How::StopAll, How::Destroy}) {
+    SCOPED_TRACE(how == How::StopAll ? "StopAll" : "destruction");
+    auto pool = std::make_unique<CTaskPool>(3);
+    auto first = std::make_shared<LeavesBeforeStopReturnsTask>(pool.get(), L"first");
+    pool->AddTask(L"first", first);
+    auto second = AddStartedGate(*pool, L"second");
+    auto third = AddStartedGate(*pool, L"third");
+    ASSERT_TRUE(second && third && Eventually([&] { return first->started.load(); }));
+    if (how == How::StopAll) {
+      pool->StopAll();
+    } else {
+      EXPECT_TRUE(ReturnsWithin([&] { pool.reset(); },
+                                [&] {
+                                  second->Open();
+                                  third->Open();
+                                }))
+          << "destruction waited for a task it never stopped";
+    }
+    EXPECT_TRUE(first->left.load());
+    EXPECT_EQ(1, second->stops.load());
+    EXPECT_EQ(1, third->stops.load());
+  }
+}
+
 // ---- Pause, resume, stop, remove and destroy in sequence ------------------------
 
 // A task the sequences drive: its run waits for its gate, for a stop (unless
@@ -415,7 +457,10 @@ class SequenceRun {
                               [&] {
                                 for (auto& [name, task] : tasks_) {
                                   task->Open();
-                                  while (ResumeThread(task->GetThread()) > 1) {
+                                  // Down to a count of 0; (DWORD)-1 says the thread is gone.
+                                  for (int i = 0; i < 64; ++i) {
+                                    const DWORD previous = ResumeThread(task->GetThread());
+                                    if (previous == static_cast<DWORD>(-1) || previous <= 1) break;
                                   }
                                 }
                               }))
