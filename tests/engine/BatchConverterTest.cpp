@@ -1,7 +1,9 @@
 // The batch over a stand-in front end: message order per picture, the stop
 // flag, output names and folders, the argument vector.
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 
 #include "foundation/ProgramPaths.h"
 #include "soui/SString.h"
@@ -155,6 +157,55 @@ TEST_F(BatchConverterTest, StoppingFinishesThePictureUnderWay) {
   EXPECT_EQ(RunBatch(), 1);
   EXPECT_EQ(MessageIds(), (std::vector<UINT>{WM_ITEM_RESULT, WM_BATCH_PROGRESS}));
   EXPECT_FALSE(batch.running);
+}
+
+// The user removes a picture while another converts: the batch goes on with
+// every picture still listed, found by its source path, and keeps no output
+// of one that left the list.
+TEST_F(BatchConverterTest, ARemovalDuringTheBatchSkipsNoPictureAndKeepsNoOutputOfTheRemovedOne) {
+  struct Case {
+    const char* what;
+    size_t convertingWhenRemoved;  // the converter call during which the user removes
+    const char* removed;
+    std::vector<std::string> converted;  // sources handed to the converter, in order
+    std::vector<std::string> written;    // outputs left, and pictures reported as results
+    std::vector<WPARAM> progress;        // indexes reported as handled
+  };
+  const Case cases[] = {
+      {"the picture being converted", 0, "a.png", {"a.png", "b.png", "c.png"}, {"b.png", "c.png"}, {0, 1}},
+      {"a picture converted before", 1, "a.png", {"a.png", "b.png", "c.png"}, {"a.png", "b.png", "c.png"}, {0, 0, 1}},
+      {"a picture still to come", 0, "c.png", {"a.png", "b.png"}, {"a.png", "b.png"}, {0, 1}},
+  };
+  const std::string sub = Dir() + "out/" + U8(OUTPUT_SUBFOLDER_NAME);
+  auto nameOf = [](const std::wstring& path) { return U8(SStringW(path.substr(path.rfind(L'/') + 1).c_str())); };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    store.Clear();
+    std::filesystem::remove_all(sub);
+    Messages().clear();
+    calls.clear();
+    std::map<std::string, SStringW> sources;
+    for (const char* name : {"a.png", "b.png", "c.png"}) sources[name] = AddLoaded(name, 8, 8).sourcePath;
+    onConvert = [&] {
+      if (calls.size() == c.convertingWhenRemoved + 1) store.RemoveBySource(sources[c.removed]);
+    };
+
+    EXPECT_EQ(RunBatch(), static_cast<int32_t>(c.written.size()));
+    std::vector<std::string> converted, written, reported;
+    std::vector<WPARAM> progress;
+    for (const ConverterArgv& argv : calls) converted.push_back(nameOf(argv[2]));
+    for (const auto& entry : std::filesystem::directory_iterator(sub))
+      written.push_back(entry.path().filename().string());
+    std::sort(written.begin(), written.end());
+    for (const RecordedMessage& m : Messages()) {
+      if (m.msg == WM_ITEM_RESULT) reported.push_back(nameOf(m.text));
+      if (m.msg == WM_BATCH_PROGRESS) progress.push_back(m.wParam);
+    }
+    EXPECT_EQ(converted, c.converted);
+    EXPECT_EQ(written, c.written);
+    EXPECT_EQ(reported, c.written);
+    EXPECT_EQ(progress, c.progress);
+  }
 }
 
 TEST_F(BatchConverterTest, EmptyStoreOrNoStoreConvertsNothing) {

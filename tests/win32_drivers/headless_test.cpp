@@ -44,6 +44,7 @@ LRESULT CALLBACK Proc(HWND h, UINT m, WPARAM w, LPARAM l) {
     case WM_MOUSEWHEEL:
     case WM_MOUSELEAVE:
     case WM_DROPFILES:
+    case WM_SYSCOMMAND:
     case WM_CLOSE:
       g_log.push_back(MSG{h, m, w, l, 0, {0, 0}, 0});
       break;
@@ -222,10 +223,11 @@ TEST_F(HeadlessTest, KeysBecomeCharactersForTheFocusWindow) {
   EXPECT_EQ(g_log[3].wParam, (WPARAM)L'图');
 }
 
-TEST_F(HeadlessTest, CloseButtonSendsWmClose) {
+// The system's close command, whose default handling sends WM_CLOSE.
+TEST_F(HeadlessTest, CloseButtonSendsTheCloseCommandThenWmClose) {
   HeadlessInjectClose(hwnd);
   Pump();
-  EXPECT_EQ(Messages(), (std::vector<UINT>{WM_CLOSE}));
+  EXPECT_EQ(Messages(), (std::vector<UINT>{WM_SYSCOMMAND, WM_CLOSE}));
   EXPECT_FALSE(IsWindow(hwnd));
 }
 

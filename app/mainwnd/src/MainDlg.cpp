@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cwchar>
 
+#include "app/ModalDlgStack.h"
+#include "app/NotifyCommands.h"
 #include "app/SDlgLoading.h"
 #include "app/SDlgOutPut.h"
 #include "app/SDlgProgress.h"
@@ -190,7 +192,7 @@ BOOL CMainDlg::ProcessWindowMessage(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM 
       lResult = OnInitDialog();
       return TRUE;
     case WM_COMMAND:
-      if (HIWORD(wParam) == 0 && LOWORD(wParam) == 42) {
+      if (HIWORD(wParam) == 0 && LOWORD(wParam) == ID_SHOW_MAIN) {
         if (IsWindowVisible()) {
           ShowWindow(SW_HIDE);
         } else {
@@ -200,7 +202,7 @@ BOOL CMainDlg::ProcessWindowMessage(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM 
         lResult = 0;
         return TRUE;
       }
-      if (HIWORD(wParam) == 0 && LOWORD(wParam) == 43) {
+      if (HIWORD(wParam) == 0 && LOWORD(wParam) == ID_APP_EXIT) {
         OnClose();
         lResult = 0;
         return TRUE;
@@ -229,7 +231,7 @@ BOOL CMainDlg::ProcessWindowMessage(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM 
     case WM_SIZE_LIMIT_TIP:
       if (sizeTipShown_ == 0) {
         sizeTipShown_ = 1;
-        RunTipDialog(m_hWnd, L"放大后的图片尺寸超出8000px限制值，请调低放大倍数。");
+        RunTipDialog(ModalParent(), L"放大后的图片尺寸超出8000px限制值，请调低放大倍数。");
       }
       lResult = 0;
       return TRUE;
@@ -360,10 +362,12 @@ void CMainDlg::SelectInViews(int index) {
   if (tileView_) tileView_->SetSel(index, FALSE);
 }
 
-void CMainDlg::OnSelectionChanged(int index) {
-  PictureItem item = store_.GetAt(index);
+void CMainDlg::OnSelectionChanged(int index) { SelectPicture(index); }
+
+void CMainDlg::SelectPicture(int index) {
   SelectInViews(index);
   UpdatePreview();
+  PictureItem item = store_.GetAt(index);
   settings_.selectedSource = item.sourcePath;
   settings_.selectedPreview = item.previewPath;
 }
@@ -425,7 +429,7 @@ FileListRow CMainDlg::RowForItem(const PictureItem& item, const SStringW& state)
 bool CMainDlg::AddPicture(const SStringW& path) {
   int existing = store_.IndexOf(path);
   if (existing >= 0) {
-    if (listView_) listView_->SetSel(existing, FALSE);
+    SelectPicture(existing);
     return true;
   }
   PictureItem item(path, GetDataTempDir());
@@ -445,8 +449,7 @@ bool CMainDlg::AddPicture(const SStringW& path) {
   row.code = 0;
   fileList_->AddRow(row);
   fileList_->notifyDataSetChanged();
-  UpdatePreview();
-  if (listView_) listView_->SetSel(store_.GetCount() - 1, FALSE);
+  SelectPicture(store_.GetCount() - 1);
   RefreshListInfo();
   events_->AppendEvent(ImgEvent{EVT_LOAD_FILE, item.sourcePath});
   events_->RunNextEvent();
@@ -462,7 +465,7 @@ void CMainDlg::OnAddFiles() {
   int added = 0;
   for (const std::wstring& path : picked) added += AddPicture(SStringW(path.c_str())) ? 1 : 0;
   int total = static_cast<int>(picked.size());
-  if (added != total) RunTipDialog(m_hWnd, FormatWide(L"有%d个不支持的文件格式无法载入！", total - added).c_str());
+  if (added != total) RunTipDialog(ModalParent(), FormatWide(L"有%d个不支持的文件格式无法载入！", total - added).c_str());
 }
 
 void CMainDlg::OnAddFolder() {
@@ -472,9 +475,9 @@ void CMainDlg::OnAddFolder() {
   int total = 0;
   for (const std::wstring& folder : picked) total += AddFolderRecursive(SStringW(folder.c_str()));
   if (total == refused_) {
-    RunTipDialog(m_hWnd, L"文件夹中没有可支持的图片格式！");
+    RunTipDialog(ModalParent(), L"文件夹中没有可支持的图片格式！");
   } else if (refused_ > 0) {
-    RunTipDialog(m_hWnd, FormatWide(L"选中的文件夹中有%d个不支持的文件！", refused_).c_str());
+    RunTipDialog(ModalParent(), FormatWide(L"选中的文件夹中有%d个不支持的文件！", refused_).c_str());
   }
 }
 
@@ -521,9 +524,9 @@ void CMainDlg::OnFileDrop(HDROP drop) {
     }
   }
   if (lastWasFolder && refused_ > 0) {
-    RunTipDialog(m_hWnd, FormatWide(L"该目录下有%d个不支持的文件！", refused_).c_str());
+    RunTipDialog(ModalParent(), FormatWide(L"该目录下有%d个不支持的文件！", refused_).c_str());
   } else if (total == 0) {
-    RunTipDialog(m_hWnd, L"请添加支持的文件格式！");
+    RunTipDialog(ModalParent(), L"请添加支持的文件格式！");
   }
 }
 
@@ -532,7 +535,7 @@ void CMainDlg::OnFileDrop(HDROP drop) {
 void CMainDlg::OnStart() {
   if (store_.GetCount() == 0) return;
   if (events_->busy) {
-    RunTipDialog(m_hWnd, L"请等待文件加载完成后重试！");
+    RunTipDialog(ModalParent(), L"请等待文件加载完成后重试！");
     return;
   }
   settings_.outputFolder = outputBox_ ? outputBox_->GetWindowText() : SStringW();
@@ -542,7 +545,7 @@ void CMainDlg::OnStart() {
   if (absolute && (PathIsDirectoryW(folder.c_str()) || CreateDirectoryW(folder.c_str(), nullptr))) {
     StartBatch();
   } else {
-    RunTipDialog(m_hWnd, L"非法的文件路径！", L"请重新设置输出的文件夹。");
+    RunTipDialog(ModalParent(), L"非法的文件路径！", L"请重新设置输出的文件夹。");
   }
 }
 
@@ -585,18 +588,14 @@ void CMainDlg::RemoveRowByPath(const SStringW& path) {
   if (count == 0) {
     ShowMainPage(0);
   } else {
-    int index = std::min(selected, count - 1);
-    if (listView_) listView_->SetSel(index, FALSE);
-    PictureItem item = store_.FindBySource(path);
-    settings_.selectedSource = item.sourcePath;
-    settings_.selectedPreview = item.previewPath;
+    SelectPicture(std::min(selected, count - 1));
     events_->SetSettings(settings_);
   }
   RefreshListInfo();
 }
 
 LRESULT CMainDlg::OnShowTip(const wchar_t* text) {
-  RunTipDialog(m_hWnd, std::wstring(text ? text : L""));
+  RunTipDialog(ModalParent(), std::wstring(text ? text : L""));
   return 0;
 }
 
@@ -618,6 +617,8 @@ LRESULT CMainDlg::OnEventDone(int count, int kind) {
     }
   }
   if (kind == EVT_CONVERT) {
+    // A stop question still open would outlive the batch under the result.
+    EndStopQuestion();
     // The size-limit flag is not reset here: the tip is posted, so a late one
     // of this batch may still be waiting behind this message. The next batch
     // resets it at its start.
@@ -666,7 +667,7 @@ void CMainDlg::ShowResult(int converted) {
   int failed = std::max(store_.GetCount() - converted, 0);
   const SStringW text = FormatWide(L"成功%d个，失败%d个", converted, failed).c_str();
   SDlgOutPut result(L"导出成功", text, 1, 1);
-  if (result.DoModal(m_hWnd) != 1) return;
+  if (result.DoModal(ModalParent()) != 1) return;
   SStringW last = GetLastOutputPath();
   int slash = last.ReverseFind(L'/');
   if (slash < 0) return;
@@ -714,7 +715,7 @@ void CMainDlg::OnClose() {
 
 void CMainDlg::OnClearList() {
   if (store_.GetCount() == 0) return;
-  if (RunTipDialog(m_hWnd, L"是否清空整个列表？") != 1) return;
+  if (RunTipDialog(ModalParent(), L"是否清空整个列表？") != 1) return;
   events_->InsertEventFront(ImgEvent{EVT_LIST_CLEARED, SStringW()});
   if (events_->busy) {
     ShowWaitOverlay(-2);
@@ -753,10 +754,7 @@ bool CMainDlg::RemovePicture(const SStringW& path) {
   if (count == 0) {
     ShowMainPage(0);
   } else {
-    if (listView_) listView_->SetSel(selected, FALSE);
-    PictureItem item = store_.GetAt(selected);
-    settings_.selectedPreview = item.previewPath;
-    settings_.selectedSource = item.sourcePath;
+    SelectPicture(selected);
   }
   RefreshListInfo();
   return true;
@@ -764,10 +762,33 @@ bool CMainDlg::RemovePicture(const SStringW& path) {
 
 bool CMainDlg::ConfirmStop() {
   if (!events_ || events_->GetCount() == 0) return true;
-  if (RunTipDialog(m_hWnd, L"当前有图片正在处理，", L"是否停止？") != 1) return false;
+  // The question's place on the dialog stack, so that the batch's end can end it.
+  stopQuestionAt_ = CModalDlgStack::Instance()->GetCount();
+  const int answer = RunTipDialog(ModalParent(), L"当前有图片正在处理，", L"是否停止？");
+  stopQuestionAt_ = -1;
+  if (answer != 1) return false;
   if (events_->GetCount() > 0) {
     ShowWaitOverlay(-3);
     events_->converter.Stop();
   }
   return true;
+}
+
+void CMainDlg::EndStopQuestion() {
+  CModalDlgStack* stack = CModalDlgStack::Instance();
+  if (stopQuestionAt_ < 0 || stopQuestionAt_ >= stack->GetCount()) return;
+  // The question and the boxes over it end with the stack's code, which
+  // counts as declined. Their loops unwind only after this handler, so their
+  // windows leave the screen now.
+  std::vector<HWND> windows;
+  for (int i = stopQuestionAt_; i < stack->GetCount(); ++i) windows.push_back(stack->GetAt(i)->GetHwnd());
+  stack->GetAt(stopQuestionAt_)->Recall();
+  for (HWND window : windows) ::ShowWindow(window, SW_HIDE);
+}
+
+HWND CMainDlg::ModalParent() {
+  CModalDlgStack* stack = CModalDlgStack::Instance();
+  if (!stack->IsEmpty()) return stack->GetTopWindow();
+  if (progress_ && progress_->IsWindow() && !progress_->IsEnding()) return progress_->m_hWnd;
+  return m_hWnd;
 }

@@ -42,6 +42,14 @@ int SDlgProgress::GetSliderValue() const { return slider_ && IsWindow() ? slider
 BOOL SDlgProgress::ProcessWindowMessage(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& lResult,
                                         DWORD dwMsgMapID) {
   switch (uMsg) {
+    case WM_SYSCOMMAND:
+      // The user's close from the window system (a title's close, Alt+F4)
+      // asks, as the close button does. WM_CLOSE stays the program's own
+      // way to end the dialog without a question, at the end of the batch.
+      if ((wParam & 0xFFF0) != SC_CLOSE) break;
+      OnStopRequest();
+      lResult = 0;
+      return TRUE;
     case WM_CLOSE:
       state_ = 8;
       creep_->state = 8;
@@ -57,8 +65,9 @@ BOOL SDlgProgress::ProcessWindowMessage(HWND hWnd, UINT uMsg, WPARAM wParam, LPA
       lResult = 0;
       return TRUE;
     default:
-      return SOUI::SHostDialog::ProcessWindowMessage(hWnd, uMsg, wParam, lParam, lResult, dwMsgMapID);
+      break;
   }
+  return SOUI::SHostDialog::ProcessWindowMessage(hWnd, uMsg, wParam, lParam, lResult, dwMsgMapID);
 }
 
 void SDlgProgress::OnStopRequest() {

@@ -2,12 +2,16 @@
 // window in a fixed message order.
 #include "engine/BatchConverter.h"
 
+#include <string>
+#include <unordered_set>
+
 #include "foundation/MainWnd.h"
 #include "soui/SString.h"
 #include "engine/EngineHost.h"
 #include "engine/PictureInfo.h"
 #include "engine/ThumbnailStore.h"
 #include "engine/WorkerMessages.h"
+#include "win32/files.h"
 
 using SOUI::SStringW;
 
@@ -28,17 +32,22 @@ void BatchConverter::Stop() { running.exchange(false); }
 int32_t BatchConverter::Run(ConvertSettings settings) {
   int32_t converted = 0;
   if (!store) return 0;
-  for (int32_t i = 0; i < store->GetCount(); ++i) {
-    if (!running.load()) break;
-    PictureItem item = store->GetAt(i);
-    // The list shrank since the count was read: it has ended.
-    if (item.sourcePath.IsEmpty()) break;
+  // Pictures are taken by source path, never by index: the user may remove
+  // one while another converts, which shifts every later index. The next
+  // picture is the first listed one this batch has not handled yet.
+  std::unordered_set<std::wstring> handled;
+  while (running.load()) {
+    PictureItem item;
+    if (store->FindFirst([&](const SStringW& source) { return handled.count(source.c_str()) == 0; }, item) < 0)
+      break;
+    handled.insert(item.sourcePath.c_str());
     try {
-      if (ConvertAt(i, item, settings)) ++converted;
+      if (ConvertOne(item, settings)) ++converted;
     } catch (...) {
       // Nothing may end the batch thread: the picture counts as failed.
       try {
-        ReportFailed(i, item.sourcePath);
+        const int32_t index = store->IndexOf(item.sourcePath);
+        if (index >= 0) ReportFailed(index, item.sourcePath);
       } catch (...) {
       }
     }
@@ -46,7 +55,7 @@ int32_t BatchConverter::Run(ConvertSettings settings) {
   return converted;
 }
 
-bool BatchConverter::ConvertAt(int32_t index, PictureItem& item, const ConvertSettings& settings) {
+bool BatchConverter::ConvertOne(PictureItem& item, const ConvertSettings& settings) {
   if (!item.infoLoaded) {
     bool ok = item.LoadInfo();
     // Written back by source path in one locked step, so a row removed
@@ -59,6 +68,9 @@ bool BatchConverter::ConvertAt(int32_t index, PictureItem& item, const ConvertSe
   const uint32_t w = static_cast<uint32_t>(item.width * settings.scaleRatio);
   const uint32_t h = static_cast<uint32_t>(item.height * settings.scaleRatio);
   if (w > kPictureSizeLimit || h > kPictureSizeLimit) {
+    // A picture that left the list meanwhile is reported no more.
+    const int32_t index = store->IndexOf(item.sourcePath);
+    if (index < 0) return false;
     PostMainWndMessage(WM_SIZE_LIMIT_TIP, 0, 0);
     SendMainWndMessage(WM_BATCH_PROGRESS, static_cast<WPARAM>(index), 0);
     SendPathMessage(WM_ITEM_RESULT, item.sourcePath, 0);
@@ -67,6 +79,15 @@ bool BatchConverter::ConvertAt(int32_t index, PictureItem& item, const ConvertSe
   }
   bool ok = ConvertOnePicture(item.sourcePath, out, settings.noiseLevel, settings.scaleRatio,
                               settings.modelFolder);
+  // Removed while it converted: the picture left the list, so its result
+  // goes too and nothing is reported. The lookup is the moment the picture
+  // counts as done; a removal after it keeps the result, as for any picture
+  // removed after its conversion.
+  const int32_t index = store->IndexOf(item.sourcePath);
+  if (index < 0) {
+    if (ok) DeleteFileW(out.c_str());
+    return false;
+  }
   if (!ok) {
     ReportFailed(index, item.sourcePath);
     return false;

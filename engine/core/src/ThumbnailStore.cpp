@@ -42,6 +42,17 @@ int32_t ThumbnailStore::IndexOf(const SStringW& sourcePath) {
   return FindLocked(sourcePath);
 }
 
+int32_t ThumbnailStore::FindFirst(const std::function<bool(const SStringW&)>& wanted, PictureItem& found) {
+  std::lock_guard<std::mutex> lock(mutex);
+  for (size_t i = 0; i < items.size(); ++i) {
+    if (wanted(items[i].sourcePath)) {
+      found = items[i];
+      return static_cast<int32_t>(i);
+    }
+  }
+  return -1;
+}
+
 void ThumbnailStore::RemoveAt(int32_t index) {
   std::lock_guard<std::mutex> lock(mutex);
   if (index < 0 || index >= static_cast<int32_t>(items.size())) return;

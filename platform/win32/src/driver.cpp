@@ -210,7 +210,9 @@ void Win32DriverText(HWND hwnd, const std::wstring& text) {
 void Win32DriverClose(HWND hwnd) {
   // A window disabled by a modal dialog does not close from outside.
   if (!IsWindowEnabled(hwnd)) return;
-  PostMessageW(hwnd, WM_CLOSE, 0, 0);
+  // As on Windows, the user's close is the system command, whose default
+  // handling sends WM_CLOSE: a window tells it from a WM_CLOSE of the program.
+  PostMessageW(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
 }
 
 void Win32DriverDisplayChanged() {

@@ -38,6 +38,10 @@ class CModalDlgStack {
 
   bool IsEmpty() const { return dialogs_.empty(); }
   int GetCount() const { return static_cast<int>(dialogs_.size()); }
+  // The open dialog at a place, oldest first; null outside.
+  IDlgRecall* GetAt(int index) const {
+    return index >= 0 && index < GetCount() ? dialogs_[static_cast<size_t>(index)] : nullptr;
+  }
   // The top dialog's window; without one the last owner; else null.
   HWND GetTopWindow() const;
 

@@ -116,6 +116,15 @@ class CMainDlg : public SOUI::SDlgBase,
   void RegisterDropTargets();
   void OnSize(UINT kind);
   void SelectInViews(int index);
+  // Selects the picture in both views (without selection events), shows its
+  // preview and keeps its paths in the settings: all follow the selection.
+  void SelectPicture(int index);
+  // The parent of a new modal dialog: the innermost modal dialog open over
+  // the main window (a box, or the running progress dialog), else the main
+  // window. A dialog under another so takes no input until it is on top.
+  HWND ModalParent();
+  // Ends the stop question, when one is open, as declined.
+  void EndStopQuestion();
   void ShowMainPage(int page);
   FileListRow RowForItem(const PictureItem& item, const SOUI::SStringW& state) const;
   void BringBackMainWindow();
@@ -141,6 +150,7 @@ class CMainDlg : public SOUI::SDlgBase,
   std::unique_ptr<SDlgProgress> progress_;
   std::unique_ptr<SDlgLoading> loading_;
   int sizeTipShown_ = 0;
+  int stopQuestionAt_ = -1;  // the open stop question's place on the dialog stack
   SOUI::SStringW lastOutputPath_;
   std::mutex lastOutputMutex_;
   CDropTarget dropTarget_;

@@ -32,8 +32,9 @@ class BatchConverter {
   IEngineHost* host = nullptr;
 
  private:
-  // One picture with its messages; true when it was converted.
-  bool ConvertAt(int32_t index, PictureItem& item, const ConvertSettings& settings);
+  // One picture with its messages; true when it was converted and is still
+  // listed. Its index in the messages is its place in the list at the time.
+  bool ConvertOne(PictureItem& item, const ConvertSettings& settings);
 };
 
 // Converts one picture through the converter front end; false when the

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <vector>
 
@@ -18,6 +19,10 @@ class ThumbnailStore {
   PictureItem SetAt(int32_t index, const PictureItem& item);
   PictureItem FindBySource(const SOUI::SStringW& sourcePath);
   int32_t IndexOf(const SOUI::SStringW& sourcePath);
+  // The first item, in list order, whose source path `wanted` accepts: its
+  // index, and a copy in `found`; -1 when none. `wanted` runs under the
+  // mutex, so it must not call the store.
+  int32_t FindFirst(const std::function<bool(const SOUI::SStringW&)>& wanted, PictureItem& found);
   // Deletes the item's work and preview files, then erases it.
   void RemoveAt(int32_t index);
   // The lookup and the change are one locked step, so a row removed

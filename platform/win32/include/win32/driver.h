@@ -142,7 +142,7 @@ void Win32DriverMouseLeave(HWND hwnd);
 void Win32DriverKey(HWND hwnd, UINT msg, UINT vk, wchar_t ch);
 // Text from an input method: WM_CHAR for each character, to the focus window.
 void Win32DriverText(HWND hwnd, const std::wstring& text);
-// The user asked to close the window.
+// The user asked to close the window: WM_SYSCOMMAND SC_CLOSE is posted.
 void Win32DriverClose(HWND hwnd);
 // The monitors or their work areas changed: every top-level window gets
 // WM_DISPLAYCHANGE (posted; wParam 32 bits per pixel, lParam the primary
