@@ -14,7 +14,7 @@
 #include "foundation/ProgramPaths.h"
 #include "win32/files.h"
 #include "win32/folders.h"
-#include "win32/system.h"
+#include "win32/volumes.h"
 
 using SOUI::SStringW;
 

@@ -9,7 +9,8 @@
 #include "win32/errors.h"
 #include "win32/shell.h"
 #include "win32/shell_dialogs.h"
-#include "win32/system.h"
+#include "win32/session.h"
+#include "wininet/wininet.h"
 
 namespace {
 

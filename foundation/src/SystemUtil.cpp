@@ -14,7 +14,11 @@
 #include "win32/format.h"
 #include "win32/handles.h"
 #include "win32/msgbox.h"
-#include "win32/system.h"
+#include "win32/run_key.h"
+#include "win32/desktop_entries.h"
+#include "win32/session.h"
+#include "win32/volumes.h"
+#include "wininet/wininet.h"
 
 namespace {
 

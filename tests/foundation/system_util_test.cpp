@@ -12,7 +12,8 @@
 #include "foundation/SystemUtil.h"
 #include "win32/errors.h"
 #include "win32/shell.h"
-#include "win32/system.h"
+#include "win32/volumes.h"
+#include "wininet/wininet.h"
 
 namespace {
 
@@ -60,14 +61,14 @@ TEST(SystemUtil, DrivesAreTheMountsAUserSees) {
   t.Write("mounts",
           "sysfs /sys sysfs rw 0 0\nproc /proc proc rw 0 0\n/dev/sda1 / ext4 rw 0 0\n"
           "tmpfs /run tmpfs rw 0 0\n/dev/sdb1 /media/u/My\\040Disk vfat rw 0 0\n/dev/sda1 / ext4 rw 0 0\n");
-  Win32SetSystemFiles(t.path() + "/mounts", "", "");
+  Win32SetMountsFile(t.path() + "/mounts");
   wchar_t buf[64];
   EXPECT_EQ(0u, GetLogicalDrivesText(64, buf));
   std::vector<std::wstring> roots;
   for (const wchar_t* p = buf; *p; p += wcslen(p) + 1) roots.push_back(p);
   EXPECT_EQ((std::vector<std::wstring>{L"/", L"/media/u/My Disk/"}), roots);
   EXPECT_EQ(static_cast<DWORD>(ERROR_INSUFFICIENT_BUFFER), GetLogicalDrivesText(5, buf));
-  Win32SetSystemFiles("", "", "");
+  Win32SetMountsFile("");
 }
 
 TEST(SystemUtil, NetworkStateFromDefaultRoutes) {
@@ -77,13 +78,13 @@ TEST(SystemUtil, NetworkStateFromDefaultRoutes) {
   t.Write("route-local", header + "eth0\t0002A8C0\t00000000\t0001\t0\t0\t100\t00FFFFFF\n");
   t.Write("empty6", "");
   DWORD flags = 0;
-  Win32SetSystemFiles("", t.path() + "/route-up", t.path() + "/empty6");
+  InternetSetRouteFiles(t.path() + "/route-up", t.path() + "/empty6");
   EXPECT_TRUE(IsNetworkConnected(&flags));
   EXPECT_TRUE(flags & INTERNET_CONNECTION_LAN);
-  Win32SetSystemFiles("", t.path() + "/route-local", t.path() + "/empty6");
+  InternetSetRouteFiles(t.path() + "/route-local", t.path() + "/empty6");
   EXPECT_FALSE(IsNetworkConnected(&flags));
   EXPECT_EQ(static_cast<DWORD>(INTERNET_CONNECTION_OFFLINE), flags);
-  Win32SetSystemFiles("", "", "");
+  InternetSetRouteFiles("", "");
 }
 
 TEST(SystemUtil, AutostartEntries) {

@@ -12,7 +12,8 @@
 
 #include "win32/errors.h"
 #include "win32/files.h"
-#include "win32/system.h"
+#include "win32/desktop_entries.h"
+#include "win32/run_key.h"
 
 namespace {
 

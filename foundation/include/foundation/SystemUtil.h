@@ -1,6 +1,7 @@
 // Drives, shutdown, autostart, shortcuts, network state, disk space, random
-// values and date and duration texts. See win32/system.h for what each system
-// facility means here.
+// values and date and duration texts. See win32/volumes.h, win32/run_key.h,
+// win32/desktop_entries.h, win32/session.h and wininet/wininet.h for what each
+// system facility means here.
 #pragma once
 
 #include <cstdint>

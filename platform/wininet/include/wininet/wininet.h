@@ -2,8 +2,10 @@
 // address: a session, an address opened in it, its body read in chunks, the
 // HTTP status asked for, the handles closed. http and https only; redirects
 // are followed. Every handle belongs to one thread at a time, except that a
-// session may be cancelled from another.
+// session may be cancelled from another. Also whether the machine is online.
 #pragma once
+
+#include <string>
 
 #include "win32/types.h"
 
@@ -51,3 +53,14 @@ BOOL InternetCloseHandle(HINTERNET handle);
 // their user. (Closing a handle from another thread, WinINet's way of
 // cancelling, would free it under its user here.)
 BOOL InternetCancelSession(HINTERNET session);
+
+// Online means a default route that is up and not on the loopback device, in
+// the kernel's IPv4 or IPv6 routing table.
+#define INTERNET_CONNECTION_MODEM 0x01
+#define INTERNET_CONNECTION_LAN 0x02
+#define INTERNET_CONNECTION_OFFLINE 0x20
+#define INTERNET_CONNECTION_CONFIGURED 0x40
+BOOL InternetGetConnectedState(DWORD* flags, DWORD reserved);
+
+// Our own: the routing tables the network state reads, for tests (empty: the system's).
+void InternetSetRouteFiles(const std::string& routes, const std::string& routes6);
