@@ -104,7 +104,7 @@ class MainRoadTest : public ::testing::TestWithParam<Driver> {
     FakeConverter::Install();
     // The program's own message box, a dialog of the toolkit, as on a display.
     SetTipDialogUsesToolkit(true);
-    SetTipDialogScript({});
+    SetMessageBoxScript({});
     std::vector<fs::path> files = files_;
     SetGtkChooseFilesHook([files](const GtkChooseFilesRequest& request) {
       std::vector<std::wstring> out;
