@@ -48,7 +48,7 @@ class CaptionTest : public MainWndTest {
   void TearDown() override {
     KillTimer(nullptr, timer);
     g_steps.clear();
-    SetTipDialogScript({});
+    SetMessageBoxScript({});
     TakeTipDialogCalls();
     MainWndTest::TearDown();
     AccountModule::Instance()->Reset();
@@ -89,7 +89,7 @@ TEST_F(CaptionTest, MenuItemsInOrderTutorialUpdateFeedbackAbout) {
   EXPECT_EQ(std::vector<std::string>{"https://www.example.org/zoomdeck/jiaocheng"}, Opened());
 
   launcher.launches.clear();
-  SetTipDialogScript({1});
+  SetMessageBoxScript({1});
   ChooseFromMenu(1);
   const auto boxes = TakeTipDialogCalls();
   ASSERT_EQ(1u, boxes.size());
@@ -182,7 +182,7 @@ TEST_F(CaptionTest, StartupCheckClosesTheMainWindowOnlyWhenTheUpdaterStarted) {
   EXPECT_FALSE(PeekMessageW(&msg, main->m_hWnd, WM_CLOSE, WM_CLOSE, PM_NOREMOVE));
   // The manual check never closes the window, even when it starts the updater.
   Set(L"LatestVersion", L"427");
-  SetTipDialogScript({1, 1});
+  SetMessageBoxScript({1, 1});
   main->SendMessage(WM_COMMAND, MAKEWPARAM(kMenuCheckUpdate, 0), 0);
   ASSERT_EQ(1u, launcher.launches.size());
   EXPECT_EQ(ProgramFolder() + "/Varnup", launcher.launches[0][0]);

@@ -143,7 +143,7 @@ void MainWndTest::SetUp() {
   fs::create_directories(home.root / "Downloads");
   CleanWorkingFolders();  // as start-up does: the working folders exist
   TakeTipDialogCalls();
-  SetTipDialogScript({});
+  SetMessageBoxScript({});
   FakeConverter::Install();
   main = CMainDlg::GetInstance();
   ASSERT_NE(main, nullptr);
@@ -161,7 +161,7 @@ void MainWndTest::TearDown() {
   g_answers.clear();
   g_seen.clear();
   SetTipDialogUsesToolkit(false);
-  SetTipDialogScript({});
+  SetMessageBoxScript({});
   TakeTipDialogCalls();
 }
 

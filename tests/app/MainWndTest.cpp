@@ -274,7 +274,7 @@ TEST_F(BatchTest, StoppingKeepsTheRestPendingAndCountsThemFailed) {
   AddFiles(ThreePictures());
   ASSERT_TRUE(WaitIdle());
   FakeConverter::hold = true;
-  SetTipDialogScript({1});  // "是否停止？" confirmed
+  SetMessageBoxScript({1});  // "是否停止？" confirmed
   ScriptDialogs({OnProgress([](SOUI::SHostWnd* d) {
                    // Once the first picture is being converted.
                    for (int i = 0; i < 2000 && FakeConverter::calls == 0; ++i)
@@ -358,7 +358,7 @@ TEST_F(BatchTest, ClearingTheListKeepsAMaximisedWindowMaximised) {
   ASSERT_TRUE(WaitIdle());
   ShowWindow(main->m_hWnd, SW_MAXIMIZE);
   ASSERT_TRUE(IsZoomed(main->m_hWnd));
-  SetTipDialogScript({1});  // "是否清空整个列表？"
+  SetMessageBoxScript({1});  // "是否清空整个列表？"
   Click(L"btn_empty");
   ASSERT_TRUE(WaitIdle());
   EXPECT_TRUE(Rows().empty());
@@ -471,10 +471,10 @@ TEST_F(MainWndTest, RemoveButtonsWaitForTheNewestPicture) {
   EXPECT_FALSE(RemoveButtonOfRow(main, 0)->IsDisabled());
   EXPECT_FALSE(RemoveButtonOfRow(main, 1)->IsDisabled());
   // A remove click the user declines leaves the list as it is.
-  SetTipDialogScript({2});
+  SetMessageBoxScript({2});
   RemoveButtonOfRow(main, 1)->FireCommand();
   EXPECT_EQ(Rows().size(), 2u);
-  SetTipDialogScript({1});
+  SetMessageBoxScript({1});
   RemoveButtonOfRow(main, 1)->FireCommand();
   ASSERT_EQ(Rows().size(), 1u);
   EXPECT_EQ(Rows()[0].name, L"a.bmp");

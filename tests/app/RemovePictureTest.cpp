@@ -87,7 +87,7 @@ TEST_F(RemovePictureTest, TheBoxHoldsTheMainWindowAndRemovesItsOwnPicture) {
     EXPECT_EQ(StoreNames(), RowNames());
     SetTipDialogUsesToolkit(false);
     ScriptDialogs({});
-    SetTipDialogScript({1});
+    SetMessageBoxScript({1});
     Click(L"btn_empty");
     ASSERT_TRUE(WaitIdle());
   }
@@ -101,12 +101,12 @@ TEST_F(RemovePictureTest, AnIndexThatNamesNoPictureInBothRemovesNothing) {
   main->GetStore().RemoveBySource(main->GetStore().GetAt(0).sourcePath);
   for (int index : {-1, 0, 1, 2, 3}) {
     SCOPED_TRACE(index);
-    SetTipDialogScript({1});
+    SetMessageBoxScript({1});
     EXPECT_FALSE(main->OnItemRemove(index));
     EXPECT_TRUE(TakeTipDialogCalls().empty());
     EXPECT_EQ(RowNames(), (std::vector<std::wstring>{L"a.bmp", L"b.bmp", L"c.bmp"}));
   }
-  SetTipDialogScript({});
+  SetMessageBoxScript({});
 }
 
 // A picture that cannot be read leaves both views: no tile stays behind for it.

@@ -59,7 +59,7 @@ TEST_F(InstallCheckTest, PresentConfigAsksNothing) {
 }
 
 TEST_F(InstallCheckTest, MissingConfigOffersTheDownloadPage) {
-  SetTipDialogScript({1});
+  SetMessageBoxScript({1});
   EXPECT_FALSE(CheckInstallation());
   auto calls = TakeTipDialogCalls();
   ASSERT_EQ(calls.size(), 1u);
@@ -74,7 +74,7 @@ TEST_F(InstallCheckTest, MissingConfigOffersTheDownloadPage) {
 
 TEST_F(InstallCheckTest, CancelOrCloseOpensNothing) {
   for (int answer : {2, 8}) {
-    SetTipDialogScript({answer});
+    SetMessageBoxScript({answer});
     EXPECT_FALSE(CheckInstallation());
   }
   EXPECT_TRUE(launcher.launches.empty());
@@ -83,12 +83,12 @@ TEST_F(InstallCheckTest, CancelOrCloseOpensNothing) {
 TEST_F(InstallCheckTest, OnlyWebAddressesFromSettingsAreOpened) {
   for (const wchar_t* site : {L"/usr/bin/xterm", L"file:///etc/passwd", L"ftp://example.org/x"}) {
     AccountModule::Instance()->SetValue(L"SiteUrl", site);
-    SetTipDialogScript({1});
+    SetMessageBoxScript({1});
     EXPECT_FALSE(CheckInstallation());
   }
   EXPECT_TRUE(launcher.launches.empty());
   AccountModule::Instance()->SetValue(L"SiteUrl", L"HTTP://example.org/p");
-  SetTipDialogScript({1});
+  SetMessageBoxScript({1});
   CheckInstallation();
   ASSERT_EQ(launcher.launches.size(), 1u);
   EXPECT_EQ(launcher.launches[0].back(), "HTTP://example.org/p");
@@ -98,11 +98,15 @@ TEST_F(InstallCheckTest, OnlyWebAddressesFromSettingsAreOpened) {
 // and it is not a system message box.
 TEST_F(InstallCheckTest, WithoutADisplayTheBoxEndsAsClosed) {
   SetTipDialogUsesToolkit(false);
-  SetMessageBoxScript({IDOK});  // a system box would take this answer
+  SetMessageBoxScript({});  // no scripted answer: the box has to end by itself
+  static int systemBoxes;
+  systemBoxes = 0;
+  // A system box would be answered OK here.
+  const MessageBoxImpl old = SetMessageBoxImpl([](HWND, LPCWSTR, LPCWSTR, UINT) { return ++systemBoxes, IDOK; });
   EXPECT_FALSE(CheckInstallation());
+  SetMessageBoxImpl(old);
   EXPECT_EQ(TakeTipDialogCalls().size(), 1u);
-  EXPECT_TRUE(TakeMessageBoxCalls().empty());
-  SetMessageBoxScript({});
+  EXPECT_EQ(systemBoxes, 0);
   EXPECT_TRUE(launcher.launches.empty());
   TipDialogRequest box;
   box.line1 = L"x";

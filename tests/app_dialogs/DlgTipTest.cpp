@@ -1,8 +1,9 @@
 // The message box on the real "LAYOUT:XML_TIP": its geometry by a table of
 // texts (with a fixed text measurer), its end codes by buttons, keys and the
-// modal-dialog stack, and the test script callers use.
+// modal-dialog stack, and the test script as its entry point takes it.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <string>
@@ -11,6 +12,7 @@
 #include "../support/soui_test_app.h"
 #include "app/ModalDlgStack.h"
 #include "app/SDlgTip.h"
+#include "app/TipDialog.h"
 #include "foundation/WindowUtil.h"
 #include "soui/SApp.h"
 #include "soui/SAttrParse.h"
@@ -46,8 +48,9 @@ class DlgTipTest : public ::testing::Test {
   }
   void TearDown() override {
     SDlgTip::SetTextMeasurer(nullptr);
-    SDlgTip::SetTestScript({});
-    SDlgTip::TakeTestCalls();
+    SetTipDialogUsesToolkit(false);
+    SetMessageBoxScript({});
+    TakeTipDialogCalls();
     EXPECT_TRUE(CModalDlgStack::Instance()->IsEmpty());
   }
   // Opens the box's window and lays it out as WM_INITDIALOG does, without a loop.
@@ -220,25 +223,52 @@ TEST_F(DlgTipTest, EndedByTheStackWhenAnEarlierDialogEnds) {
   EXPECT_EQ(secondCode, 100);
 }
 
+// The box's entry point takes the test script's answers without showing
+// anything, records every box, and shows the real box once they run out.
 TEST_F(DlgTipTest, ScriptAnswersAndRecordsEveryBox) {
-  SDlgTip::SetTestScript({2, 100});
-  SDlgTip a(L"提示", L"检测到程序不完整，请重新下载安装！", L"", L"", L"下载软件", L"取消");
-  SDlgTip b(L"提示", L"当前有图片正在处理，", L"是否停止？", L"", L"确定", L"取消");
-  EXPECT_EQ(a.DoModal(reinterpret_cast<HWND>(7)), 2);
-  EXPECT_EQ(b.DoModal(), 100);
-  EXPECT_FALSE(a.IsWindow());
-  const std::vector<SDlgTip::Record> calls = SDlgTip::TakeTestCalls();
+  SetTipDialogUsesToolkit(true);
+  SetMessageBoxScript({2, 100});
+  TipDialogRequest a;
+  a.parent = reinterpret_cast<HWND>(7);
+  a.line1 = L"检测到程序不完整，请重新下载安装！";
+  a.okText = L"下载软件";
+  EXPECT_EQ(RunTipDialog(a), 2);
+  EXPECT_EQ(RunTipDialog(nullptr, L"当前有图片正在处理，", L"是否停止？"), 100);
+  const std::vector<TipDialogRequest> calls = TakeTipDialogCalls();
   ASSERT_EQ(calls.size(), 2u);
   EXPECT_EQ(calls[0].parent, reinterpret_cast<HWND>(7));
   EXPECT_EQ(calls[0].okText, L"下载软件");
-  EXPECT_EQ(calls[0].lines, (std::vector<SStringW>{L"检测到程序不完整，请重新下载安装！"}));
-  EXPECT_EQ(calls[1].lines, (std::vector<SStringW>{L"当前有图片正在处理，", L"是否停止？"}));
+  EXPECT_EQ(calls[0].line1, L"检测到程序不完整，请重新下载安装！");
+  EXPECT_EQ(calls[1].line1, L"当前有图片正在处理，");
+  EXPECT_EQ(calls[1].line2, L"是否停止？");
   EXPECT_EQ(calls[1].title, L"提示");
-  EXPECT_TRUE(SDlgTip::TakeTestCalls().empty());
+  EXPECT_TRUE(TakeTipDialogCalls().empty());
   // Once the answers run out the box shows, and is still recorded.
-  SDlgTip c(L"提示", L"shown", L"", L"", L"确定", L"");
-  EXPECT_EQ(RunAndAct(c, nullptr, [](SDlgTip& d) { d.FindChildByName(L"btn_ok")->FireCommand(); }), 1);
-  EXPECT_EQ(SDlgTip::TakeTestCalls().size(), 1u);
+  static bool pressed;
+  pressed = false;
+  const UINT_PTR timer = ::SetTimer(nullptr, 0, 1, [](HWND, UINT, UINT_PTR, DWORD) {
+    HWND box = CModalDlgStack::Instance()->GetTopWindow();
+    if (pressed || !box || !::IsWindowVisible(box)) return;
+    pressed = true;
+    HeadlessInjectKey(box, VK_RETURN, L'\r');
+  });
+  EXPECT_EQ(RunTipDialog(nullptr, L"shown"), 1);
+  ::KillTimer(nullptr, timer);
+  EXPECT_EQ(TakeTipDialogCalls().size(), 1u);
+}
+
+// The running program never sets a script: its boxes are neither answered by
+// one nor recorded, so it keeps no growing list of them. Checked in a fresh
+// process, since a script, once set, stays set.
+TEST(TipDialogWithoutATestScript, RecordsNothingAndAnswersNothing) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        int code = 0;
+        for (int i = 0; i < 3; ++i) code |= RunTipDialog(nullptr, L"no script") == 8 ? 0 : 1;
+        std::_Exit(code | (TakeTipDialogCalls().empty() ? 0 : 2) | (MessageBoxScriptIsSet() ? 4 : 0));
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

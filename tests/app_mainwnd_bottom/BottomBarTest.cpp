@@ -83,7 +83,7 @@ TEST_F(BottomBarTest, TheButtonsOpenTheSiteTheServicePageAndRunTheMenusUpdateChe
   // The update button is the menu's "检查更新" (WM_COMMAND 4 through the caption
   // bar): up to date, it says so, and the main window stays.
   ASSERT_TRUE(Find(L"btn_update")->IsVisible(TRUE));
-  SetTipDialogScript({1});
+  SetMessageBoxScript({1});
   ClickOn(L"btn_update");
   PumpPending();
   const auto boxes = TakeTipDialogCalls();

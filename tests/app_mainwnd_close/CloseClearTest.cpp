@@ -124,11 +124,11 @@ TEST_F(CloseClearTest, ClearingWhileIdle) {
 
   AddLoaded(3);
   ASSERT_EQ(1, Page());
-  SetTipDialogScript({2});  // "取消"
+  SetMessageBoxScript({2});  // "取消"
   Click(L"btn_empty");
   EXPECT_EQ(3u, Rows().size());
 
-  SetTipDialogScript({1});
+  SetMessageBoxScript({1});
   Click(L"btn_empty");
   EXPECT_EQ(Lines(TakeTipDialogCalls()), (std::vector<std::wstring>(2, L"是否清空整个列表？")));
   EXPECT_TRUE(Rows().empty());
@@ -143,7 +143,7 @@ TEST_F(CloseClearTest, ClearingWhileIdle) {
 TEST_F(CloseClearTest, ClearingWhileBusyShowsTheOverlayUntilTheRunningReadEnds) {
   AddFiles(Pictures(4));
   ASSERT_GT(main->GetEventQueue()->GetCount(), 0);
-  SetTipDialogScript({1});
+  SetMessageBoxScript({1});
   Click(L"btn_empty");
   EXPECT_TRUE(OverlayShown());
   EXPECT_EQ(L"正在清空列表数据...", OverlayText());
@@ -162,7 +162,7 @@ TEST_F(CloseClearTest, NoOverlayOverAMinimisedWindow) {
   ASSERT_TRUE(IsIconic(main->m_hWnd));
   AddFiles(Pictures(3));
   ASSERT_GT(main->GetEventQueue()->GetCount(), 0);
-  SetTipDialogScript({1});
+  SetMessageBoxScript({1});
   Click(L"btn_empty");
   EXPECT_FALSE(OverlayShown());
   ASSERT_TRUE(WaitIdle());
@@ -176,11 +176,11 @@ TEST_F(CloseClearTest, RemovingTheSelectedLastRowSelectsTheNewLastRow) {
   ASSERT_NE(nullptr, list);
   list->SetSel(2, FALSE);
 
-  SetTipDialogScript({2});
+  SetMessageBoxScript({2});
   EXPECT_FALSE(main->OnItemRemove(2));
   EXPECT_EQ(3u, Rows().size());
 
-  SetTipDialogScript({1});
+  SetMessageBoxScript({1});
   EXPECT_TRUE(main->OnItemRemove(2));
   EXPECT_EQ(Lines(TakeTipDialogCalls()), (std::vector<std::wstring>(2, L"是否从列表中移除该图片？")));
   ASSERT_EQ(2u, Rows().size());
@@ -195,7 +195,7 @@ TEST_F(CloseClearTest, RemovingTheOnlyRowShowsTheHomePage) {
   AddLoaded(1);
   ASSERT_EQ(1, Page());
   const PictureItem item = main->GetStore().GetAt(0);
-  SetTipDialogScript({1});
+  SetMessageBoxScript({1});
   EXPECT_TRUE(main->OnItemRemove(0));
   EXPECT_TRUE(Rows().empty());
   EXPECT_EQ(0, Page());
@@ -207,7 +207,7 @@ TEST_F(CloseClearTest, StoppingABatch) {
   AddLoaded(3);
   // Answered "取消": the batch goes on to its end.
   FakeConverter::hold = true;
-  SetTipDialogScript({2});
+  SetMessageBoxScript({2});
   bool refused = false;
   ScriptDialogs({OnProgress([&](SOUI::SHostWnd*) {
                    refused = !main->ConfirmStop();
@@ -223,7 +223,7 @@ TEST_F(CloseClearTest, StoppingABatch) {
   // Confirmed: "正在停止处理..." until the picture being converted is done.
   FakeConverter::calls = 0;
   FakeConverter::hold = true;
-  SetTipDialogScript({1});
+  SetMessageBoxScript({1});
   std::wstring during;
   ScriptDialogs({OnProgress([&](SOUI::SHostWnd*) {
                    for (int i = 0; i < 2000 && FakeConverter::calls == 0; ++i)

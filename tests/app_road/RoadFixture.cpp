@@ -153,7 +153,7 @@ void RoadTest::SetUp() {
   FakeConverter::Install();
   // The program's own message box, a dialog of the toolkit, as on a display.
   SetTipDialogUsesToolkit(true);
-  SetTipDialogScript({});
+  SetMessageBoxScript({});
   SetGtkChooseFilesHook([this](const GtkChooseFilesRequest& request) {
     std::vector<std::wstring> out;
     if (!request.folders)

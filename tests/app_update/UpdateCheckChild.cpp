@@ -16,7 +16,7 @@ int main() {
   account->SetValue(L"CurrentVersion", L"426");
   account->SetValue(L"LatestVersion", L"427");
   account->SetValue(L"VersionInfo", L"1.0.427 beta");
-  SetTipDialogScript({1});
+  SetMessageBoxScript({1});
   // Start-up makes the program folder the current one.
   if (chdir(ProgramFolder().c_str()) != 0) return 3;
   const bool started = CheckForUpdate(GetDesktopWindow(), false);

@@ -14,7 +14,6 @@
 #include "../support/test_support.h"
 #include "../support/soui_test_app.h"
 #include "app/ModalDlgStack.h"
-#include "app/SDlgTip.h"
 #include "app/TipDialog.h"
 #include "app/UpdateCheck.h"
 #include "foundation/WideFormat.h"
@@ -27,7 +26,6 @@
 
 namespace {
 
-using SOUI::SDlgTip;
 
 class UpdateCheck : public ::testing::Test {
  protected:
@@ -40,12 +38,13 @@ class UpdateCheck : public ::testing::Test {
     oldDir = std::filesystem::current_path();
     // Start-up makes the program folder current; the updater lies there.
     std::filesystem::current_path(ProgramFolder());
+    SetMessageBoxScript({});  // records every box; each test gives its own answers
     TakeTipDialogCalls();
   }
   void TearDown() override {
     std::filesystem::current_path(oldDir);
     SetShellLauncher(nullptr);
-    SetTipDialogScript({});
+    SetMessageBoxScript({});
     TakeTipDialogCalls();
     AccountModule::Instance()->Reset();
   }
@@ -102,7 +101,7 @@ TEST_F(UpdateCheck, DecisionTable) {
     SCOPED_TRACE(c.name);
     Versions(c.latest, c.current, c.force);
     launches.clear();
-    SetTipDialogScript(c.answers);
+    SetMessageBoxScript(c.answers);
     EXPECT_EQ(c.started, CheckForUpdate(GetDesktopWindow(), c.manual));
     const auto calls = TakeTipDialogCalls();
     ASSERT_EQ(c.boxes.size(), calls.size());
@@ -122,7 +121,7 @@ TEST_F(UpdateCheck, DecisionTable) {
 
 TEST_F(UpdateCheck, TheUpdaterGetsItsThreeSwitchesAsSeparateArguments) {
   Versions(L"427", L"426");
-  SetTipDialogScript({1});
+  SetMessageBoxScript({1});
   ASSERT_TRUE(CheckForUpdate(GetDesktopWindow(), true));
   ASSERT_EQ(1u, launches.size());
   const std::vector<std::string> expected = {ProgramFolder() + "/Varnup", "/appfile=" + Exe(),
@@ -147,7 +146,7 @@ TEST_F(UpdateCheck, VersionsNotOfThreeDigitsAreRefusedWithALogLine) {
       SCOPED_TRACE(testing::PrintToString(std::wstring(f.latest) + L" / " + f.current) + (manual ? " manual" : " silent"));
       Versions(f.latest, f.current);
       launches.clear();
-      SetTipDialogScript({1});
+      SetMessageBoxScript({1});
       std::wstring log;
       SetDebugOutputCapture([&log](const std::wstring& text) { log += text; });
       EXPECT_FALSE(CheckForUpdate(GetDesktopWindow(), manual));
@@ -174,7 +173,7 @@ TEST_F(UpdateCheck, AnUpdaterThatIsNotAProgramIsNeverHandedToTheFileOpener) {
     std::filesystem::current_path(folder.path());
     Versions(L"427", L"426");
     launches.clear();
-    SetTipDialogScript({1, 1});
+    SetMessageBoxScript({1, 1});
     EXPECT_FALSE(CheckForUpdate(GetDesktopWindow(), false));
     const auto calls = TakeTipDialogCalls();
     ASSERT_EQ(2u, calls.size());
@@ -188,7 +187,7 @@ TEST_F(UpdateCheck, AnUpdaterThatCannotStartIsReportedWithTheShellsResult) {
   TempDir empty;
   std::filesystem::current_path(empty.path());
   Versions(L"427", L"426");
-  SetTipDialogScript({1, 1});
+  SetMessageBoxScript({1, 1});
   HWND parent = GetDesktopWindow();
   EXPECT_FALSE(CheckForUpdate(parent, true));
   const auto calls = TakeTipDialogCalls();
@@ -207,7 +206,7 @@ TEST_F(UpdateCheck, ValuesThatWouldChangeTheUpdatersArgumentsAreRefused) {
     Versions(L"427", L"426");
     AccountModule::Instance()->SetValue(L"VersionInfo", verinfo);
     launches.clear();
-    SetTipDialogScript({1, 1});
+    SetMessageBoxScript({1, 1});
     EXPECT_FALSE(CheckForUpdate(GetDesktopWindow(), false));
     const auto calls = TakeTipDialogCalls();
     ASSERT_EQ(2u, calls.size());
@@ -218,7 +217,7 @@ TEST_F(UpdateCheck, ValuesThatWouldChangeTheUpdatersArgumentsAreRefused) {
   Versions(L"427", L"426");
   AccountModule::Instance()->SetValue(L"VersionInfo", L"1.0 \\beta\\ x");
   launches.clear();
-  SetTipDialogScript({1});
+  SetMessageBoxScript({1});
   ASSERT_TRUE(CheckForUpdate(GetDesktopWindow(), false));
   ASSERT_EQ(1u, launches.size());
   EXPECT_EQ("/verinfo=1.0 \\beta\\ x", launches[0].back());
@@ -272,12 +271,12 @@ class UpdateCheckShown : public UpdateCheck {
     Win32StartHeadlessDriver();
     app = std::make_unique<TestSouiApp>(true);
     SetTipDialogUsesToolkit(true);
-    SDlgTip::SetTestScript({});  // records every box and answers none
-    SDlgTip::TakeTestCalls();
+    SetMessageBoxScript({});  // records every box and answers none
+    TakeTipDialogCalls();
   }
   void TearDown() override {
     SetTipDialogUsesToolkit(false);
-    SDlgTip::TakeTestCalls();
+    TakeTipDialogCalls();
     EXPECT_TRUE(CModalDlgStack::Instance()->IsEmpty());
     app.reset();
     Win32UseDriver(nullptr);
@@ -328,13 +327,13 @@ TEST_F(UpdateCheckShown, TheQuestionIsTheProgramsBoxAnsweredByKey) {
     Versions(k.latest, L"426", k.force);
     launches.clear();
     EXPECT_EQ(k.started, CheckAnsweringWith(true, k.vk, k.ch));
-    const auto boxes = SDlgTip::TakeTestCalls();
+    const auto boxes = TakeTipDialogCalls();
     ASSERT_EQ(1u, boxes.size());
     EXPECT_EQ(L"提示", boxes[0].title);
-    EXPECT_EQ(std::vector<SOUI::SStringW>{k.line.c_str()}, boxes[0].lines);
-    EXPECT_EQ(k.okText.c_str(), boxes[0].okText);
-    EXPECT_EQ(k.noText.c_str(), boxes[0].noText);
-    EXPECT_TRUE(boxes[0].icon.IsEmpty());
+    EXPECT_EQ(k.line, boxes[0].line1);
+    EXPECT_TRUE(boxes[0].line2.empty());
+    EXPECT_EQ(k.okText, boxes[0].okText);
+    EXPECT_EQ(k.noText, boxes[0].cancelText);
     EXPECT_EQ(nullptr, boxes[0].parent);
     EXPECT_EQ(k.started ? 1u : 0u, launches.size());
   }

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cwchar>
-#include <deque>
 #include <utility>
 
 #include "foundation/WindowUtil.h"
@@ -11,9 +10,6 @@
 namespace SOUI {
 namespace {
 
-std::deque<int> g_script;
-std::vector<SDlgTip::Record> g_calls;
-bool g_recording = false;  // from the first script on, so a running program keeps no records
 TipTextMeasurer g_measurer;
 
 // Room the layout keeps around the text column, and what each line adds.
@@ -67,16 +63,6 @@ SDlgTip& SDlgTip::AddText(const SStringW& text) {
   return *this;
 }
 
-INT_PTR SDlgTip::DoModal(HWND parent) {
-  if (g_recording) g_calls.push_back(Record{parent, title_, icon_, okText_, noText_, lines_});
-  if (!g_script.empty()) {
-    const int answer = g_script.front();
-    g_script.pop_front();
-    return answer;
-  }
-  return SDlgBase::DoModal(parent);
-}
-
 int SDlgTip::OnInitDialog() {
   rcWindow_ = GetWindowRect();
   wndTip_ = FindChildByName(L"wnd_tip");
@@ -128,13 +114,6 @@ void SDlgTip::Relayout() {
   SetAttr(winBorderRight_, L"weight", second ? L"1" : L"0");
   if (btnClose_) btnClose_->SetVisible(showCloseButton_ != 0, TRUE);
 }
-
-void SDlgTip::SetTestScript(std::vector<int> answers) {
-  g_recording = true;
-  g_script.assign(answers.begin(), answers.end());
-}
-
-std::vector<SDlgTip::Record> SDlgTip::TakeTestCalls() { return std::exchange(g_calls, {}); }
 
 void SDlgTip::SetTextMeasurer(TipTextMeasurer measurer) { g_measurer = std::move(measurer); }
 

@@ -1,7 +1,6 @@
 #include "app/TipDialog.h"
 
 #include <cstdio>
-#include <deque>
 #include <mutex>
 
 #include "app/SDlgTip.h"
@@ -12,7 +11,6 @@
 namespace {
 
 std::mutex g_mutex;
-std::deque<int> g_answers;
 std::vector<TipDialogRequest> g_calls;
 bool g_useToolkit = false;
 
@@ -31,15 +29,12 @@ int TipDialogWithoutDisplay(const TipDialogRequest& request) {
 void SetTipDialogUsesToolkit(bool useToolkit) { g_useToolkit = useToolkit; }
 
 int RunTipDialog(const TipDialogRequest& request) {
-  {
+  if (MessageBoxScriptIsSet()) {
     std::lock_guard<std::mutex> lock(g_mutex);
     g_calls.push_back(request);
-    if (!g_answers.empty()) {
-      int answer = g_answers.front();
-      g_answers.pop_front();
-      return answer;
-    }
   }
+  int answer = 0;
+  if (TakeScriptedAnswer(answer)) return answer;
   if (!g_useToolkit || !SOUI::SApplication::getSingletonPtr()) return TipDialogWithoutDisplay(request);
   SOUI::SDlgTip box(request.title.c_str(), request.line1.c_str(), request.line2.c_str(), SOUI::SStringW(),
                     request.okText.c_str(), request.cancelText.c_str());
@@ -52,11 +47,6 @@ int RunTipDialog(HWND parent, const std::wstring& line1, const std::wstring& lin
   request.line1 = line1;
   request.line2 = line2;
   return RunTipDialog(request);
-}
-
-void SetTipDialogScript(std::vector<int> answers) {
-  std::lock_guard<std::mutex> lock(g_mutex);
-  g_answers.assign(answers.begin(), answers.end());
 }
 
 std::vector<TipDialogRequest> TakeTipDialogCalls() {

@@ -15,12 +15,18 @@ std::atomic<MessageBoxImpl> g_impl{nullptr};
 std::mutex g_scriptMutex;
 std::deque<int> g_answers;
 std::vector<MessageBoxCall> g_calls;
+std::atomic<bool> g_scriptSet{false};
 
-bool TakeScripted(LPCWSTR text, LPCWSTR caption, UINT type, int& answer) {
-  std::lock_guard<std::mutex> lock(g_scriptMutex);
+bool NextAnswer(int& answer) {
   if (g_answers.empty()) return false;
   answer = g_answers.front();
   g_answers.pop_front();
+  return true;
+}
+
+bool TakeScripted(LPCWSTR text, LPCWSTR caption, UINT type, int& answer) {
+  std::lock_guard<std::mutex> lock(g_scriptMutex);
+  if (!NextAnswer(answer)) return false;
   g_calls.push_back({text ? text : L"", caption ? caption : L"", type});
   return true;
 }
@@ -53,6 +59,15 @@ void SetMessageBoxScript(std::vector<int> answers) {
   std::lock_guard<std::mutex> lock(g_scriptMutex);
   g_answers.assign(answers.begin(), answers.end());
   g_calls.clear();
+  g_scriptSet = true;
+}
+
+bool MessageBoxScriptIsSet() { return g_scriptSet; }
+
+bool TakeScriptedAnswer(int& answer) {
+  if (!g_scriptSet) return false;
+  std::lock_guard<std::mutex> lock(g_scriptMutex);
+  return NextAnswer(answer);
 }
 
 std::vector<MessageBoxCall> TakeMessageBoxCalls() {

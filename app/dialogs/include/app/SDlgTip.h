@@ -34,9 +34,6 @@ class SDlgTip : public SDlgBase {
   // An empty text is not kept.
   SDlgTip& AddText(const SStringW& text);
 
-  // Runs the box; with a test script it takes the next answer instead.
-  INT_PTR DoModal(HWND parent = nullptr) override;
-
   // Lays the box out for its texts: runs when it opens. Each run adds its
   // line windows again and grows the window again.
   void Relayout();
@@ -57,15 +54,6 @@ class SDlgTip : public SDlgBase {
   END_MSG_MAP()
 
   // ---- tests
-  struct Record {
-    HWND parent;
-    SStringW title, icon, okText, noText;
-    std::vector<SStringW> lines;
-  };
-  // While answers remain, each run takes the next one without showing
-  // anything; from the first script on every run is recorded either way.
-  static void SetTestScript(std::vector<int> answers);
-  static std::vector<Record> TakeTestCalls();
   // Replaces the text measuring of every box (null: measure as drawn).
   static void SetTextMeasurer(TipTextMeasurer measurer);
   static SIZE MeasureTipText(const SStringW& text, SWindow* window);
