@@ -6,7 +6,7 @@
 
 #include "ConverterTestSupport.h"
 #include "RecordingW2xc.h"
-#include "engine/ConverterMain.h"
+#include "converter/ConverterMain.h"
 
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;

@@ -8,13 +8,13 @@
 #include <cstdlib>
 
 #include "ConverterTestSupport.h"
-#include "engine/ConversionOptions.h"
-#include "engine/ConverterArguments.h"
-#include "engine/ConverterOptionTable.h"
-#include "engine/ConverterReport.h"
-#include "engine/ConverterSettings.h"
-#include "engine/CustomFailOutput.h"
-#include "engine/SupportedFormats.h"
+#include "converter/ConversionOptions.h"
+#include "converter/ConverterArguments.h"
+#include "converter/ConverterOptionTable.h"
+#include "converter/ConverterReport.h"
+#include "converter/ConverterSettings.h"
+#include "converter/CustomFailOutput.h"
+#include "converter/SupportedFormats.h"
 #include "w2xc/w2xconv.h"
 
 namespace {

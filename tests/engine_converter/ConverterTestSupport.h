@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/ConverterArguments.h"
+#include "converter/ConverterArguments.h"
 
 // A fresh folder under the system's temporary folder, removed afterwards.
 class TempFolder {

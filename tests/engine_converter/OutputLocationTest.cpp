@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "ConverterTestSupport.h"
-#include "engine/OutputLocation.h"
+#include "converter/OutputLocation.h"
 
 namespace {
 

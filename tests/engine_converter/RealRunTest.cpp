@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "ConverterTestSupport.h"
-#include "engine/ConverterMain.h"
+#include "converter/ConverterMain.h"
 
 namespace {
 

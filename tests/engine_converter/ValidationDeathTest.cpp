@@ -7,8 +7,8 @@
 
 #include "ConverterTestSupport.h"
 #include "RecordingW2xc.h"
-#include "engine/ConverterMain.h"
-#include "engine/ConverterOptionTable.h"
+#include "converter/ConverterMain.h"
+#include "converter/ConverterOptionTable.h"
 
 namespace {
 

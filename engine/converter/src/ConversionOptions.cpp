@@ -1,4 +1,4 @@
-#include "engine/ConversionOptions.h"
+#include "converter/ConversionOptions.h"
 
 #include <charconv>
 #include <utility>

@@ -1,8 +1,8 @@
-#include "engine/ConvertFile.h"
+#include "converter/ConvertFile.h"
 
 #include <stdexcept>
 
-#include "engine/ConverterText.h"
+#include "converter/ConverterText.h"
 #include "w2xc/w2xconv.h"
 
 void ThrowConverterError(W2XConv* converter) {

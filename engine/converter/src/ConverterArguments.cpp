@@ -1,4 +1,4 @@
-#include "engine/ConverterArguments.h"
+#include "converter/ConverterArguments.h"
 
 ConverterArguments PreScanArguments(const ConverterArgv& argv, const std::wstring& modelDir) {
   ConverterArguments args;

@@ -1,4 +1,4 @@
-#include "engine/ConverterClock.h"
+#include "converter/ConverterClock.h"
 
 #include <chrono>
 

@@ -1,12 +1,12 @@
-#include "engine/ConverterMain.h"
+#include "converter/ConverterMain.h"
 
 #include <exception>
 
-#include "engine/ConverterOptionTable.h"
-#include "engine/ConverterRun.h"
-#include "engine/ConverterSettings.h"
-#include "engine/ConverterText.h"
-#include "engine/ProcessorList.h"
+#include "converter/ConverterOptionTable.h"
+#include "converter/ConverterRun.h"
+#include "converter/ConverterSettings.h"
+#include "converter/ConverterText.h"
+#include "converter/ProcessorList.h"
 #include "w2xc/w2xconv.h"
 
 int ConverterMain(const ConverterArgv& argv, int noiseLevel, double scaleRatio,

@@ -1,4 +1,4 @@
-#include "engine/ConverterOptionTable.h"
+#include "converter/ConverterOptionTable.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "engine/ConverterReport.h"
+#include "converter/ConverterReport.h"
 
-#include "engine/ConverterText.h"
+#include "converter/ConverterText.h"
 
 std::string DurationUnits(double value, double* seconds) {
   const int days = static_cast<int>(static_cast<long long>(value) / 86400);

@@ -1,17 +1,17 @@
-#include "engine/ConverterRun.h"
+#include "converter/ConverterRun.h"
 
 #include <deque>
 #include <exception>
 #include <filesystem>
 #include <system_error>
 
-#include "engine/ConversionOptions.h"
-#include "engine/ConvertFile.h"
-#include "engine/ConverterClock.h"
-#include "engine/ConverterReport.h"
-#include "engine/ConverterText.h"
-#include "engine/OutputLocation.h"
-#include "engine/SupportedFormats.h"
+#include "converter/ConversionOptions.h"
+#include "converter/ConvertFile.h"
+#include "converter/ConverterClock.h"
+#include "converter/ConverterReport.h"
+#include "converter/ConverterText.h"
+#include "converter/OutputLocation.h"
+#include "converter/SupportedFormats.h"
 #include "w2xc/w2xconv.h"
 
 namespace {

@@ -1,11 +1,11 @@
-#include "engine/ConverterSettings.h"
+#include "converter/ConverterSettings.h"
 
 #include <filesystem>
 #include <system_error>
 
-#include "engine/ConversionOptions.h"
-#include "engine/ConverterOptionTable.h"
-#include "engine/ConverterText.h"
+#include "converter/ConversionOptions.h"
+#include "converter/ConverterOptionTable.h"
+#include "converter/ConverterText.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "engine/ConverterText.h"
+#include "converter/ConverterText.h"
 
 #include <cstdarg>
 #include <cstdio>

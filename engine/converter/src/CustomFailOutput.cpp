@@ -1,4 +1,4 @@
-#include "engine/CustomFailOutput.h"
+#include "converter/CustomFailOutput.h"
 
 #include <iostream>
 

@@ -1,8 +1,8 @@
 #include <cstdlib>
 
-#include "engine/ConverterOptionTable.h"
-#include "engine/ConverterText.h"
-#include "engine/SupportedFormats.h"
+#include "converter/ConverterOptionTable.h"
+#include "converter/ConverterText.h"
+#include "converter/SupportedFormats.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "engine/OutputLocation.h"
+#include "converter/OutputLocation.h"
 
 #include <filesystem>
 
-#include "engine/ConversionOptions.h"
-#include "engine/ConverterText.h"
+#include "converter/ConversionOptions.h"
+#include "converter/ConverterText.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "engine/ProcessorList.h"
+#include "converter/ProcessorList.h"
 
-#include "engine/ConverterText.h"
+#include "converter/ConverterText.h"
 #include "w2xc/w2xconv.h"
 
 const char* ProcessorSubTypeName(int type, int subType) {

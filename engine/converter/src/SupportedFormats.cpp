@@ -1,8 +1,8 @@
-#include "engine/SupportedFormats.h"
+#include "converter/SupportedFormats.h"
 
 #include <cctype>
 
-#include "engine/ConverterText.h"
+#include "converter/ConverterText.h"
 
 const std::map<std::string, bool> SupportedFormats = {
     {"BMP", true},  {"DIB", true},  {"JPEG", true}, {"JPG", true},  {"JPE", true},

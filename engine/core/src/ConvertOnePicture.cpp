@@ -7,7 +7,7 @@
 #include "soui/SString.h"
 #include "win32/files.h"
 #include "engine/BatchConverter.h"
-#include "engine/ConverterMain.h"
+#include "converter/ConverterMain.h"
 
 using SOUI::SStringW;
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "Tiler.h"
+#include "RgbImage.h"
 
 namespace w2xc {
 

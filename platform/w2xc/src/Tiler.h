@@ -6,15 +6,9 @@
 #include <vector>
 
 #include "Network.h"
+#include "RgbImage.h"
 
 namespace w2xc {
-
-// Interleaved RGB floats, width x height.
-struct RgbImage {
-  int width = 0;
-  int height = 0;
-  std::vector<float> px;
-};
 
 // A network input: `image`, optionally enlarged 2x by nearest neighbour on
 // the fly (the enlarged picture is never built).

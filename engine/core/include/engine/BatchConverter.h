@@ -8,7 +8,7 @@
 #include <functional>
 #include <string>
 
-#include "engine/ConverterArguments.h"
+#include "converter/ConverterArguments.h"
 #include "engine/ConvertSettings.h"
 #include "soui/SString.h"
 

@@ -6,6 +6,10 @@
 #include <stdint.h>
 #include <wchar.h>
 
+// The library's calls are the only symbols it exports; everything else in
+// it is built hidden.
+#define W2XCONV_API __attribute__((visibility("default")))
+
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -64,17 +68,17 @@ enum {
 };
 
 // The processor list, owned by the library; *count receives its length (at least 1).
-const struct W2XConvProcessor* w2xconv_get_processor_list(unsigned int* count);
+W2XCONV_API const struct W2XConvProcessor* w2xconv_get_processor_list(unsigned int* count);
 
 // A new converter, or NULL on failure (a processor index outside the list).
 // nJob 0 (or less) uses every core the process may run on (its CPU affinity),
 // and so does a larger nJob; the GPU mode is accepted and the host runs.
-struct W2XConv* w2xconv_init_with_tta(int gpu_mode, int nJob, int log_level, int tta);
-struct W2XConv* w2xconv_init_with_processor_and_tta(int processor_idx, int nJob, int log_level, int tta);
+W2XCONV_API struct W2XConv* w2xconv_init_with_tta(int gpu_mode, int nJob, int log_level, int tta);
+W2XCONV_API struct W2XConv* w2xconv_init_with_processor_and_tta(int processor_idx, int nJob, int log_level, int tta);
 
 // Loads the noise model of noise_level (0..3; -1 loads none) and the 2x model
 // from model_dir. 0 on success.
-int w2xconv_load_model(int noise_level, struct W2XConv* conv, const wchar_t* model_dir);
+W2XCONV_API int w2xconv_load_model(int noise_level, struct W2XConv* conv, const wchar_t* model_dir);
 
 // Converts src (a PNG, JPEG or BMP picture, told by its leading bytes) into
 // dst (format by dst's extension: jpg, jpeg, png, bmp, webp; a PNG result has
@@ -84,8 +88,8 @@ int w2xconv_load_model(int noise_level, struct W2XConv* conv, const wchar_t* mod
 // output tile edge (0 picks it; at most 512);
 // write_params points to six ints or is NULL. 0 on success; on failure nothing
 // is left at dst.
-int w2xconv_convert_file(struct W2XConv* conv, const wchar_t* dst_path, const wchar_t* src_path,
-                         int noise_level, double scale, int block_size, const int* write_params);
+W2XCONV_API int w2xconv_convert_file(struct W2XConv* conv, const wchar_t* dst_path, const wchar_t* src_path,
+                                     int noise_level, double scale, int block_size, const int* write_params);
 
 // Convolution algorithms: Winograd blocks for the layers where they pay (the
 // default), or direct convolutions for every layer (to compare the two).
@@ -95,14 +99,14 @@ enum W2XConvAlgorithm {
 };
 
 // Chooses the algorithm of later conversions. 0 on success.
-int w2xconv_set_algorithm(struct W2XConv* conv, int algorithm);
+W2XCONV_API int w2xconv_set_algorithm(struct W2XConv* conv, int algorithm);
 
 // A new copy of the last error text (never NULL); release it with w2xconv_free.
-char* w2xconv_strerror(struct W2XConv* conv);
-void w2xconv_free(void* p);
+W2XCONV_API char* w2xconv_strerror(struct W2XConv* conv);
+W2XCONV_API void w2xconv_free(void* p);
 
 // Releases the converter.
-void w2xconv_fini(struct W2XConv* conv);
+W2XCONV_API void w2xconv_fini(struct W2XConv* conv);
 
 #ifdef __cplusplus
 }

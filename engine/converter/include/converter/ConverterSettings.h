@@ -5,7 +5,7 @@
 #include <array>
 #include <string>
 
-#include "engine/ConverterArguments.h"
+#include "converter/ConverterArguments.h"
 
 class ConverterOptionTable;
 

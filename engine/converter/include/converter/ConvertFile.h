@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "engine/ConversionOptions.h"
+#include "converter/ConversionOptions.h"
 
 struct W2XConv;
 

@@ -2,7 +2,7 @@
 // model loading, the file walk, one conversion per file and the progress lines.
 #pragma once
 
-#include "engine/ConverterSettings.h"
+#include "converter/ConverterSettings.h"
 
 struct W2XConv;
 

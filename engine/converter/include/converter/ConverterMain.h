@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "engine/ConverterArguments.h"
+#include "converter/ConverterArguments.h"
 
 // argv: the 11 wide strings of ConverterArgv (entry 0, the program path, is
 // never read). Only "-i"/"--input", "-o"/"--output" and "--model-dir" and the

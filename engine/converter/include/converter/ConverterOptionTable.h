@@ -9,7 +9,7 @@
 
 #include <tclap/CmdLine.h>
 
-#include "engine/CustomFailOutput.h"
+#include "converter/CustomFailOutput.h"
 
 class ConverterOptionTable {
  public:
