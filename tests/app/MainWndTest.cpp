@@ -1,5 +1,8 @@
 // The main window headless: settings tables, window buttons, adding pictures
 // by picker, folder and drop, and batches with their rows, log and dialogs.
+#include <sys/resource.h>
+
+#include <csignal>
 #include <gtest/gtest.h>
 
 #include "MainWndFixture.h"
@@ -351,6 +354,31 @@ TEST_F(BatchTest, OutputFolderMustBeAbsoluteAndMakeable) {
   Click(L"btn_start");
   EXPECT_TRUE(fs::is_directory(home.root / "made"));
   EXPECT_EQ(FakeConverter::calls.load(), 3);
+}
+
+// A folder that cannot take the result is found before the network runs, and
+// the row says why; the error log keeps its fixed form. The file-size limit
+// makes every write of the batch fail, as a full disk does, even for root.
+TEST_F(BatchTest, AnOutputFolderThatCannotBeWrittenFailsEachPictureBeforeConverting) {
+  std::vector<fs::path> files = ThreePictures();
+  AddFiles(files);
+  ASSERT_TRUE(WaitIdle());
+  ScriptDialogs({OnResult([](SOUI::SHostWnd* d) { FireButton(d, L"btn_close"); })});
+  rlimit previous{};
+  getrlimit(RLIMIT_FSIZE, &previous);
+  void (*previousHandler)(int) = signal(SIGXFSZ, SIG_IGN);
+  const rlimit small{1024, previous.rlim_max};
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  Click(L"btn_start");
+  setrlimit(RLIMIT_FSIZE, &previous);
+  signal(SIGXFSZ, previousHandler);
+
+  EXPECT_EQ(FakeConverter::calls.load(), 0);
+  for (const FileListRow& r : Rows()) EXPECT_EQ(r.state, L"失败：无法写入");
+  std::string lines;
+  for (const fs::path& f : files) lines += WideByte2Acsi(f.wstring() + L"   其他错误") + "\r\n";
+  EXPECT_EQ(Log(), lines);
+  EXPECT_EQ(TakeDialogsSeen().at(0).text2, L"成功0个，失败3个");
 }
 
 TEST_F(BatchTest, ClearingTheListKeepsAMaximisedWindowMaximised) {

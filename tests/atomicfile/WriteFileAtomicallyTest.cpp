@@ -132,3 +132,28 @@ TEST_F(WriteFileAtomicallyTest, AWriterKilledMidWayLeavesNoLitter) {
 }
 
 }  // namespace
+
+namespace {
+
+// The probe meets what a real write there would meet, and leaves nothing.
+TEST_F(WriteFileAtomicallyTest, TheFolderProbeFindsWhatAWriteWouldMeet) {
+  fs::create_directories(dir_ / "busy");
+  std::ofstream(dir_ / "afile") << "x";
+  EXPECT_EQ(atomicfile::ProbeFolderForWrite(dir_.string(), 65536), 0);
+  EXPECT_EQ(atomicfile::ProbeFolderForWrite((dir_ / "busy").string() + "/", 65536), 0);
+  EXPECT_EQ(atomicfile::ProbeFolderForWrite((dir_ / "missing").string(), 65536), ENOENT);
+  EXPECT_EQ(atomicfile::ProbeFolderForWrite((dir_ / "afile").string(), 65536), ENOTDIR);
+  // A limit on file sizes fails the probe as a full disk would.
+  rlimit previous{};
+  getrlimit(RLIMIT_FSIZE, &previous);
+  void (*previousHandler)(int) = signal(SIGXFSZ, SIG_IGN);
+  const rlimit small{1024, previous.rlim_max};
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  const int limited = atomicfile::ProbeFolderForWrite(dir_.string(), 65536);
+  setrlimit(RLIMIT_FSIZE, &previous);
+  signal(SIGXFSZ, previousHandler);
+  EXPECT_EQ(limited, EFBIG);
+  EXPECT_EQ(Names(), (std::vector<std::string>{"afile", "busy"}));
+}
+
+}  // namespace

@@ -643,7 +643,9 @@ LRESULT CMainDlg::OnBatchProgress(int index) {
 LRESULT CMainDlg::OnItemResult(wchar_t* path, int ok) {
   SStringW source(path ? path : L"");
   PictureItem item = store_.FindBySource(source);
-  if (!item.sourcePath.IsEmpty()) fileList_->UpdateRowByPath(source, RowForItem(item, ok ? L"成功" : L"失败"));
+  // A failure the batch could explain (the result could not be written) says why.
+  const SStringW state = ok ? SStringW(L"成功") : item.failureText.IsEmpty() ? SStringW(L"失败") : item.failureText;
+  if (!item.sourcePath.IsEmpty()) fileList_->UpdateRowByPath(source, RowForItem(item, state));
   FreePathCopy(path);
   return 0;
 }

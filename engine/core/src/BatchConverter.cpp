@@ -2,8 +2,13 @@
 // window in a fixed message order.
 #include "engine/BatchConverter.h"
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <string>
 #include <unordered_set>
+
+#include "atomicfile/WriteFileAtomically.h"
 
 #include "foundation/MainWnd.h"
 #include "soui/SString.h"
@@ -21,6 +26,36 @@ void ReportFailed(int32_t index, const SStringW& sourcePath) {
   SendPathMessage(WM_ERROR_LOG, sourcePath, 0);
   SendPathMessage(WM_ITEM_RESULT, sourcePath, 0);
   SendMainWndMessage(WM_BATCH_PROGRESS, static_cast<WPARAM>(index), 0);
+}
+
+// A result needs room for at least this much; a folder that cannot take it
+// fails the picture before the network runs for nothing.
+constexpr size_t kWriteProbeBytes = 64 * 1024;
+
+// What the list shows for a result that cannot be written, kept short for its
+// state column.
+SStringW WriteFailureText(int err) {
+  switch (err) {
+    case EACCES:
+    case EPERM:
+    case EROFS:
+      return L"失败：无写入权限";
+    case ENOSPC:
+    case EDQUOT:
+      return L"失败：磁盘已满";
+    case ENOENT:
+    case ENOTDIR:
+      return L"失败：文件夹不存在";
+    default:
+      return L"失败：无法写入";
+  }
+}
+
+// The folder part of an output path, as the file layer takes it.
+std::string NativeFolderOf(const SStringW& outputPath) {
+  const int slash = outputPath.ReverseFind(L'/');
+  const SStringW folder = slash <= 0 ? SStringW(slash == 0 ? L"/" : L".") : outputPath.Left(slash);
+  return WidePathToNative(folder.c_str());
 }
 
 }  // namespace
@@ -77,6 +112,17 @@ bool BatchConverter::ConvertOne(PictureItem& item, const ConvertSettings& settin
     SendPathMessage(WM_ERROR_LOG, item.sourcePath, 1);
     return false;
   }
+  const std::string folder = NativeFolderOf(out);
+  const int writeError = atomicfile::ProbeFolderForWrite(folder, kWriteProbeBytes);
+  if (writeError != 0) {
+    std::fprintf(stderr, "cannot write into '%s': %s\n", folder.c_str(), std::strerror(writeError));
+    const int32_t index = store->IndexOf(item.sourcePath);
+    if (index < 0) return false;
+    store->SetFailureText(item.sourcePath, WriteFailureText(writeError));
+    ReportFailed(index, item.sourcePath);
+    return false;
+  }
+  store->SetFailureText(item.sourcePath, SStringW());
   bool ok = ConvertOnePicture(item.sourcePath, out, settings.noiseLevel, settings.scaleRatio,
                               settings.modelFolder);
   // Removed while it converted: the picture left the list, so its result

@@ -73,6 +73,12 @@ PictureItem ThumbnailStore::SetBySource(const SStringW& sourcePath, const Pictur
   return items[index];
 }
 
+void ThumbnailStore::SetFailureText(const SStringW& sourcePath, const SStringW& text) {
+  std::lock_guard<std::mutex> lock(mutex);
+  const int32_t index = FindLocked(sourcePath);
+  if (index >= 0) items[index].failureText = text;
+}
+
 void ThumbnailStore::Clear() {
   std::lock_guard<std::mutex> lock(mutex);
   // Without a data folder the texts are empty, and emptying "" would empty

@@ -78,6 +78,22 @@ int PublishUnnamed(int fd, const std::string& folder, const std::string& path) {
 
 }  // namespace
 
+int ProbeFolderForWrite(const std::string& folder, size_t probeBytes) {
+  const std::string name = folder.empty() ? std::string(".") : folder;
+  int fd = open(name.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+  if (fd < 0) {
+    if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return errno;
+    std::string temp = ShortTemporaryName(name.back() == '/' ? name : name + "/");
+    fd = mkstemp(temp.data());
+    if (fd < 0) return errno;
+    unlink(temp.c_str());
+  }
+  const std::string zeros(probeBytes, '\0');
+  int err = WriteAll(fd, zeros.data(), zeros.size());
+  if (close(fd) != 0 && err == 0) err = errno;
+  return err;
+}
+
 WriteResult WriteFileAtomically(const std::string& path, const void* data, size_t size) {
   // The temporary file lives in the same folder, so the final step stays on
   // one file system.

@@ -22,7 +22,7 @@ struct FileListRow {
   SOUI::SStringW name;        // shown in the first column
   SOUI::SStringW dimensions;  // "加载中..." until read, then "w*h"
   SOUI::SStringW size;
-  SOUI::SStringW state;       // "待处理", "成功", "失败"
+  SOUI::SStringW state;       // "待处理", "成功", "失败" or "失败：" and why
   int32_t code = 0;           // 0 being read, 1 read
 };
 

@@ -24,6 +24,9 @@ struct PictureItem {
   double aspectRatio = 0.0;
   bool supported = false;
   bool infoLoaded = false;
+  // Why the last batch could not convert the picture, as the list shows it
+  // ("失败：…"); empty when the converter itself failed or it succeeded.
+  SOUI::SStringW failureText;
   int32_t isPng = 0;
   // Shared by every copy of the item; the last copy releases it.
   SOUI::SAutoRefPtr<SOUI::IBitmap> previewBitmap;

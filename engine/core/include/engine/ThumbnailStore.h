@@ -29,6 +29,8 @@ class ThumbnailStore {
   // meanwhile cannot make them hit another picture.
   void RemoveBySource(const SOUI::SStringW& sourcePath);
   PictureItem SetBySource(const SOUI::SStringW& sourcePath, const PictureItem& item);
+  // Only the failure text of the item with this source path, if it is listed.
+  void SetFailureText(const SOUI::SStringW& sourcePath, const SOUI::SStringW& text);
   // Empties the "temp" and "preview" folders, then drops every item.
   void Clear();
 

@@ -18,4 +18,10 @@ struct WriteResult {
 // The new file gets the mode of any newly created file (0666 less the umask).
 WriteResult WriteFileAtomically(const std::string& path, const void* data, size_t size);
 
+// Whether a file of `probeBytes` can be written into `folder` (with or without
+// its trailing '/'), tried with a file nobody sees that is gone at once: 0, or
+// the errno that a real write there would meet (no permission, a read-only or
+// full file system).
+int ProbeFolderForWrite(const std::string& folder, size_t probeBytes);
+
 }  // namespace atomicfile
