@@ -1,5 +1,7 @@
 // Runs a network over a whole picture in tiles, each read with its context
-// from the edge-replicated input, so memory stays flat whatever the size.
+// from the edge-replicated input: the layers' working planes stay the size of
+// a tile whatever the picture's size. Each pass still reads and writes a whole
+// float picture (the input, and the output the sink fills).
 #pragma once
 
 #include <functional>

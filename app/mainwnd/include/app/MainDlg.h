@@ -1,7 +1,8 @@
 // The main window: a process-wide singleton on "LAYOUT:XML_MAINWND" that owns
 // the picture store, the two list adapters, the event queue, the current
 // settings, the wait overlay and the progress dialog of the last batch.
-// Everything here runs on the UI thread; workers only send it messages.
+// Everything here runs on the UI thread (workers only send it messages), but
+// for SetLastOutputPath, which the batch thread calls before each picture.
 #pragma once
 
 #include <memory>
