@@ -125,7 +125,7 @@ TEST_F(BottomBarEngineTest, ALocalFileAsTheAdvertisingPageLeavesTheBannerEmpty) 
   ASSERT_NE(ad, nullptr);
   ASSERT_TRUE(PumpBoth([&] { return LoadFailed(ad->GetWebView()); }));
   const RECT rc = ad->GetWindowRect();
-  EXPECT_EQ(Pixel(ad->GetWebView(), (rc.right - rc.left) / 2, (rc.bottom - rc.top) / 2), 0u);
+  EXPECT_EQ(Pixel(ad->GetWebView(), (rc.right - rc.left) / 2, (rc.bottom - rc.top) / 2), 0xFFFFFFFFu);
 }
 
 }  // namespace

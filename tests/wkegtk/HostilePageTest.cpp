@@ -176,7 +176,7 @@ TEST_F(EngineLoading, OnlyWebPagesShowAndAFailedLoadLeavesTheViewEmpty) {
     ASSERT_TRUE(PumpUntil([&] { return LoadFailed(view); })) << url;
     // Whatever follows the failure (the empty page) never shows either.
     ASSERT_TRUE(PumpUntil([&] { return LoadCompleted(view); })) << url;
-    for (int x : {5, 50, 95}) EXPECT_EQ(Pixel(view, x, 30), 0u) << url;
+    for (int x : {5, 50, 95}) EXPECT_EQ(Pixel(view, x, 30), 0xFFFFFFFFu) << url;  // an empty page
     EXPECT_FALSE(wke::wkeFireMouseEvent(view, WM_LBUTTONDOWN, 50, 30, MK_LBUTTON)) << url;
     Close(view);
   }

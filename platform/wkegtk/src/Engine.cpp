@@ -66,13 +66,16 @@ void TellPainted(View* view, int x, int y, int w, int h) {
   if (view->onPaint) view->onPaint(reinterpret_cast<wkeWebView>(view), view->onPaintParam, view->dc, x, y, w, h);
 }
 
-// Nothing shows: the image is cleared, and whatever page the widget held is
-// replaced by an empty one, so nothing of it is seen, clicked or run.
+// Nothing shows: the image becomes an empty page (opaque white, as WebKit
+// draws one; the view's owner copies it as it is), and whatever page the
+// widget held is replaced by an empty one, so nothing of it is seen, clicked
+// or run.
 void Blank(View* view) {
   view->blank = true;
   view->pressTaken = false;
   cairo_save(view->cairo);
-  cairo_set_operator(view->cairo, CAIRO_OPERATOR_CLEAR);
+  cairo_set_operator(view->cairo, CAIRO_OPERATOR_SOURCE);
+  cairo_set_source_rgb(view->cairo, 1, 1, 1);
   cairo_paint(view->cairo);
   cairo_restore(view->cairo);
   cairo_surface_flush(view->image);
