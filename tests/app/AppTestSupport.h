@@ -11,6 +11,7 @@
 #include <chrono>
 #include <thread>
 
+#include "../support/test_support.h"
 #include "win32/messages.h"
 #include "win32/shell.h"
 
@@ -32,43 +33,21 @@ inline std::string ReadFile(const fs::path& path) {
 class TempDataHome {
  public:
   TempDataHome() {
-    static int serial = 0;
-    root = fs::temp_directory_path() /
-           ("lumivex_app_" + std::to_string(::getpid()) + "_" + std::to_string(++serial));
-    fs::remove_all(root);
-    fs::create_directories(root / "data");
-    fs::create_directories(root / "run");
-    oldData_ = Save("XDG_DATA_HOME");
-    oldRun_ = Save("XDG_RUNTIME_DIR");
-    setenv("XDG_DATA_HOME", (root / "data").c_str(), 1);
-    setenv("XDG_RUNTIME_DIR", (root / "run").c_str(), 1);
-    dataDir = root / "data" / "Lumivex";
     fs::create_directories(dataDir);
-  }
-  ~TempDataHome() {
-    Restore("XDG_DATA_HOME", oldData_);
-    Restore("XDG_RUNTIME_DIR", oldRun_);
-    std::error_code ec;
-    fs::remove_all(root, ec);
+    fs::create_directories(root / "run");
   }
   void WriteConfig(const std::string& text = "") const { WriteFile(dataDir / "config.ini", text); }
 
-  fs::path root;
-  fs::path dataDir;
+ private:
+  TempDir dir_;  // made first, removed last
+
+ public:
+  fs::path root{dir_.path()};
+  fs::path dataDir = root / "data" / "Lumivex";
 
  private:
-  static std::pair<bool, std::string> Save(const char* name) {
-    const char* v = std::getenv(name);
-    return {v != nullptr, v ? v : ""};
-  }
-  static void Restore(const char* name, const std::pair<bool, std::string>& old) {
-    if (old.first) {
-      setenv(name, old.second.c_str(), 1);
-    } else {
-      unsetenv(name);
-    }
-  }
-  std::pair<bool, std::string> oldData_, oldRun_;
+  ScopedEnv data_{"XDG_DATA_HOME", (root / "data").c_str()};
+  ScopedEnv run_{"XDG_RUNTIME_DIR", (root / "run").c_str()};
 };
 
 // Records what the shell would start instead of starting it.

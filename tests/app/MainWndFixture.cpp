@@ -151,6 +151,14 @@ void MainWndTest::SetUp() {
   g_timer = SetTimer(nullptr, 0, 10, &WatchDialogs);
 }
 
+void OutputFolderTest::SetUp() {
+  MainWndTest::SetUp();
+  if (HasFatalFailure()) return;
+  output = home.root / "out";
+  fs::create_directories(output);
+  main->FindChildByName(L"edit_output")->SetWindowText(output.wstring().c_str());
+}
+
 void MainWndTest::TearDown() {
   KillTimer(nullptr, g_timer);
   SetGtkChooseFilesHook(nullptr);

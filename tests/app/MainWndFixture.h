@@ -76,6 +76,15 @@ class MainWndTest : public ::testing::Test {
   fs::path pictures;
 };
 
+// The main window with its output folder set to an empty folder of the test's
+// own, as before a batch.
+class OutputFolderTest : public MainWndTest {
+ protected:
+  void SetUp() override;
+
+  fs::path output;
+};
+
 // The converter stand-in: a picture whose name holds "bad" fails; while
 // `hold` is set a conversion waits until the batch is told to stop.
 struct FakeConverter {

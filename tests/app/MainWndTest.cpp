@@ -207,14 +207,8 @@ TEST_F(MainWndTest, DroppedFilesAndFolders) {
   EXPECT_EQ(Rows()[0].name, L"p.bmp");
 }
 
-class BatchTest : public MainWndTest {
+class BatchTest : public OutputFolderTest {
  protected:
-  void SetUp() override {
-    MainWndTest::SetUp();
-    output = home.root / "out";
-    fs::create_directories(output);
-    main->FindChildByName(L"edit_output")->SetWindowText(output.wstring().c_str());
-  }
   // Three pictures, the middle one failing.
   std::vector<fs::path> ThreePictures() {
     std::vector<fs::path> files{pictures / "one.bmp", pictures / "bad.bmp", pictures / "three.bmp"};
@@ -222,7 +216,6 @@ class BatchTest : public MainWndTest {
     return files;
   }
   std::string Log() { return ReadFile(home.dataDir / "qvError.log"); }
-  fs::path output;
 };
 
 TEST_F(BatchTest, ThreePicturesOneFailing) {

@@ -10,14 +10,13 @@
 
 #include <chrono>
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "../support/child_process.h"
+#include "../support/xvfb.h"
 #include "AppTestSupport.h"
-
-extern char** environ;
 
 using namespace apptest;
 
@@ -25,19 +24,10 @@ namespace {
 
 const std::string kProgram = LUMIVEX_BINARY_DIR "/bin/Lumivex";
 
-// Starts argv with extra environment entries ("NAME=value"; a bare "NAME"
-// removes that variable); output goes to `log`.
+// Starts argv with the environment edited (see EditedEnvironment); output
+// goes to `log`.
 pid_t Start(const std::vector<std::string>& argv, const std::vector<std::string>& env, const fs::path& log) {
-  auto removed = [&env](const std::string& entry) {
-    for (const std::string& e : env)
-      if (e.find('=') == std::string::npos && entry.compare(0, e.size() + 1, e + "=") == 0) return true;
-    return false;
-  };
-  std::vector<std::string> envStore;
-  for (char** e = environ; *e; ++e)
-    if (!removed(*e)) envStore.push_back(*e);
-  for (const std::string& e : env)
-    if (e.find('=') != std::string::npos) envStore.push_back(e);
+  std::vector<std::string> envStore = EditedEnvironment(env);
   std::vector<char*> envp, args;
   for (std::string& e : envStore) envp.push_back(e.data());
   envp.push_back(nullptr);
@@ -131,24 +121,12 @@ TEST_F(ProgramTest, SecondStartEndsWithZeroWhileTheFirstRuns) {
 // Starts the program on a private Xvfb display, waits for its main window,
 // writes a screenshot to the build folder and closes it with its close button.
 TEST_F(ProgramTest, SmokeUnderXvfb) {
-  if (!OnPath("Xvfb") || !OnPath("xdotool") || !OnPath("import")) GTEST_SKIP() << "Xvfb, xdotool or import missing";
+  if (!test_x11::ToolsInstalled() || !OnPath("import")) GTEST_SKIP() << "Xvfb, xdotool or import missing";
   home.WriteConfig();
-  int fds[2];
-  ASSERT_EQ(pipe(fds), 0);
-  std::string displayFd = std::to_string(fds[1]);
-  pid_t xvfb = Start({"Xvfb", "-displayfd", displayFd, "-screen", "0", "1280x800x24", "-nolisten", "tcp"}, {},
-                     home.root / "xvfb.log");
-  close(fds[1]);
-  ASSERT_GT(xvfb, 0);
-  char number[16] = {};
-  ssize_t got = read(fds[0], number, sizeof number - 1);
-  close(fds[0]);
-  if (got <= 0) {
-    kill(xvfb, SIGTERM);
-    Wait(xvfb);
-    GTEST_SKIP() << "Xvfb did not start";
-  }
-  std::string display = ":" + std::string(number, strcspn(number, "\n"));
+  // The program is another process: it gets a server of its own.
+  test_x11::PrivateXvfb xvfb;
+  if (!xvfb.Start("1280x800x24")) GTEST_SKIP() << "Xvfb did not start";
+  const std::string& display = xvfb.Display();
   std::vector<std::string> env = Env();
   env.push_back("DISPLAY=" + display);
   env.push_back("LUMIVEX_HEADLESS=0");
@@ -181,8 +159,6 @@ TEST_F(ProgramTest, SmokeUnderXvfb) {
   EXPECT_EQ(Wait(program), 1) << ReadFile(log);
   // The single-instance guard was released on the way out.
   EXPECT_FALSE(fs::exists(home.root / "run" / "Lumivex.exe.sock"));
-  kill(xvfb, SIGTERM);
-  Wait(xvfb);
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "../support/fake_wke.h"
-#include "../support/xvfb.h"
+#include "../wkegtk/EngineOnDisplay.h"
 #include "../wkegtk/PageServer.h"
 #include "../wkegtk/ViewPixel.h"
 #include "MainWndFixture.h"
@@ -47,13 +47,7 @@ class BottomBarEngineTest : public MainWndTest {
  protected:
   static void SetUpTestSuite() {
     MainWndTest::SetUpTestSuite();
-    if (!test_x11::Installed(test_x11::kXvfb)) return;
-    x_ = std::make_unique<test_x11::XvfbDisplay>();
-    setenv("NO_AT_BRIDGE", "1", 1);  // no accessibility bus on the private server
-    if (x_->Start("1024x768x24")) {
-      const std::string module = WKE_MODULE;
-      loaded_ = LoadWebEngineModule(std::wstring(module.begin(), module.end()).c_str());
-    }
+    loaded_ = LoadEngineOnSharedDisplay();
   }
   void SetUp() override {
     if (!loaded_) GTEST_SKIP() << "no Xvfb or no engine module";
@@ -78,7 +72,6 @@ class BottomBarEngineTest : public MainWndTest {
     return ad && ad->GetWebView() ? ad : nullptr;
   }
 
-  static inline std::unique_ptr<test_x11::XvfbDisplay> x_;  // stops at exit
   static inline bool loaded_ = false;
   BrowserRecorder browser;  // the advertising module's browser
 };

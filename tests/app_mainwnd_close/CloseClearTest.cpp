@@ -16,14 +16,8 @@ using namespace apptest;
 
 namespace {
 
-class CloseClearTest : public MainWndTest {
+class CloseClearTest : public OutputFolderTest {
  protected:
-  void SetUp() override {
-    MainWndTest::SetUp();
-    output = home.root / "out";
-    fs::create_directories(output);
-    main->FindChildByName(L"edit_output")->SetWindowText(output.wstring().c_str());
-  }
   void TearDown() override {
     FakeConverter::hold = false;
     MainWndTest::TearDown();
@@ -55,8 +49,6 @@ class CloseClearTest : public MainWndTest {
   int Page() { return main->FindChildByName2<SOUI::STabCtrl>(L"tab_main")->GetCurSel(); }
   bool Empty(const fs::path& dir) { return !fs::exists(dir) || fs::is_empty(dir); }
   void WriteLog() { WriteFile(home.dataDir / "qvError.log", "x\r\n"); }
-
-  fs::path output;
 };
 
 TEST_F(CloseClearTest, ClosingWithNothingQueuedGoesAtOnce) {

@@ -4,10 +4,8 @@
 // the status icon's existence and visibility. Skipped without Xvfb.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
+#include "../support/gtk_suite_display.h"
 #include "../support/test_window_class.h"
-#include "../support/xvfb.h"
 #include "win32/drivers.h"
 #include "win32/windows.h"
 
@@ -16,16 +14,7 @@ namespace {
 class TrayGtkTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    if (!test_x11::Installed(test_x11::kXvfb)) {
-      skip_ = "Xvfb is not installed";
-      return;
-    }
-    if (!test_x11::StartSharedDisplay()) {
-      skip_ = "Xvfb did not start";
-      return;
-    }
-    unsetenv("LUMIVEX_HEADLESS");
-    if (Win32StartDriver() != Win32DriverKind::Gtk) skip_ = "GTK did not open the display";
+    skip_ = test_x11::StartGtkDriverOnSharedDisplay(/*needsXdotool=*/false);
   }
   static void TearDownTestSuite() { Win32UseDriver(nullptr); }
   void SetUp() override {

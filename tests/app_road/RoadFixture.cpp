@@ -124,11 +124,7 @@ void RoadTest::SetUp() {
     if (!test_x11::ToolsInstalled()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
     if (GetParam() == Driver::GtkOpenbox && !test_x11::Installed(Openbox::kPath))
       GTEST_SKIP() << "openbox is not installed: the cases with a window manager are not run";
-    if (!xvfb_) {
-      auto xvfb = std::make_unique<test_x11::XvfbDisplay>();
-      ASSERT_TRUE(xvfb->Start("1280x1024x24")) << "Xvfb did not start";
-      xvfb_ = std::move(xvfb);
-    }
+    ASSERT_TRUE(test_x11::StartSharedDisplay()) << "Xvfb did not start";
     if (GetParam() == Driver::GtkOpenbox) {
       openbox_ = std::make_unique<Openbox>();
       ASSERT_TRUE(openbox_->Start(home_.root / "openbox-started")) << "openbox did not start";

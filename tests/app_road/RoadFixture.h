@@ -108,9 +108,6 @@ class RoadTest : public ::testing::TestWithParam<Driver> {
   // The close button of the main window ends the program.
   void CloseProgram();
 
-  // GTK opens its display once per process and keeps it, so every GTK case
-  // runs on the server the first one started, which stays until the process ends.
-  static inline std::unique_ptr<test_x11::XvfbDisplay> xvfb_;
   std::unique_ptr<Openbox> openbox_;
   TempDataHome home_;
   LaunchRecorder launcher_;

@@ -19,19 +19,14 @@
 #include <string>
 #include <vector>
 
+#include "../support/test_support.h"
+
 namespace fs = std::filesystem;
 
 namespace {
 
 class WriteFileAtomicallyTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string name = (fs::temp_directory_path() / "atomicfile-XXXXXX").string();
-    ASSERT_NE(mkdtemp(name.data()), nullptr);
-    dir_ = name;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
   static std::string Read(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
@@ -43,7 +38,8 @@ class WriteFileAtomicallyTest : public ::testing::Test {
     return names;
   }
 
-  fs::path dir_;
+  TempDir temp_;
+  fs::path dir_{temp_.path()};
 };
 
 // A reader holding the old file (here a second link to it) keeps it whole;

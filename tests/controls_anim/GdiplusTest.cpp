@@ -9,6 +9,7 @@
 #include <fstream>
 #include <memory>
 
+#include "../support/test_support.h"
 #include "../controls_imgex/FlatPng.h"
 #include "TestPictures.h"
 #include "gdiplus/gdiplus.h"
@@ -237,15 +238,14 @@ TEST_F(GdiplusFixture, StillPicturesAndFailures) {
 }
 
 TEST_F(GdiplusFixture, FileNamesAreWide) {
-  auto dir = std::filesystem::temp_directory_path() / ("gdiplus_" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
+  TempDir temp;
+  const std::filesystem::path dir = temp.path();
   auto gif = MakeGif(4, 3, {{"red", 7}, {"blue", 7}});
   const auto path = dir / std::filesystem::path(u8"动画.gif");
   std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(gif.data()), gif.size());
   Bitmap bmp(NativePathToWide(path.c_str()).c_str());
   EXPECT_EQ(Ok, bmp.GetLastStatus());
   EXPECT_EQ(2u, bmp.GetFrameCount(&FrameDimensionTime));
-  std::filesystem::remove_all(dir);
 }
 
 TEST(GlobalStream, ReadsSeeksAndFreesItsBlock) {

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "../support/test_support.h"
 #include "AnimFixture.h"
 #include "win32/files.h"
 
@@ -46,18 +47,13 @@ class PlayerTest : public AnimFixture {
     return changes;
   }
   std::wstring WriteFile(const char* name, const std::vector<uint8_t>& bytes) {
-    dir = std::filesystem::temp_directory_path() / ("controls_anim_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
     const auto path = dir / name;
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     return NativePathToWide(path.c_str());
   }
-  void TearDown() override {
-    if (!dir.empty()) std::filesystem::remove_all(dir);
-    AnimFixture::TearDown();
-  }
 
-  std::filesystem::path dir;
+  TempDir temp;
+  std::filesystem::path dir{temp.path()};
 };
 
 TEST_F(PlayerTest, FrameTimesFollowTheDelaysOfTheFrameShownBefore) {

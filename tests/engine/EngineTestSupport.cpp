@@ -85,14 +85,12 @@ void EngineTest::SetQueue(CImgEvtManager* queue) { g_queue = queue; }
 
 void EngineTest::SetUp() {
   EnsurePictureLibrary();
-  char pattern[] = "/tmp/lumivex-engine-XXXXXX";
-  ASSERT_NE(mkdtemp(pattern), nullptr);
-  root_ = pattern;
-  dir_ = root_ + "/pics/";
+  const std::string& root = root_.emplace().path();
+  dir_ = root + "/pics/";
   std::filesystem::create_directories(dir_);
-  std::filesystem::create_directories(root_ + "/xdg/Lumivex/temp");
-  std::filesystem::create_directories(root_ + "/xdg/Lumivex/preview");
-  setenv("XDG_DATA_HOME", (root_ + "/xdg").c_str(), 1);
+  std::filesystem::create_directories(root + "/xdg/Lumivex/temp");
+  std::filesystem::create_directories(root + "/xdg/Lumivex/preview");
+  setenv("XDG_DATA_HOME", (root + "/xdg").c_str(), 1);
 
   WNDCLASSEXW wc = {};
   wc.cbSize = sizeof(wc);
@@ -113,8 +111,7 @@ void EngineTest::TearDown() {
   if (mainWnd_) DestroyWindow(mainWnd_);
   g_queue = nullptr;
   g_messages.clear();
-  std::error_code ec;
-  std::filesystem::remove_all(root_, ec);
+  root_.reset();
 }
 
 SOUI::SStringW EngineTest::WDir() const { return W(dir_); }

@@ -6,9 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "../support/test_support.h"
 #include "engine/EngineHost.h"
 #include "soui/SString.h"
 #include "win32/windows.h"
@@ -60,7 +62,7 @@ class EngineTest : public ::testing::Test {
   HWND mainWnd_ = nullptr;
 
  private:
-  std::string root_;
+  std::optional<TempDir> root_;
   std::string dir_;
 };
 

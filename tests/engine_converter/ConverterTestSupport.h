@@ -10,19 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "../support/test_support.h"
 #include "converter/ConverterArguments.h"
 
-// A fresh folder under the system's temporary folder, removed afterwards.
+// A test's own folder (see TempDir) seen through std::filesystem paths.
 class TempFolder {
  public:
-  TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "lumivex-conv-XXXXXX").string();
-    path_ = mkdtemp(pattern.data());
-  }
-  ~TempFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
   const std::filesystem::path& path() const { return path_; }
   std::wstring wide(const std::string& name = "") const {
     return (name.empty() ? path_ : path_ / name).wstring();
@@ -33,7 +26,8 @@ class TempFolder {
   }
 
  private:
-  std::filesystem::path path_;
+  TempDir dir_;  // made before path_ names it
+  std::filesystem::path path_{dir_.path()};
 };
 
 // The vector the batch converter passes.

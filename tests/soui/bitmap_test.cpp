@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/test_support.h"
 #include "soui/IBitmap.h"
 
 using namespace SOUI;
@@ -86,8 +87,8 @@ TEST(Bitmap, DecodesJpegBmpAndFirstGifFrame) {
 }
 
 TEST(Bitmap, FileNamesArePatternFreeAndBadDataFails) {
-  fs::path dir = fs::temp_directory_path() / ("soui_bitmap_" + std::to_string(::getpid()));
-  fs::create_directories(dir);
+  TempDir temp;
+  const fs::path dir = temp.path();
   fs::path odd = dir / fs::path(u8"pic[0] %d 图.png");
   fs::copy_file(fs::path(DataPath("bitmap_rgba.png")), odd, fs::copy_options::overwrite_existing);
   const std::wstring wide = dir.wstring() + L"/pic[0] %d 图.png";
@@ -106,5 +107,4 @@ TEST(Bitmap, FileNamesArePatternFreeAndBadDataFails) {
   std::vector<char> bytes((std::istreambuf_iterator<char>(in)), {});
   EXPECT_EQ(nullptr, LoadBitmapFromMemory(bytes.data(), 20));
   EXPECT_EQ(nullptr, LoadBitmapFromMemory(nullptr, 0));
-  fs::remove_all(dir);
 }

@@ -4,19 +4,27 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <clocale>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
+#include <system_error>
 
+// A fresh folder under the system's temporary folder, removed with everything
+// in it at the end of its scope. Every test that wants a folder of its own
+// takes one of these.
 class TempDir {
  public:
   TempDir() {
     std::string templ = (std::filesystem::temp_directory_path() / "lumivex-XXXXXX").string();
-    path_ = mkdtemp(templ.data());
+    if (!mkdtemp(templ.data())) throw std::system_error(errno, std::generic_category(), "mkdtemp " + templ);
+    path_ = templ;
   }
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
   ~TempDir() {
     std::error_code ec;  // a destructor must not throw over a folder that will not go
     std::filesystem::remove_all(path_, ec);

@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "../support/test_support.h"
 #include "../support/bounded_call.h"
 
 #include "vendor/AccountModule.h"
@@ -26,22 +27,20 @@ namespace {
 class AccountModuleTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("account_test_" + std::to_string(::getpid()));
-    fs::create_directories(dir_);
     module_ = AccountModule::Instance();
     module_->Reset();
   }
   void TearDown() override {
     module_->Reset();
     module_->SetPageOpener(nullptr);
-    fs::remove_all(dir_);
   }
   std::wstring WriteIni(const std::string& content) {
     fs::path p = dir_ / "config.ini";
     std::ofstream(p, std::ios::binary) << content;
     return p.wstring();
   }
-  fs::path dir_;
+  TempDir temp_;
+  fs::path dir_{temp_.path()};
   AccountModule* module_ = nullptr;
 };
 

@@ -15,6 +15,7 @@
 
 #include "../support/drop_target.h"
 #include "../support/test_window_class.h"
+#include "../support/gtk_suite_display.h"
 #include "../support/xvfb.h"
 #include "win32/cairo_dc.h"
 #include "win32/drivers.h"
@@ -134,20 +135,9 @@ bool PumpUntil(F done) {
 class GtkDriverTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    if (!test_x11::Installed(test_x11::kXvfb) || !test_x11::Installed(test_x11::kXdotool)) {
-      skip_ = "Xvfb or xdotool is not installed";
-      return;
-    }
-    if (!test_x11::StartSharedDisplay()) {
-      skip_ = "Xvfb did not start";
-      return;
-    }
-    unsetenv("LUMIVEX_HEADLESS");
     setenv("GSETTINGS_BACKEND", "memory", 1);  // the file chooser keeps its settings to itself
-    if (Win32StartDriver() != Win32DriverKind::Gtk) {
-      skip_ = "GTK did not open the display";
-      return;
-    }
+    skip_ = test_x11::StartGtkDriverOnSharedDisplay(/*needsXdotool=*/true);
+    if (!skip_.empty()) return;
     RegisterTestWindowClass(L"GtkSmoke", Proc);
     RegisterTestWindowClass(L"GtkHalf", HalfProc);
     RegisterTestWindowClass(L"GtkVeil", VeilProc);
@@ -440,9 +430,8 @@ struct Probe {
 // What the X server shows at each probe, from a screenshot of the root window.
 std::vector<uint32_t> ScreenAt(const std::vector<Probe>& probes) {
   std::vector<uint32_t> seen;
-  char dir[] = "/tmp/lumivex-shot-XXXXXX";
-  if (!mkdtemp(dir)) return seen;
-  const std::string png = std::string(dir) + "/root.png";
+  TempDir dir;
+  const std::string png = dir.path() + "/root.png";
   if (RunAndWait({"/usr/bin/import", "-window", "root", png}) == 0) {
     cairo_surface_t* shot = cairo_image_surface_create_from_png(png.c_str());
     if (cairo_surface_status(shot) == CAIRO_STATUS_SUCCESS) {
@@ -453,8 +442,6 @@ std::vector<uint32_t> ScreenAt(const std::vector<Probe>& probes) {
     }
     cairo_surface_destroy(shot);
   }
-  unlink(png.c_str());
-  rmdir(dir);
   return seen;
 }
 

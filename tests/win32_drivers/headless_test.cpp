@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/test_support.h"
 #include "../support/drop_target.h"
 #include "win32/cairo_dc.h"
 #include "win32/drivers.h"
@@ -100,8 +101,8 @@ uint32_t PixelAt(cairo_surface_t* s, int x, int y) {
 
 TEST_F(HeadlessTest, PaintedSurfaceGoesToPng) {
   ASSERT_TRUE(hwnd);
-  auto dir = std::filesystem::temp_directory_path() / ("lumivex_headless_" + std::to_string(getpid()));
-  std::filesystem::create_directories(dir);
+  TempDir temp;
+  const std::filesystem::path dir = temp.path();
   std::string png = (dir / "window.png").string();
   // Nothing pumped yet: writing paints what is pending first.
   ASSERT_TRUE(HeadlessWriteWindowPng(hwnd, png));
@@ -120,7 +121,6 @@ TEST_F(HeadlessTest, PaintedSurfaceGoesToPng) {
   EXPECT_EQ(cairo_image_surface_get_width(copy), 30);
   EXPECT_EQ(cairo_image_surface_get_height(copy), 20);
   cairo_surface_destroy(copy);
-  std::filesystem::remove_all(dir);
 }
 
 TEST_F(HeadlessTest, ChildWindowIsCutFromItsTopLevel) {

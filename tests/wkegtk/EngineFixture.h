@@ -13,7 +13,7 @@
 #include <memory>
 #include <string>
 
-#include "../support/xvfb.h"
+#include "EngineOnDisplay.h"
 #include "win32/modules.h"
 #include "wke/WkeLoader.h"
 #include "ViewPixel.h"
@@ -22,10 +22,7 @@ class EngineTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     // One server and one engine for the whole process: GTK keeps its display.
-    if (x_ || !test_x11::Installed(test_x11::kXvfb)) return;
-    x_ = std::make_unique<test_x11::XvfbDisplay>();
-    // No accessibility bus to look for on the private server.
-    setenv("NO_AT_BRIDGE", "1", 1);
+    if (home_ || !test_x11::Installed(test_x11::kXvfb)) return;
     // A home of our own, read once by GLib: whatever the engine would write
     // there (a download) is seen here, never in the user's home.
     home_ = std::make_unique<TempDir>();
@@ -34,10 +31,7 @@ class EngineTest : public ::testing::Test {
     home_->Write("config/user-dirs.dirs", "XDG_DOWNLOAD_DIR=\"$HOME/Downloads\"\n");
     setenv("HOME", home_->path().c_str(), 1);
     setenv("XDG_CONFIG_HOME", (home_->path() + "/config").c_str(), 1);
-    if (x_->Start("1024x768x24")) {
-      const std::string module = WKE_MODULE;
-      loaded_ = LoadWebEngineModule(std::wstring(module.begin(), module.end()).c_str());
-    }
+    loaded_ = LoadEngineOnSharedDisplay();
   }
 
   void SetUp() override {
@@ -103,7 +97,6 @@ class EngineTest : public ::testing::Test {
   }
 
  protected:
-  static inline std::unique_ptr<test_x11::XvfbDisplay> x_;  // stops at exit
   static inline std::unique_ptr<TempDir> home_;
   static inline bool loaded_ = false;
   std::vector<wkeWebView> views_;
