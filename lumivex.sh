@@ -20,7 +20,7 @@ packages=(
   libdnnl-dev
   libgtk-3-dev libglib2.0-dev fonts-noto-cjk
   libwebkit2gtk-4.1-dev
-  xvfb xauth xdotool
+  xvfb xauth xdotool openbox
 )
 
 install_packages() {
