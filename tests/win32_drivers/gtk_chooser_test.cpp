@@ -1,7 +1,7 @@
 // The window layer's file chooser as the real GTK dialog on a private Xvfb
-// display (no window manager), answered with keys and clicks through the X
-// server (xdotool). GTK criticals end this program, as with
-// G_DEBUG=fatal-criticals; a GTK warning fails the case.
+// display, answered with keys and clicks through the X server (xdotool):
+// first with no window manager, then under openbox. GTK criticals end this
+// program, as with G_DEBUG=fatal-criticals; a GTK warning fails the case.
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
@@ -23,6 +23,8 @@
 #include "win32/windows.h"
 // Last: Xlib's macros (None, Status) would clash with the names above.
 #include <gdk/gdkx.h>
+
+#include "openbox.h"
 
 namespace {
 
@@ -87,7 +89,7 @@ int ShownRows(GtkWidget* dialog) {
 }
 
 // One step of a person at the chooser: once `ready` holds for the dialog,
-// xdotool is run with the arguments `act` gives.
+// xdotool is run with the arguments `act` gives (none: nothing to do).
 struct Step {
   const char* what;
   std::function<bool(GtkWidget*)> ready;
@@ -101,6 +103,11 @@ bool TakesKeys(GtkWidget* d) {
   return gtk_window_is_active(GTK_WINDOW(d)) && focus && gtk_widget_get_mapped(focus);
 }
 
+Window Xid(GtkWidget* d) {
+  GdkWindow* w = gtk_widget_get_window(d);
+  return w ? gdk_x11_window_get_xid(w) : 0;
+}
+
 // Steps common to every script.
 Step Focus() {
   // The pointer over the dialog, as without a window manager the keyboard
@@ -108,9 +115,21 @@ Step Focus() {
   return {"focus", [](GtkWidget* d) { return gtk_widget_get_mapped(d); },
           [](GtkWidget* d) {
             std::vector<std::string> at = ScreenCentre(d);
-            const unsigned long xid = gdk_x11_window_get_xid(gtk_widget_get_window(d));
-            return std::vector<std::string>{"mousemove", at[0], at[1], "windowfocus", std::to_string(xid)};
+            return std::vector<std::string>{"mousemove", at[0], at[1], "windowfocus", std::to_string(Xid(d))};
           }};
+}
+// Under a window manager the keyboard goes to the window it makes active:
+// once it manages the dialog, the dialog is activated unless it already is,
+// and keys wait until the root names it active and GTK has the focus in it.
+std::vector<Step> Activate(test_x11::Openbox* wm) {
+  auto active = [wm](GtkWidget* d) { return Xid(d) && wm->ActiveWindow() == Xid(d); };
+  return {{"managed", [wm](GtkWidget* d) { return Xid(d) && wm->Manages(Xid(d)); },
+           [active](GtkWidget* d) {
+             if (active(d)) return std::vector<std::string>{};
+             return std::vector<std::string>{"windowactivate", std::to_string(Xid(d))};
+           }},
+          {"active", [active](GtkWidget* d) { return active(d) && TakesKeys(d); },
+           [](GtkWidget*) { return std::vector<std::string>{}; }}};
 }
 Step Keys(const char* what, std::vector<std::string> keys, std::function<bool(GtkWidget*)> also = nullptr) {
   return {what, [also](GtkWidget* d) { return TakesKeys(d) && (!also || also(d)); },
@@ -158,7 +177,7 @@ struct Script {
     if (next < steps.size() && steps[next].ready(dialog)) {
       std::vector<std::string> args{test_x11::kXdotool};
       for (std::string& a : steps[next].act(dialog)) args.push_back(a);
-      running = Spawn(args);
+      if (args.size() > 1) running = Spawn(args);
       ++next;
     }
   }
@@ -234,51 +253,66 @@ class GtkChooserTest : public ::testing::Test {
 
   std::wstring Path(const std::string& name) const { return fs::path(dir_.path() + "/" + name).wstring(); }
 
+  // What a person does first to get the dialog's keyboard.
+  virtual std::vector<Step> Lead() { return {Focus()}; }
+
+  std::vector<Step> Led(std::vector<Step> steps) {
+    std::vector<Step> all = Lead();
+    all.insert(all.end(), steps.begin(), steps.end());
+    return all;
+  }
+
+  // Escape and the cancel button close the file and the folder chooser with
+  // nothing chosen, each under its own title, and GTK has nothing to complain of.
+  void EscapeAndCancelChooseNothing() {
+    struct Case {
+      const char* name;
+      bool folders;
+      Step answer;
+    } cases[] = {
+        {"files, escape", false, Keys("escape", {"Escape"})},
+        {"folders, escape", true, Keys("escape", {"Escape"})},
+        {"files, cancel", false, Click("cancel", GTK_RESPONSE_CANCEL)},
+        {"folders, cancel", true, Click("cancel", GTK_RESPONSE_CANCEL)},
+    };
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      std::vector<std::wstring> chosen = Choose(Led({c.answer}), L"添加图片", {}, true, c.folders);
+      EXPECT_TRUE(chosen.empty());
+      EXPECT_EQ(shownTitle_, "添加图片");
+    }
+  }
+
+  // A path typed into the chooser and Enter choose it. The path goes in at a
+  // steady pace: the location entry's completion is not ready for keys much
+  // faster than a person types.
+  void ATypedPathAndEnterChooseIt() {
+    struct Case {
+      const char* name;
+      bool folders;
+      std::string typed;
+    } cases[] = {
+        {"a folder", true, "out"},
+        {"a file", false, "pictures/a.png"},
+    };
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      std::string typed = dir_.path() + "/" + c.typed;
+      std::vector<std::wstring> chosen =
+          Choose(Led({Type(typed), Keys("enter", {"Return"})}), L"选择", {}, false, c.folders);
+      EXPECT_EQ(chosen, std::vector<std::wstring>{Path(c.typed)});
+    }
+  }
+
   static inline std::string skip_;
   HWND owner_ = nullptr;
   TempDir dir_;
   std::string shownTitle_;
 };
 
-// Escape and the cancel button close the file and the folder chooser with
-// nothing chosen, each under its own title, and GTK has nothing to complain of.
-TEST_F(GtkChooserTest, EscapeAndCancelChooseNothing) {
-  struct Case {
-    const char* name;
-    bool folders;
-    Step answer;
-  } cases[] = {
-      {"files, escape", false, Keys("escape", {"Escape"})},
-      {"folders, escape", true, Keys("escape", {"Escape"})},
-      {"files, cancel", false, Click("cancel", GTK_RESPONSE_CANCEL)},
-      {"folders, cancel", true, Click("cancel", GTK_RESPONSE_CANCEL)},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    std::vector<std::wstring> chosen = Choose({Focus(), c.answer}, L"添加图片", {}, true, c.folders);
-    EXPECT_TRUE(chosen.empty());
-    EXPECT_EQ(shownTitle_, "添加图片");
-  }
-}
+TEST_F(GtkChooserTest, EscapeAndCancelChooseNothing) { EscapeAndCancelChooseNothing(); }
 
-// A path typed into the chooser and Enter choose it.
-TEST_F(GtkChooserTest, ATypedPathAndEnterChooseIt) {
-  struct Case {
-    const char* name;
-    bool folders;
-    std::string typed;
-  } cases[] = {
-      {"a folder", true, "out"},
-      {"a file", false, "pictures/a.png"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    std::string typed = dir_.path() + "/" + c.typed;
-    std::vector<std::wstring> chosen =
-        Choose({Focus(), Type(typed), Keys("enter", {"Return"})}, L"选择", {}, false, c.folders);
-    EXPECT_EQ(chosen, std::vector<std::wstring>{Path(c.typed)});
-  }
-}
+TEST_F(GtkChooserTest, ATypedPathAndEnterChooseIt) { ATypedPathAndEnterChooseIt(); }
 
 // The folder chooser opens at the folder it is given: choosing at once picks it.
 TEST_F(GtkChooserTest, TheFolderChooserOpensAtItsFolder) {
@@ -310,5 +344,44 @@ TEST_F(GtkChooserTest, AllFilesFilterShowsFilesWithoutAnExtension) {
     EXPECT_EQ(chosen, c.chosen);
   }
 }
+
+// The same under a window manager, which decides where the keyboard goes.
+// Last in the program: GDK goes on believing in a window manager for a while
+// after it exits, so no case without one may follow.
+class GtkChooserUnderOpenboxTest : public GtkChooserTest {
+ protected:
+  static void SetUpTestSuite() {
+    GtkChooserTest::SetUpTestSuite();
+    if (!skip_.empty()) return;
+    if (!test_x11::Installed(test_x11::kOpenbox)) {
+      wmSkip_ = "openbox is not installed";
+      return;
+    }
+    wm_ = new test_x11::Openbox;
+    wmStarted_ = wm_->Start(std::chrono::duration_cast<std::chrono::seconds>(kBound));
+  }
+  static void TearDownTestSuite() {
+    delete wm_;  // stops openbox
+    wm_ = nullptr;
+  }
+
+  void SetUp() override {
+    if (!wmSkip_.empty()) GTEST_SKIP() << wmSkip_;
+    if (skip_.empty()) {
+      ASSERT_TRUE(wmStarted_) << "openbox did not take the display";
+    }
+    GtkChooserTest::SetUp();
+  }
+
+  std::vector<Step> Lead() override { return Activate(wm_); }
+
+  static inline test_x11::Openbox* wm_ = nullptr;
+  static inline bool wmStarted_ = false;
+  static inline std::string wmSkip_;
+};
+
+TEST_F(GtkChooserUnderOpenboxTest, EscapeAndCancelChooseNothing) { EscapeAndCancelChooseNothing(); }
+
+TEST_F(GtkChooserUnderOpenboxTest, ATypedPathAndEnterChooseIt) { ATypedPathAndEnterChooseIt(); }
 
 }  // namespace
