@@ -114,6 +114,24 @@ bool SendDeleteWindow(unsigned long xid) {
   return sent;
 }
 
+// What a pager or a title's close button asks of the window manager: to close
+// the window (the manager sends it its delete request).
+bool SendNetCloseWindow(unsigned long xid) {
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) return false;
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = xid;
+  event.xclient.message_type = XInternAtom(display, "_NET_CLOSE_WINDOW", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = CurrentTime;
+  event.xclient.data.l[1] = 2;  // from a pager: a direct request of the user
+  const bool sent = XSendEvent(display, DefaultRootWindow(display), False,
+                               SubstructureRedirectMask | SubstructureNotifyMask, &event) != 0;
+  XCloseDisplay(display);  // flushes
+  return sent;
+}
+
 }  // namespace
 
 RoadTest::RoadTest() = default;
@@ -347,9 +365,10 @@ void RoadTest::RequestClose(const std::function<HWND()>& find) {
     ASSERT_TRUE(SendDeleteWindow(xid));
     return;
   }
-  // openbox closes the active window on Alt+F4.
-  ASSERT_EQ(0, test_x11::RunAndWait({test_x11::kXdotool, "windowactivate", "--sync", std::to_string(xid)}));
-  ASSERT_EQ(0, test_x11::RunAndWait({test_x11::kXdotool, "key", "alt+F4"}));
+  // Asked of openbox as its title's close button and Alt+F4 ask it, by the
+  // EWMH close request: openbox then sends the window its delete request. A
+  // key would depend on which window openbox has focused under load.
+  ASSERT_TRUE(SendNetCloseWindow(xid));
 }
 
 void RoadTest::AddPictures() {
