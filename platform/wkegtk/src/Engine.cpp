@@ -55,10 +55,15 @@ void FreeImage(View* view) {
   if (view->image) cairo_surface_destroy(view->image);
 }
 
+// A new image shows an empty page (opaque white, as WebKit draws one) until
+// the page draws over it: the view's owner copies the image as it is.
 void MakeImage(View* view) {
   FreeImage(view);
   view->image = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, view->width, view->height);
   view->cairo = cairo_create(view->image);
+  cairo_set_source_rgb(view->cairo, 1, 1, 1);
+  cairo_paint(view->cairo);
+  cairo_surface_flush(view->image);
   view->dc = Win32CreateCairoDc(view->cairo);
 }
 
