@@ -162,6 +162,18 @@ using EngineLoading = EngineTest;
 
 // Only web addresses load; a refused address or a failed load shows nothing
 // (no error page) and counts as a failed load.
+// Before any page draws (the bottom bar without an advertisement), a view is
+// an empty white page: its owner copies it as it is, so a clear one is black.
+TEST_F(EngineLoading, AViewWithoutAPageIsAnEmptyWhitePage) {
+  wkeWebView view = wke::wkeCreateWebView();
+  ASSERT_NE(view, nullptr);
+  wke::wkeResize(view, 100, 60);
+  for (int x : {5, 50, 95}) EXPECT_EQ(Pixel(view, x, 30), 0xFFFFFFFFu);
+  wke::wkeResize(view, 120, 40);
+  EXPECT_EQ(Pixel(view, 110, 35), 0xFFFFFFFFu);
+  Close(view);
+}
+
 TEST_F(EngineLoading, OnlyWebPagesShowAndAFailedLoadLeavesTheViewEmpty) {
   TempDir dir;
   const std::string local = dir.Write("red.html", "<body style='margin:0;background:rgb(255,0,0)'>");
