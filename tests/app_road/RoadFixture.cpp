@@ -97,40 +97,38 @@ bool MappedByServer(HWND hwnd) {
   return window && (gdk_window_get_state(window) & GDK_WINDOW_STATE_WITHDRAWN) == 0;
 }
 
-// What a window manager sends for a title's close button, sent from a
-// connection of its own.
-bool SendDeleteWindow(unsigned long xid) {
+// A client message about window `about`, sent from a connection of its own,
+// to that window or to the window manager (through the root).
+bool SendClientMessage(unsigned long about, const char* type, long first, long second, bool toRoot) {
   Display* display = XOpenDisplay(nullptr);
   if (!display) return false;
   XEvent event{};
   event.xclient.type = ClientMessage;
-  event.xclient.window = xid;
-  event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+  event.xclient.window = about;
+  event.xclient.message_type = XInternAtom(display, type, False);
   event.xclient.format = 32;
-  event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
-  event.xclient.data.l[1] = CurrentTime;
-  const bool sent = XSendEvent(display, xid, False, NoEventMask, &event) != 0;
+  event.xclient.data.l[0] = first;
+  event.xclient.data.l[1] = second;
+  const Window target = toRoot ? DefaultRootWindow(display) : about;
+  const long mask = toRoot ? SubstructureRedirectMask | SubstructureNotifyMask : NoEventMask;
+  const bool sent = XSendEvent(display, target, False, mask, &event) != 0;
   XCloseDisplay(display);  // flushes
   return sent;
 }
 
-// What a pager or a title's close button asks of the window manager: to close
-// the window (the manager sends it its delete request).
-bool SendNetCloseWindow(unsigned long xid) {
+// What a window manager sends for a title's close button.
+bool SendDeleteWindow(unsigned long xid) {
   Display* display = XOpenDisplay(nullptr);
   if (!display) return false;
-  XEvent event{};
-  event.xclient.type = ClientMessage;
-  event.xclient.window = xid;
-  event.xclient.message_type = XInternAtom(display, "_NET_CLOSE_WINDOW", False);
-  event.xclient.format = 32;
-  event.xclient.data.l[0] = CurrentTime;
-  event.xclient.data.l[1] = 2;  // from a pager: a direct request of the user
-  const bool sent = XSendEvent(display, DefaultRootWindow(display), False,
-                               SubstructureRedirectMask | SubstructureNotifyMask, &event) != 0;
-  XCloseDisplay(display);  // flushes
-  return sent;
+  const long deleteWindow = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+  XCloseDisplay(display);
+  return SendClientMessage(xid, "WM_PROTOCOLS", deleteWindow, CurrentTime, false);
 }
+
+// What a pager or a title's close button asks of the window manager: to close
+// the window (the manager sends it its delete request). 2: from a pager, a
+// direct request of the user.
+bool SendNetCloseWindow(unsigned long xid) { return SendClientMessage(xid, "_NET_CLOSE_WINDOW", CurrentTime, 2, true); }
 
 }  // namespace
 
