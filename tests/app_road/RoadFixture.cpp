@@ -20,6 +20,8 @@
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 
+#include "../support/openbox.h"
+
 namespace roadtest {
 
 void PrintTo(Driver driver, std::ostream* out) {
@@ -56,28 +58,6 @@ class UiDoor {
     return 1;
   }
   HWND hwnd_ = nullptr;
-};
-
-// openbox on the private server for one test; it tells that it manages the
-// screen by running its start-up command, which leaves a mark.
-class Openbox {
- public:
-  static constexpr const char* kPath = "/usr/bin/openbox";
-  bool Start(const fs::path& mark) {
-    pid_ = test_x11::Spawn({kPath, "--sm-disable", "--startup", "/usr/bin/touch " + mark.string()});
-    for (int i = 0; pid_ > 0 && i < 1500 && !fs::exists(mark); ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    return fs::exists(mark);
-  }
-  ~Openbox() {
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      waitpid(pid_, nullptr, 0);
-    }
-  }
-
- private:
-  pid_t pid_ = -1;
 };
 
 namespace {
@@ -138,12 +118,12 @@ RoadTest::~RoadTest() = default;
 void RoadTest::SetUp() {
   if (GetParam() != Driver::Headless) {
     if (!test_x11::ToolsInstalled()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
-    if (GetParam() == Driver::GtkOpenbox && !test_x11::Installed(Openbox::kPath))
+    if (GetParam() == Driver::GtkOpenbox && !test_x11::Installed(test_x11::kOpenbox))
       GTEST_SKIP() << "openbox is not installed: the cases with a window manager are not run";
     ASSERT_TRUE(test_x11::StartSharedDisplay()) << "Xvfb did not start";
     if (GetParam() == Driver::GtkOpenbox) {
-      openbox_ = std::make_unique<Openbox>();
-      ASSERT_TRUE(openbox_->Start(home_.root / "openbox-started")) << "openbox did not start";
+      openbox_ = std::make_unique<test_x11::Openbox>();
+      ASSERT_TRUE(openbox_->Start(std::chrono::seconds(120))) << "openbox did not start";
     }
     ASSERT_TRUE(Win32StartGtkDriver()) << "GTK did not open the Xvfb display";
   } else {

@@ -21,6 +21,10 @@
 #include "MainWndFixture.h"
 #include "app/ProgramToolkit.h"
 
+namespace test_x11 {
+class Openbox;
+}
+
 namespace roadtest {
 
 using namespace apptest;
@@ -36,7 +40,6 @@ inline const wchar_t kResultLayout[] = L"LAYOUT:XML_OUTPUT";
 inline const wchar_t kTipLayout[] = L"LAYOUT:XML_TIP";
 
 class UiDoor;
-class Openbox;
 
 // What the user sees of a top-level window of the program.
 struct Seen {
@@ -108,7 +111,7 @@ class RoadTest : public ::testing::TestWithParam<Driver> {
   // The close button of the main window ends the program.
   void CloseProgram();
 
-  std::unique_ptr<Openbox> openbox_;
+  std::unique_ptr<test_x11::Openbox> openbox_;
   TempDataHome home_;
   LaunchRecorder launcher_;
   ProgramToolkit toolkit_;

@@ -24,7 +24,7 @@
 // Last: Xlib's macros (None, Status) would clash with the names above.
 #include <gdk/gdkx.h>
 
-#include "openbox.h"
+#include "../support/openbox.h"
 
 namespace {
 

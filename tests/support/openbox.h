@@ -14,7 +14,7 @@
 #include <chrono>
 #include <optional>
 
-#include "../support/xvfb.h"
+#include "xvfb.h"
 
 namespace test_x11 {
 
