@@ -14,7 +14,7 @@ packages=(
   build-essential cmake pkg-config locales
   libgtest-dev libgmock-dev
   libboost-regex-dev libboost-filesystem-dev
-  libmagick++-dev imagemagick libpng-dev zlib1g-dev
+  libmagick++-dev imagemagick libpng-dev zlib1g-dev libwebp-dev
   libtclap-dev libcurl4-openssl-dev libpugixml-dev
   libcpp-httplib-dev libssl-dev openssl
   libdnnl-dev

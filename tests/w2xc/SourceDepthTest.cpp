@@ -38,13 +38,6 @@ std::vector<uint16_t> Read16(const fs::path& path, int channels, int& bitDepth) 
   return v;
 }
 
-// Copies its input: with nearest-neighbour doubling the result holds the
-// source's values exactly.
-std::vector<Layer> IdentityModel() {
-  return {MakeLayer(3, 3, [](int o, int i, int ky, int kx) { return o == i && ky == 1 && kx == 1 ? 1.f : 0.f; },
-                    {0.f, 0.f, 0.f})};
-}
-
 struct DepthCase {
   const char* name;
   int channels;

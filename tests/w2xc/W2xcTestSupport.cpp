@@ -104,6 +104,11 @@ std::string LastError(W2XConv* conv) {
   return s;
 }
 
+std::vector<Layer> IdentityModel() {
+  return {MakeLayer(3, 3, [](int o, int i, int ky, int kx) { return o == i && ky == 1 && kx == 1 ? 1.f : 0.f; },
+                    {0.f, 0.f, 0.f})};
+}
+
 W2XConv* OpenConverter(const fs::path& dir, int noise, int tta) {
   W2XConv* conv = w2xconv_init_with_tta(W2XCONV_GPU_AUTO, 0, 0, tta);
   EXPECT_NE(conv, nullptr);

@@ -49,6 +49,9 @@ struct Layer {
 using WeightFn = std::function<float(int out, int in, int ky, int kx)>;
 Layer MakeLayer(int inputs, int outputs, const WeightFn& weight, std::vector<float> bias);
 std::string ModelJson(const std::vector<Layer>& layers);
+// One layer that copies its input: with nearest-neighbour doubling the result
+// holds the source's values exactly.
+std::vector<Layer> IdentityModel();
 // Writes the model under every file name the library loads.
 void WriteModelSet(const fs::path& dir, const std::vector<Layer>& layers);
 

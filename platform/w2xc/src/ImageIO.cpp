@@ -19,6 +19,7 @@
 #include "Errors.h"
 #include "JpegEncoder.h"
 #include "PngEncoder.h"
+#include "WebpEncoder.h"
 #include "atomicfile/WriteFileAtomically.h"
 #include "pictureformat/PictureDecode.h"
 #include "pictureformat/PictureFormat.h"
@@ -193,6 +194,10 @@ bool LibraryFitsHuffmanTables(int width, int height) {
 // The picture library's JPEG quality when none is asked for.
 constexpr int kLibraryJpegQuality = 92;
 
+// The quality of lossy WebP results unless asked otherwise (the encoder's own
+// default, which the picture library also used).
+constexpr int kLibraryWebpQuality = 75;
+
 // Rows the picture library takes at a time.
 constexpr int kBandRows = 64;
 
@@ -336,6 +341,60 @@ struct OutputPicture::Impl {
     rows.reset();
     return bytes;
   }
+
+  // WebP files from our rows, or from the picture library's pixels (after
+  // resizing or adding alpha), which go once the encoder has them. A quality
+  // above 100 asks for a lossless file.
+  std::string EncodeWebp(const WriteOptions& options) {
+    const bool lossless = options.webpQuality > 100;
+    const int quality = options.webpQuality < 0 ? kLibraryWebpQuality : options.webpQuality;
+    WebpRowSource source;
+    std::function<void(int)> taken;
+    WebpShape shape{width, height, 3};
+    if (rows) {
+      const size_t values = static_cast<size_t>(width) * 3;
+      source = [this, values](int y, unsigned char* out) {
+        const MagickCore::Quantum* q = rows->Row(y);
+        for (size_t i = 0; i < values; ++i) out[i] = Rounded8Bits(q[i]);
+      };
+      taken = [this](int y) { rows->ReleaseAbove(y); };
+    } else {
+      shape = {static_cast<int>(image.columns()), static_cast<int>(image.rows()), image.matte() ? 4 : 3};
+      source = [this, shape](int y, unsigned char* out) {
+        image.write(0, y, shape.width, 1, shape.channels == 4 ? "RGBA" : "RGB", Magick::CharPixel, out);
+      };
+      taken = [this, shape](int y) {
+        if (y == shape.height) image = Magick::Image();
+      };
+    }
+    std::string bytes =
+        lossless ? EncodeLosslessWebp(shape, source, taken) : EncodeLossyWebp(shape, source, quality, taken);
+    rows.reset();
+    image = Magick::Image();
+    return bytes;
+  }
+
+  // JPEG and BMP files of a picture the library holds, by its own writers.
+  std::string EncodeInLibrary(const std::string& format, const WriteOptions& options) {
+    Magick::Image& held = HandOver();
+    held.magick(format);
+    held.depth(8);
+    if (format == "JPEG" && options.jpegQuality >= 0)
+      held.quality(static_cast<size_t>(std::min(options.jpegQuality, 100)));
+    Magick::Blob blob;
+    held.write(&blob);
+    return std::string(static_cast<const char*>(blob.data()), blob.length());
+  }
+
+  // The file's bytes in `format` (a FormatForPath name).
+  std::string Encode(const std::string& format, const WriteOptions& options) {
+    if (format == "PNG") {
+      const int level = options.pngCompression >= 0 ? std::min(options.pngCompression, 9) : kPngLevel;
+      return EncodePng(level, options.pngBitDepth == 16 ? 16 : 8);
+    }
+    if (format == "WEBP") return EncodeWebp(options);
+    return rows ? EncodeFromRows(format, options) : EncodeInLibrary(format, options);
+  }
 };
 
 OutputPicture::OutputPicture(int width, int height) : impl_(std::make_unique<Impl>()) {
@@ -401,45 +460,18 @@ void OutputPicture::SetAlpha(const std::vector<float>& alpha, int srcWidth, int 
 
 void OutputPicture::Write(const std::string& path, const WriteOptions& options) {
   const std::string format = FormatForPath(path);
-  if (format == "PNG") {
-    const int level = options.pngCompression >= 0 ? std::min(options.pngCompression, 9) : kPngLevel;
-    std::string bytes;
-    try {
-      bytes = impl_->EncodePng(level, options.pngBitDepth == 16 ? 16 : 8);
-    } catch (const Magick::Exception& e) {
-      throw ConvertError("cannot write '" + path + "': " + e.what());
-    } catch (const std::runtime_error& e) {
-      throw ConvertError("cannot write '" + path + "': " + e.what());
-    }
-    WriteFileAtomically(path, bytes.data(), bytes.size());
-    return;
-  }
-  if (impl_->rows && (format == "JPEG" || format == "BMP")) {
-    std::string bytes;
-    try {
-      bytes = impl_->EncodeFromRows(format, options);
-    } catch (const std::runtime_error& e) {
-      throw ConvertError("cannot write '" + path + "': " + e.what());
-    }
-    WriteFileAtomically(path, bytes.data(), bytes.size());
-    return;
-  }
-  Magick::Image& image = impl_->HandOver();
-  Magick::Blob blob;
+  std::string bytes;
   try {
-    image.magick(format);
-    image.depth(8);
-    if (format == "JPEG" && options.jpegQuality >= 0)
-      image.quality(static_cast<size_t>(std::min(options.jpegQuality, 100)));
-    if (format == "WEBP" && options.webpQuality > 100) image.defineValue("webp", "lossless", "true");
-    else if (format == "WEBP" && options.webpQuality >= 0)
-      image.quality(static_cast<size_t>(options.webpQuality));
-    image.write(&blob);
+    bytes = impl_->Encode(format, options);
+  } catch (const ConvertError&) {
+    throw;
   } catch (const Magick::Exception& e) {
     throw ConvertError("cannot write '" + path + "': " + e.what());
+  } catch (const std::runtime_error& e) {
+    throw ConvertError("cannot write '" + path + "': " + e.what());
   }
-  if (blob.length() == 0) throw ConvertError("cannot write '" + path + "': the encoder gave no data");
-  WriteFileAtomically(path, blob.data(), blob.length());
+  if (bytes.empty()) throw ConvertError("cannot write '" + path + "': the encoder gave no data");
+  WriteFileAtomically(path, bytes.data(), bytes.size());
 }
 
 }  // namespace w2xc

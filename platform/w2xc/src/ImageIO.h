@@ -32,7 +32,7 @@ void CheckDestination(const std::string& dst, const std::string& src);
 struct WriteOptions {
   int jpegQuality = -1;     // 0..100, -1 the encoder's default
   int pngCompression = -1;  // 0..9
-  int webpQuality = -1;     // 0..100, 101 lossless
+  int webpQuality = -1;     // 0..100 lossy (-1 the encoder's 75), above 100 lossless
   int pngBitDepth = 8;      // 8 or 16 (the source's depth: PNG results lose none of it)
 };
 
@@ -41,8 +41,8 @@ struct WriteOptions {
 std::string FormatForPath(const std::string& path);
 
 // The result picture, filled tile by tile in memory of its own and handed to
-// the picture library once, when it is first resized, given alpha or written
-// in a format other than PNG.
+// the picture library once, when it is first resized or given alpha; until
+// then every format is written straight from it.
 class OutputPicture {
  public:
   OutputPicture(int width, int height);

@@ -60,7 +60,8 @@ struct W2XConv {
   struct W2XConvImpl* impl;
 };
 
-// Write parameters: (code, value) pairs, OpenCV's convention.
+// Write parameters: (code, value) pairs, OpenCV's convention. The WebP
+// quality is 0..100 for a lossy file (75 when not given), above 100 lossless.
 enum {
   W2XCONV_IMWRITE_JPEG_QUALITY = 1,
   W2XCONV_IMWRITE_PNG_COMPRESSION = 16,
