@@ -280,6 +280,17 @@ TEST_F(FlowTest, DocksAtTheEdgesOfTheWorkAreaItIsOn) {
   EXPECT_EQ(1280 - 178 - 5, Rect().left);
 }
 
+TEST_F(FlowTest, AtNoWorkAreasHeightItDocksAtTheDesktopsEdges) {
+  // Its middle in the primary monitor's panel strip, below both work areas.
+  HeadlessSetMonitors({Screen({0, 0, 1920, 1080}, true), Screen({-1280, 0, 0, 1024})});
+  PumpPending();
+  const RECT r = Rect();
+  ball->MoveWindow(-1275, 1020, r.right - r.left, r.bottom - r.top);
+  PointerOutside();
+  for (int i = 0; i < 60; ++i) Tick();
+  EXPECT_EQ(-1280 + 10 - 178, Rect().left);
+}
+
 TEST(FlowCreate, AFailedCreateIsNotKeptAsABall) {
   Win32StartHeadlessDriver();
   // Without the toolkit's application no host window can be made.

@@ -53,9 +53,6 @@ void SDlgFlow::DockEdges(const std::vector<MONITORINFO>& monitors, const RECT& r
     *right = found ? std::max<int>(*right, m.rcWork.right) : m.rcWork.right;
     found = true;
   }
-  if (found) return;
-  *left = *right = 0;
-  DesktopEdges(monitors, left, right);
 }
 
 void SDlgFlow::ReadMonitors() {

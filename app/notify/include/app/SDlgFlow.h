@@ -36,7 +36,8 @@ class SDlgFlow : public SOUI::SHostWnd {
   static void DesktopEdges(const std::vector<MONITORINFO>& monitors, int* left, int* right);
   // The edges the ball at `rect` docks at: the outer left and right edges of
   // the work areas at its height (so never an edge between two monitors side
-  // by side); the whole desktop's when no work area is at that height.
+  // by side). When no work area is at that height the edges stay as given:
+  // the caller passes the whole desktop's.
   static void DockEdges(const std::vector<MONITORINFO>& monitors, const RECT& rect, int* left, int* right);
   // One docking step for a ball at `rect`: true, with its new left edge, when
   // it is docked at the left or right edge of the desktop; false when it is free.
