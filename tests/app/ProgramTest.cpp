@@ -47,15 +47,10 @@ pid_t Start(const std::vector<std::string>& argv, const std::vector<std::string>
 // The exit code, or -1 when it has not ended within the bound (it is then
 // killed). The bound is a safety net far above any real wait, even on a
 // loaded machine.
-int Wait(pid_t pid, int boundMs = 180000) {
-  for (int waited = 0; waited < boundMs; waited += 20) {
-    int status = 0;
-    if (waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  kill(pid, SIGKILL);
-  waitpid(pid, nullptr, 0);
-  return -1;
+int Wait(pid_t pid) {
+  int status = 0;
+  if (!WaitForChild(pid, status, std::chrono::seconds(180))) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
 int RunToEnd(const std::vector<std::string>& argv, const std::vector<std::string>& env, const fs::path& log) {

@@ -131,16 +131,7 @@ bool HoldsAProcessHandle(pid_t pid) {
 // Waits for the child to end (60 s guard); its exit code, or -1.
 int WaitForEnd(pid_t pid) {
   int status = 0;
-  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (waitpid(pid, &status, WNOHANG) == 0) {
-    if (std::chrono::steady_clock::now() > giveUp) {
-      kill(pid, SIGKILL);
-      waitpid(pid, &status, 0);
-      return -1;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return WaitForChild(pid, status) && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 TEST_F(Updater, WaitsForALiveProgramAndOpensThePageOnlyAfterItEnded) {

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
 #include <fstream>
 #include <sstream>
@@ -38,8 +39,26 @@ inline std::vector<std::string> EditedEnvironment(const std::vector<std::string>
   return env;
 }
 
+// Waits for the child under the guard: true once it has ended, with its
+// status as waitpid reports it; false when it ran past the guard and was
+// killed, or is no child left to wait for.
+inline bool WaitForChild(pid_t pid, int& status, std::chrono::seconds guard = std::chrono::seconds(60)) {
+  const auto giveUp = std::chrono::steady_clock::now() + guard;
+  for (;;) {
+    const pid_t got = waitpid(pid, &status, WNOHANG);
+    if (got == pid) return true;
+    if (got < 0 && errno != EINTR) return false;
+    if (std::chrono::steady_clock::now() > giveUp) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      return false;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+}
+
 struct ChildEnd {
-  bool ended = false;  // false: it could not start, or ran past the guard and was killed
+  bool ended = false;  // false: it could not start, or WaitForChild gave up on it
   pid_t pid = -1;
   int status = 0;      // as waitpid reports it
   std::string err;     // what it wrote to standard error
@@ -66,15 +85,9 @@ inline ChildEnd RunChild(const std::vector<std::string>& argv, const std::vector
     ADD_FAILURE() << "cannot start " << argv[0];
     return end;
   }
-  const auto giveUp = std::chrono::steady_clock::now() + guard;
-  while (waitpid(end.pid, &end.status, WNOHANG) == 0) {
-    if (std::chrono::steady_clock::now() > giveUp) {
-      kill(end.pid, SIGKILL);
-      waitpid(end.pid, &end.status, 0);
-      ADD_FAILURE() << argv[0] << " did not end";
-      return end;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  if (!WaitForChild(end.pid, end.status, guard)) {
+    ADD_FAILURE() << argv[0] << " did not end";
+    return end;
   }
   end.ended = true;
   std::ifstream in(errFile);
