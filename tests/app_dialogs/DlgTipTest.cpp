@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/answer_box_by_key.h"
 #include "../support/soui_test_app.h"
 #include "app/ModalDlgStack.h"
 #include "app/SDlgTip.h"
@@ -244,16 +245,7 @@ TEST_F(DlgTipTest, ScriptAnswersAndRecordsEveryBox) {
   EXPECT_EQ(calls[1].title, L"提示");
   EXPECT_TRUE(TakeTipDialogCalls().empty());
   // Once the answers run out the box shows, and is still recorded.
-  static bool pressed;
-  pressed = false;
-  const UINT_PTR timer = ::SetTimer(nullptr, 0, 1, [](HWND, UINT, UINT_PTR, DWORD) {
-    HWND box = CModalDlgStack::Instance()->GetTopWindow();
-    if (pressed || !box || !::IsWindowVisible(box)) return;
-    pressed = true;
-    HeadlessInjectKey(box, VK_RETURN, L'\r');
-  });
-  EXPECT_EQ(RunTipDialog(nullptr, L"shown"), 1);
-  ::KillTimer(nullptr, timer);
+  RunAnsweringTheBoxByKey(VK_RETURN, L'\r', [] { EXPECT_EQ(RunTipDialog(nullptr, L"shown"), 1); });
   EXPECT_EQ(TakeTipDialogCalls().size(), 1u);
 }
 

@@ -11,8 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "../support/test_support.h"
+#include "../support/answer_box_by_key.h"
 #include "../support/soui_test_app.h"
+#include "../support/test_support.h"
 #include "app/ModalDlgStack.h"
 #include "app/TipDialog.h"
 #include "app/UpdateCheck.h"
@@ -284,20 +285,8 @@ class UpdateCheckShown : public UpdateCheck {
   }
   // Runs the check; once its box shows, the key goes to it.
   static bool CheckAnsweringWith(bool manual, UINT vk, wchar_t ch) {
-    static UINT key;
-    static wchar_t character;
-    static bool pressed;
-    key = vk;
-    character = ch;
-    pressed = false;
-    const UINT_PTR timer = SetTimer(nullptr, 0, 1, [](HWND, UINT, UINT_PTR, DWORD) {
-      HWND box = CModalDlgStack::Instance()->GetTopWindow();
-      if (pressed || !box || !IsWindowVisible(box)) return;
-      pressed = true;
-      HeadlessInjectKey(box, key, character);
-    });
-    const bool started = CheckForUpdate(GetDesktopWindow(), manual);
-    KillTimer(nullptr, timer);
+    bool started = false;
+    RunAnsweringTheBoxByKey(vk, ch, [&] { started = CheckForUpdate(GetDesktopWindow(), manual); });
     return started;
   }
 
