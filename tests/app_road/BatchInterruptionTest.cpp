@@ -21,14 +21,6 @@ namespace {
 
 class BatchInterruptionTest : public RoadTest {
  protected:
-  // The progress dialog shown, the first picture held in the converter.
-  void StartHeldBatch() {
-    FakeConverter::hold = true;
-    AddPictures();
-    ClickAt(MainWindow(), L"btn_start");
-    ASSERT_TRUE(WaitForDialog(kProgressTitle, kProgressLayout, L"btn_no").shown) << "no progress dialog";
-    ASSERT_TRUE(WaitUntil([] { return FakeConverter::calls.load() == 1; }));
-  }
   // A message box, seen as the dialog the user deals with.
   Seen WaitForBox() { return WaitToSee(Innermost(), kTipLayout, L"btn_ok"); }
   // The lines of a message box, one after the other.

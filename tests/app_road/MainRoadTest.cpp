@@ -40,12 +40,9 @@ TEST_P(MainRoadTest, BatchToItsEndThenTheResultDialogByEachButton) {
 }
 
 TEST_P(MainRoadTest, StoppedBatchThenTheResultDialog) {
-  FakeConverter::hold = true;  // the first picture converts until the batch is told to stop
   const int code = RunWithUser([&] {
-    AddPictures();
-    ClickAt(MainWindow(), L"btn_start");
-    ASSERT_TRUE(WaitForDialog(kProgressTitle, L"LAYOUT:XML_PROGRESS", L"btn_no").shown) << "no progress dialog";
-    ASSERT_TRUE(WaitUntil([] { return FakeConverter::calls.load() == 1; }));
+    // The first picture converts until the batch is told to stop.
+    ASSERT_NO_FATAL_FAILURE(StartHeldBatch());
     ClickAt(Titled(kProgressTitle), L"btn_no");
     // 当前有图片正在处理，是否停止？ answered 确定.
     ASSERT_TRUE(WaitForDialog(kBoxTitle, kTipLayout, L"btn_ok").shown) << "no stop question";
@@ -59,13 +56,9 @@ TEST_P(MainRoadTest, StoppedBatchThenTheResultDialog) {
 }
 
 TEST_P(MainRoadTest, CloseDuringABatchStopsItAndEndsWithoutAResult) {
-  FakeConverter::hold = true;
   bool resultShown = false;
   const int code = RunWithUser([&] {
-    AddPictures();
-    ClickAt(MainWindow(), L"btn_start");
-    ASSERT_TRUE(WaitForDialog(kProgressTitle, L"LAYOUT:XML_PROGRESS", L"btn_no").shown) << "no progress dialog";
-    ASSERT_TRUE(WaitUntil([] { return FakeConverter::calls.load() == 1; }));
+    ASSERT_NO_FATAL_FAILURE(StartHeldBatch());
     // The floating ball's and the tray's exit reach the disabled main window this way.
     PostMessageW(mainHwnd_, WM_CLOSE, 0, 0);
     for (int i = 0; i < 1500 && !loopEnded_ && IsWindow(mainHwnd_); ++i) {

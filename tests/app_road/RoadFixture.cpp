@@ -359,6 +359,14 @@ void RoadTest::AddPictures() {
   ASSERT_TRUE(added) << "the pictures were not added";
 }
 
+void RoadTest::StartHeldBatch() {
+  FakeConverter::hold = true;
+  AddPictures();
+  ClickAt(MainWindow(), L"btn_start");
+  ASSERT_TRUE(WaitForDialog(kProgressTitle, kProgressLayout, L"btn_no").shown) << "no progress dialog";
+  ASSERT_TRUE(WaitUntil([] { return FakeConverter::calls.load() == 1; }));
+}
+
 bool RoadTest::MainWindowAnswers() {
   return WaitUntil([&] {
     return IsWindowEnabled(mainHwnd_) && !FindWindowW(L"SOUIHOST", kProgressTitle) &&

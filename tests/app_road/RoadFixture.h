@@ -103,6 +103,9 @@ class RoadTest : public ::testing::TestWithParam<Driver> {
 
   // Pictures added through the add button, their information read.
   void AddPictures();
+  // The pictures added and the batch started: the progress dialog shown, the
+  // first picture held in the converter.
+  void StartHeldBatch();
   // No dialog is left, the main window takes input again.
   bool MainWindowAnswers();
   // A result dialog ended by a button, then the main window must answer; when
