@@ -5,7 +5,6 @@
 
 #include "win32/files.h"
 #include "win32/folders.h"
-#include "win32/format.h"
 #include "win32/shell_dialogs.h"
 
 using SOUI::SStringW;
@@ -21,6 +20,12 @@ HRESULT ItemPath(IShellItem* item, SStringW& path) {
   if (SUCCEEDED(hr)) path = name;
   CoTaskMemFree(name);
   return hr;
+}
+
+// `name` inside `folder`, which may be the root "/".
+SStringW PathUnder(const SStringW& folder, const wchar_t* name) {
+  const bool endsWithSeparator = !folder.IsEmpty() && folder[folder.GetLength() - 1] == L'/';
+  return endsWithSeparator ? folder + name : folder + L"/" + name;
 }
 
 // What the choosers say they pick.
@@ -53,7 +58,7 @@ void AddPathRecursive(const SStringW& path, SStringWList& list) {
   if (find == INVALID_HANDLE_VALUE) return;
   do {
     if (!std::wcscmp(data.cFileName, L".") || !std::wcscmp(data.cFileName, L"..")) continue;
-    SStringW full = folder == L"/" ? folder + data.cFileName : folder + L"/" + data.cFileName;
+    SStringW full = PathUnder(folder, data.cFileName);
     // The listing never reports a link as a folder, so links are not walked.
     if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) AddPathRecursive(full, list);
     else list.Add(full);
@@ -85,10 +90,9 @@ void PickFiles(SStringWList& list, HWND owner, OPENFILENAMEW* callerRecord) {
     return;
   }
   // Several: the folder that holds them all, then each one's path under it.
-  SStringW folder = buffer.data();
-  const wchar_t* separator = folder.GetLength() > 0 && folder[folder.GetLength() - 1] == L'/' ? L"" : L"/";
+  const SStringW folder = buffer.data();
   for (const wchar_t* name = buffer.data() + folder.GetLength() + 1; *name; name += std::wcslen(name) + 1)
-    list.Add(SStringW(WideFormat(L"%s%s%s", folder.c_str(), separator, name).c_str()));
+    list.Add(PathUnder(folder, name));
 }
 
 HRESULT PickFoldersRecursive(SStringWList& list, HWND owner) {

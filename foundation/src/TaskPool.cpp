@@ -374,11 +374,8 @@ bool CTaskPool::HasTask(const std::wstring& name) {
 }
 
 CTaskPool::TaskPtr CTaskPool::GetTask(const std::wstring& name) {
-  {
-    std::lock_guard<std::mutex> lock(m_taskLock);
-    int32_t i = m_tasks.IndexOf(name);
-    if (i >= 0) return m_tasks.At(static_cast<size_t>(i));
-  }
+  // Listed tasks are never null; the throw happens outside the lock.
+  if (TaskPtr task = TaskByName(name)) return task;
   throw KvVector<std::wstring, TaskPtr>::kMissingKeyText;
 }
 

@@ -70,6 +70,13 @@ class TimerContainer : public SOUI::SwndContainerImpl {
   std::vector<std::wstring> timers;
 };
 
+// One mouse message of a gesture, at list coordinates.
+struct Step {
+  UINT msg;
+  WPARAM keys;
+  int x, y;
+};
+
 class ListFixture : public ::testing::Test {
  protected:
   // Rows of 30 pixels under a 30-pixel header: row r spans y 30 + 30r .. 60 + 30r.
@@ -109,6 +116,9 @@ class ListFixture : public ::testing::Test {
     return list;
   }
   void Send(UINT msg, WPARAM keys, int x, int y) { container.DoFrameEvent(msg, keys, MAKELPARAM(x, y)); }
+  void Play(const std::vector<Step>& steps) {
+    for (const Step& s : steps) Send(s.msg, s.keys, s.x, s.y);
+  }
   void Fire(UINT id) { container.OnSwndTimer(list->GetSwnd(), id); }
 
   std::unique_ptr<TestSouiApp> app;

@@ -12,12 +12,6 @@ using namespace SOUI;
 
 namespace {
 
-struct Step {
-  UINT msg;
-  WPARAM keys;
-  int x, y;
-};
-
 // The row a recorded call names ("drop 4" -> 4), or -1 for a call without one.
 int RowOf(const std::wstring& call) {
   const size_t space = call.find(L' ');
@@ -76,7 +70,7 @@ TEST_F(MCListViewExReentryTest, HandlersThatReplaceTheAdapterOrDestroyTheList) {
           list = nullptr;
         }
       };
-      for (const Step& s : c.steps) Send(s.msg, s.keys, s.x, s.y);
+      Play(c.steps);
       EXPECT_TRUE(fired);
       adapter->onCall = nullptr;
       // The new adapter hears only of its own rows.
@@ -150,11 +144,11 @@ TEST_F(MCListViewExReentryTest, InputAfterTheDataWasInvalidatedFindsTheNewRows) 
     SCOPED_TRACE(c.what);
     MakeList(10);
     adapter->selected = c.selected;
-    for (const Step& s : c.before) Send(s.msg, s.keys, s.x, s.y);
+    Play(c.before);
     adapter->SetCount(3);
     adapter->notifyDataSetInvalidated();
     adapter->calls.clear();
-    for (const Step& s : c.after) Send(s.msg, s.keys, s.x, s.y);
+    Play(c.after);
     EXPECT_EQ(c.expected, adapter->calls);
     EXPECT_LE(list->GetVisibleItemCount(), 3u);
   }

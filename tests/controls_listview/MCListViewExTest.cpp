@@ -14,12 +14,6 @@ namespace {
 
 using Calls = std::vector<std::wstring>;
 
-struct Step {
-  UINT msg;
-  WPARAM keys;
-  int x, y;
-};
-
 class MCListViewExTest : public ListFixture {};
 
 struct SelRecorder {
@@ -108,7 +102,7 @@ TEST_F(MCListViewExTest, GestureTable) {
     MakeList(5, c.attrs);
     adapter->selected = c.selected;
     adapter->calls.clear();
-    for (const Step& s : c.steps) Send(s.msg, s.keys, s.x, s.y);
+    Play(c.steps);
     EXPECT_EQ(c.expected, adapter->calls);
     EXPECT_FALSE(list->IsBandActive());
     EXPECT_FALSE(list->IsDragActive());

@@ -18,15 +18,20 @@ SOUI::IBitmap* NewRenderBitmap() {
   return bitmap;
 }
 
+// A new blank bitmap; null when it cannot be made.
+Bitmap* NewBitmap(int width, int height, PixelFormat format) {
+  auto* bitmap = new Bitmap(width, height, format);
+  if (bitmap->GetLastStatus() == Ok) return bitmap;
+  delete bitmap;
+  return nullptr;
+}
+
 // A new bitmap of `format` whose pixels are `rows` locked as `rowsFormat`;
 // null (and nothing kept) when it cannot be made, locked or unlocked.
 Bitmap* NewBitmapFromRows(int width, int height, PixelFormat format, const void* rows, size_t bytes,
                           PixelFormat rowsFormat) {
-  auto* bitmap = new Bitmap(width, height, format);
-  if (bitmap->GetLastStatus() != Ok) {
-    delete bitmap;
-    return nullptr;
-  }
+  Bitmap* bitmap = NewBitmap(width, height, format);
+  if (!bitmap) return nullptr;
   Rect all(0, 0, width, height);
   BitmapData data;
   if (bitmap->LockBits(&all, ImageLockModeWrite, rowsFormat, &data) != Ok) {
@@ -46,11 +51,8 @@ Bitmap* NewBitmapFromRows(int width, int height, PixelFormat format, const void*
 Bitmap* MakeCircleBitmap(Bitmap* src) {
   if (!src) return nullptr;
   const INT w = static_cast<INT>(src->GetWidth()), h = static_cast<INT>(src->GetHeight());
-  auto* dst = new Bitmap(w, h, PixelFormat32bppARGB);
-  if (dst->GetLastStatus() != Ok) {
-    delete dst;
-    return nullptr;
-  }
+  Bitmap* dst = NewBitmap(w, h, PixelFormat32bppARGB);
+  if (!dst) return nullptr;
   Graphics graphics(dst);
   TextureBrush brush(src, WrapModeClamp, 0, 0, w, h);
   if (w > 0 && h > 0) brush.ScaleTransform(static_cast<REAL>(dst->GetWidth()) / w, static_cast<REAL>(dst->GetHeight()) / h,
@@ -113,11 +115,8 @@ Bitmap* BitmapFromBytes(const void* bytes, size_t size) {
 
 Bitmap* ScaleBitmap(Bitmap* src, int width, int height) {
   if (!src) return nullptr;
-  auto* dst = new Bitmap(width, height, PixelFormat32bppPARGB);
-  if (dst->GetLastStatus() != Ok) {
-    delete dst;
-    return nullptr;
-  }
+  Bitmap* dst = NewBitmap(width, height, PixelFormat32bppPARGB);
+  if (!dst) return nullptr;
   Graphics graphics(dst);
   if (graphics.DrawImage(src, 0, 0, width, height) != Ok) {
     delete dst;

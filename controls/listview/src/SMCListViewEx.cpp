@@ -18,25 +18,6 @@ RECT Intersect(const RECT& a, const RECT& b) {
   return r;
 }
 
-// A reference held for the length of a message: handlers of the list's user
-// may have the list let go of an adapter or a panel while it is still in use.
-template <class T>
-class Hold {
- public:
-  explicit Hold(T* obj) : obj_(obj) {
-    if (obj_) obj_->AddRef();
-  }
-  ~Hold() {
-    if (obj_) obj_->Release();
-  }
-  Hold(const Hold&) = delete;
-  Hold& operator=(const Hold&) = delete;
-  T* get() const { return obj_; }
-
- private:
-  T* obj_;
-};
-
 bool IsMouseDown(UINT msg) { return msg == WM_LBUTTONDOWN || msg == WM_RBUTTONDOWN || msg == WM_MBUTTONDOWN; }
 
 bool ReadColor(LPCWSTR value, COLORREF& cr) {
@@ -252,10 +233,10 @@ void SMCListViewEx::OnLButtonRelease(POINT pt, int hit, LPARAM lParam) {
       // A press and release on a selected row is a click on it, not a move.
       // The press may run handlers that take the row away: the release goes
       // only to a panel that still shows it.
-      Hold<SItemPanel> p(GetItemPanel(hit));
-      if (p.get()) {
-        p.get()->DoFrameEvent(WM_LBUTTONDOWN, MK_LBUTTON, lParam);
-        if (GetItemPanel(hit) == p.get()) p.get()->DoFrameEvent(WM_LBUTTONUP, 0, lParam);
+      SAutoRefPtr<SItemPanel> p(GetItemPanel(hit));
+      if (p) {
+        p->DoFrameEvent(WM_LBUTTONDOWN, MK_LBUTTON, lParam);
+        if (GetItemPanel(hit) == p) p->DoFrameEvent(WM_LBUTTONUP, 0, lParam);
       }
     } else if (IMultiSelectAdapter* multi = Multi()) {
       multi->DropSelectedItems(hit < 0 ? -1 : hit + (insertBefore_ ? 0 : 1));
@@ -295,8 +276,8 @@ void SMCListViewEx::OnMouseInput(UINT msg, WPARAM wParam, LPARAM lParam) {
   // Known before a release ends the drag or drops the item capture: the panel
   // that had the press gets the release (while it still shows its row);
   // during a drag no panel gets input.
-  Hold<SItemPanel> captured(capturePanel_);
-  const int capturedRow = captured.get() ? captured.get()->GetItemIndex() : -1;
+  SAutoRefPtr<SItemPanel> captured(capturePanel_);
+  const int capturedRow = captured ? captured->GetItemIndex() : -1;
   const bool dragging = dragActive_;
   if (msg == WM_LBUTTONUP) OnLButtonRelease(pt, HitTest(pt), lParam);
   if (gone_) return;
@@ -304,9 +285,9 @@ void SMCListViewEx::OnMouseInput(UINT msg, WPARAM wParam, LPARAM lParam) {
   if (gone_) return;
   if (HitTest(pt) < 0 && IsMouseDown(msg)) SetSel(-1);
   if (gone_) return;
-  SItemPanel* target = captured.get() ? (GetItemPanel(capturedRow) == captured.get() ? captured.get() : nullptr)
-                       : dragging     ? nullptr
-                                      : GetItemPanel(HitTest(pt));
+  SItemPanel* target = nullptr;
+  if (captured) target = GetItemPanel(capturedRow) == captured ? static_cast<SItemPanel*>(captured) : nullptr;
+  else if (!dragging) target = GetItemPanel(HitTest(pt));
   if (target) target->DoFrameEvent(msg, wParam, lParam);
 }
 
@@ -315,8 +296,9 @@ BOOL SMCListViewEx::ProcessSwndMessage(UINT msg, WPARAM wParam, LPARAM lParam, L
   const bool wheel = msg == WM_MOUSEWHEEL || msg == WM_MOUSEHWHEEL;
   const bool input = (msg >= WM_MOUSEFIRST && msg <= WM_MOUSELAST) || (msg >= WM_KEYFIRST && msg <= WM_KEYLAST) ||
                      (msg == WM_TIMER && wParam == kAutoScrollTimer);
-  // The adapter stays alive through its own calls, whatever its handlers do.
-  Hold<ILvAdapter> data(input ? adapter_ : nullptr);
+  // The adapter stays alive through its own calls, whatever its handlers do
+  // (a handler may have the list let go of it).
+  SAutoRefPtr<ILvAdapter> data(input ? adapter_ : nullptr);
   if (input) RebuildIfInvalidated();
   if (msg >= WM_MOUSEFIRST && msg <= WM_MOUSELAST && !wheel) {
     OnMouseInput(msg, wParam, lParam);
@@ -325,9 +307,9 @@ BOOL SMCListViewEx::ProcessSwndMessage(UINT msg, WPARAM wParam, LPARAM lParam, L
   if (wheel) {
     // The current row's panel gets the wheel first; the list scrolls when
     // nothing in it takes the wheel.
-    Hold<SItemPanel> current(GetItemPanel(sel_));
+    SAutoRefPtr<SItemPanel> current(GetItemPanel(sel_));
     BOOL handled = FALSE;
-    if (current.get()) result = current.get()->DoFrameEvent(msg, wParam, lParam, &handled);
+    if (current) result = current->DoFrameEvent(msg, wParam, lParam, &handled);
     if (handled || gone_) return TRUE;
   }
   if (msg == WM_MOUSELEAVE) {

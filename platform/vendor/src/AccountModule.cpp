@@ -145,10 +145,6 @@ bool OpenWithDesktop(const wchar_t* url) {
   return url && IsWebAddress(url) && OpenInBrowser(WideToUtf8(url)) != BrowserLaunch::NotStarted;
 }
 
-}  // namespace
-
-namespace {
-
 // The whole settings file, when it is a regular file of at most
 // kMaxConfigIniBytes. A pipe is never waited on and a device never read (a
 // link to /dev/zero would fill memory); anything refused leaves the defaults,

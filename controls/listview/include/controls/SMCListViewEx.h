@@ -88,8 +88,6 @@ class SMCListViewEx : public SMCListView {
   IMultiSelectAdapter* Multi() const { return dynamic_cast<IMultiSelectAdapter*>(adapter_); }
   // Builds the rows of invalidated data now: input must not find panels of the old data.
   void RebuildIfInvalidated();
-  // The list was destroyed (by a handler of its user, mid-gesture).
-  bool IsGone() const { return gone_; }
   bool IsSelected(int row) const;
   void OnMouseInput(UINT msg, WPARAM wParam, LPARAM lParam);
   // True when the press ended in a selection step (Shift or Ctrl).
@@ -120,7 +118,7 @@ class SMCListViewEx : public SMCListView {
   int dropBkAlpha_ = 88;
   bool timerRunning_ = false;
   bool rebuildOnPaint_ = false;
-  bool gone_ = false;
+  bool gone_ = false;  // destroyed (by a handler of its user, mid-gesture)
 };
 
 // Scrolls the list so that the item is wholly visible on that axis, at the
