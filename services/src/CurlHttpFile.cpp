@@ -7,7 +7,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <thread>
@@ -88,7 +87,6 @@ bool CCurlHttpFile::reset() {
   m_complete = false;
   m_completeInPart = false;
   m_statusChecked = false;
-  m_written = 0;
   m_contentRange.clear();
   m_probeError.clear();
   return true;
@@ -99,7 +97,6 @@ bool CCurlHttpFile::setLocalPathFromUrl(const std::string& url, const std::wstri
   if (path.empty()) return false;
   m_serverPath = path;
   m_localPath = UniqueDownloadPath(path, kPartSuffix);
-  m_keepExisting = true;
   return true;
 }
 
@@ -344,7 +341,6 @@ CURLcode CCurlHttpFile::transfer() {
   m_file.reset();
   m_localSize = 0;
   m_currentSize = 0;
-  m_written = 0;
   m_statusChecked = false;
   if (!localFileInit() || !setOption(CURLOPT_RESUME_FROM_LARGE, static_cast<curl_off_t>(0))) return CURLE_WRITE_ERROR;
   return curl_easy_perform(m_curl);
@@ -413,7 +409,7 @@ bool CCurlHttpFile::downloadChkFinish() {
 
 bool CCurlHttpFile::renamePart(const wchar_t* caller) {
   const std::string part = WidePathToNative(getPartPath().c_str());
-  if (!m_keepExisting) {
+  if (m_serverPath.empty()) {
     if (std::rename(part.c_str(), WidePathToNative(m_localPath.c_str()).c_str()) == 0) return true;
   } else {
     // A file that took the name meanwhile stays: the next free name of the server's.
@@ -446,7 +442,7 @@ int64_t CCurlHttpFile::onWrite(const char* data, size_t size, size_t count) {
   size_t bytes = size * count;
   // Never more than the probe announced: a server that sends more would
   // fill the disk, or the memory without a local path.
-  if (m_localSize + m_written + static_cast<int64_t>(bytes) > m_remoteSize) {
+  if (m_currentSize + static_cast<int64_t>(bytes) > m_remoteSize) {
     setLastError(L"file larger than remote size,%s", L"CCurlHttpFile::onWrite");
     return -1;
   }
@@ -458,15 +454,14 @@ int64_t CCurlHttpFile::onWrite(const char* data, size_t size, size_t count) {
   } else if (m_localPath.empty()) {
     m_body.append(data, bytes);
   }
-  m_written += static_cast<int64_t>(bytes);
-  m_currentSize = m_localSize + m_written;
+  m_currentSize += static_cast<int64_t>(bytes);
   return static_cast<int64_t>(bytes);
 }
 
-int CCurlHttpFile::onProgress(int64_t, int64_t received) {
+int CCurlHttpFile::onProgress(int64_t, int64_t) {
+  // The current size is what onWrite took, not the library's count, which
+  // also holds bytes that were refused.
   if (m_cancel) return 1;
-  // Counted up to the bytes taken: the library also counts bytes that were refused.
-  if (received > 0) m_currentSize = m_localSize + std::min<int64_t>(received, m_written);
   return m_observer ? m_observer->onProgress(this, m_currentSize, m_remoteSize) : 0;
 }
 

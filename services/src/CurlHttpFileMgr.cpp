@@ -192,11 +192,6 @@ bool CCurlHttpFileMgr::runWorker(const FilePtr& file) {
   return result;
 }
 
-void CCurlHttpFileMgr::appendWaiting(const FilePtr& file) {
-  std::lock_guard<std::recursive_mutex> lock(m_waitingLock);
-  m_waiting.push_back(file);
-}
-
 void CCurlHttpFileMgr::appendRunning(const FilePtr& file) {
   std::lock_guard<std::recursive_mutex> lock(m_runningLock);
   m_running.push_back(file);

@@ -6,13 +6,12 @@
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "../controls_anim/TestPictures.h"
+#include "../wininet/Flag.h"
 #include "FlatPng.h"
 #include "controls/LoadFile.h"
 #include "soui/SString.h"
@@ -53,7 +52,7 @@ class PictureServer {
           slowStarted_ = true;
           return true;
         }
-        if (release_) {
+        if (release_.Raised()) {
           sink.done();
           return true;
         }
@@ -64,10 +63,8 @@ class PictureServer {
     });
     // Takes the request and says nothing until the test lets go.
     server_.Get("/silent", [this](const httplib::Request&, httplib::Response& res) {
-      std::unique_lock<std::mutex> lock(mutex_);
-      silentStarted_ = true;
-      changed_.notify_all();
-      changed_.wait(lock, [this] { return release_.load(); });
+      silentStarted_.Raise();
+      release_.Wait();
       res.status = 204;
     });
     // A whole picture of 5000 x 4000 pixels in a few kilobytes.
@@ -100,26 +97,15 @@ class PictureServer {
   }
   bool SlowStarted() const { return slowStarted_; }
   // Waits until a request to "/silent" has arrived.
-  bool WaitForSilentRequest() {
-    std::unique_lock<std::mutex> lock(mutex_);
-    return changed_.wait_for(lock, std::chrono::seconds(60), [this] { return silentStarted_; });
-  }
-  void Release() {
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      release_ = true;
-    }
-    changed_.notify_all();
-  }
+  bool WaitForSilentRequest() { return silentStarted_.WaitFor(std::chrono::seconds(60)); }
+  void Release() { release_.Raise(); }
 
  private:
   httplib::Server server_;
   std::thread thread_;
   int port_ = 0;
   std::vector<uint8_t> red_, blue_;
-  std::atomic<bool> slowStarted_{false}, release_{false};
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  bool silentStarted_ = false;
+  std::atomic<bool> slowStarted_{false};
+  Flag silentStarted_, release_;
 };
 

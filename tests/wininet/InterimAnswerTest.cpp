@@ -1,18 +1,13 @@
 // Interim (1xx) answers before the real one: the status the caller reads is
 // the final one, and the body is the final answer's.
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <condition_variable>
-#include <mutex>
 #include <string>
-#include <thread>
 
-#include "../support/one_connection_listener.h"
 #include "../support/test_support.h"
+#include "Flag.h"
+#include "OneClientServer.h"
 #include "wininet/wininet.h"
 
 namespace {
@@ -23,42 +18,21 @@ namespace {
 // does), or after a grace period (what a correct client never ends by itself).
 class RawServer {
  public:
-  RawServer(std::string interim, std::string final) : interim_(std::move(interim)), final_(std::move(final)) {
-    thread_ = std::thread([this] { Serve(); });
-  }
-  ~RawServer() {
-    ClientReturned();
-    listener_.Unblock();
-    thread_.join();
-  }
-  std::wstring Url() const { return L"http://127.0.0.1:" + std::to_wstring(listener_.port()) + L"/picture.png"; }
-  void ClientReturned() {
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      returned_ = true;
-    }
-    changed_.notify_all();
-  }
+  RawServer(std::string interim, std::string final) : interim_(std::move(interim)), final_(std::move(final)) {}
+  ~RawServer() { ClientReturned(); }
+  std::wstring Url() const { return L"http://127.0.0.1:" + std::to_wstring(server_.port()) + L"/picture.png"; }
+  void ClientReturned() { returned_.Raise(); }
 
  private:
-  void Serve() {
-    const int client = listener_.AcceptRequest();
-    if (client < 0) return;
-    send(client, interim_.data(), interim_.size(), MSG_NOSIGNAL);
-    {
-      std::unique_lock<std::mutex> lock(mutex_);
-      changed_.wait_for(lock, std::chrono::milliseconds(100), [this] { return returned_; });
-    }
-    send(client, final_.data(), final_.size(), MSG_NOSIGNAL);
-    close(client);
+  void Answer(int client) {
+    OneClientServer::Send(client, interim_);
+    returned_.WaitFor(std::chrono::milliseconds(100));
+    OneClientServer::Send(client, final_);
   }
 
   std::string interim_, final_;
-  OneConnectionListener listener_;
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  bool returned_ = false;
-  std::thread thread_;
+  Flag returned_;
+  OneClientServer server_{[this](int client) { Answer(client); }};  // last: it answers with the members above
 };
 
 TEST(InternetInterimAnswer, TheStatusAndBodyAreTheFinalAnswers) {

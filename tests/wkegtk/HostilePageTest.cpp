@@ -2,15 +2,12 @@
 // than show an advertisement; after its try it turns green, and by then
 // nothing may have reached the native function, opened a window, saved a
 // file or loaded a local page.
-#include <arpa/inet.h>
 #include <gtk/gtk.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <string>
 
+#include "../support/one_connection_listener.h"
 #include "EngineFixture.h"
 #include "PageCalls.h"
 #include "PageServer.h"
@@ -49,17 +46,10 @@ bool AnyFileNamed(const std::string& folder, const std::string& name) {
   return false;
 }
 
-// A port on this machine where nothing listens.
+// A port on this machine where nothing listens (a listener was there and is gone).
 int ClosedPort() {
-  int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t size = sizeof addr;
-  bind(fd, reinterpret_cast<sockaddr*>(&addr), size);
-  getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &size);
-  close(fd);
-  return ntohs(addr.sin_port);
+  OneConnectionListener gone;
+  return gone.port();
 }
 
 enum class Input { None, LeftClick, RightClick, Drag };
@@ -160,8 +150,6 @@ INSTANTIATE_TEST_SUITE_P(Pages, HostilePage, ::testing::ValuesIn(kCases),
 
 using EngineLoading = EngineTest;
 
-// Only web addresses load; a refused address or a failed load shows nothing
-// (no error page) and counts as a failed load.
 // Before any page draws (the bottom bar without an advertisement), a view is
 // an empty white page: its owner copies it as it is, so a clear one is black.
 TEST_F(EngineLoading, AViewWithoutAPageIsAnEmptyWhitePage) {
@@ -174,6 +162,8 @@ TEST_F(EngineLoading, AViewWithoutAPageIsAnEmptyWhitePage) {
   Close(view);
 }
 
+// Only web addresses load; a refused address or a failed load shows nothing
+// (no error page) and counts as a failed load.
 TEST_F(EngineLoading, OnlyWebPagesShowAndAFailedLoadLeavesTheViewEmpty) {
   TempDir dir;
   const std::string local = dir.Write("red.html", "<body style='margin:0;background:rgb(255,0,0)'>");

@@ -97,10 +97,6 @@ TEST_F(EngineInput, TypedKeysReachTheFocusedFieldAndTheCaretLiesOverIt) {
   EXPECT_EQ(calls_.seen[0][1], L"abc");
 }
 
-}  // namespace
-
-namespace {
-
 // Each click passes on what the page gives, cut to adClick's three arguments
 // of bounded length, missing ones empty; the page's own tries at the channel
 // (a huge message) reach nothing. One press allows one call.

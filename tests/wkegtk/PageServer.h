@@ -4,7 +4,6 @@
 
 #include <httplib.h>
 
-#include <atomic>
 #include <map>
 #include <string>
 #include <thread>
@@ -17,14 +16,13 @@ class PageServer {
  public:
   explicit PageServer(Pages pages) : pages_(std::move(pages)) {
     for (const auto& [path, html] : pages_)
-      server_.Get(path, [this, &path, &html](const httplib::Request&, httplib::Response& res) {
+      server_.Get(path, [&path, &html](const httplib::Request&, httplib::Response& res) {
         if (path.ends_with(".bin")) {
           res.set_header("Content-Disposition", "attachment; filename=\"saved.bin\"");
           res.set_content(html, "application/octet-stream");
         } else {
           res.set_content(html, "text/html; charset=utf-8");
         }
-        ++served_;
       });
     // One request per connection: no idle keep-alive holds the server's end.
     server_.set_keep_alive_max_count(1);
@@ -39,15 +37,12 @@ class PageServer {
     server_.stop();
     thread_.join();
   }
-  std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
   std::string Origin() const { return "http://127.0.0.1:" + std::to_string(port_); }
-  // Requests answered so far.
-  int Served() const { return served_.load(); }
+  std::string Url(const std::string& path) const { return Origin() + path; }
 
  private:
   std::map<std::string, std::string> pages_;
   httplib::Server server_;
   std::thread thread_;
   int port_ = 0;
-  std::atomic<int> served_{0};
 };

@@ -5,15 +5,19 @@
 #include <mutex>
 #include <sstream>
 #include <string>
+#include <utility>
 
 namespace {
 
-std::mutex g_routesLock;
-std::string g_routes = "/proc/net/route", g_routes6 = "/proc/net/ipv6_route";
+constexpr char kSystemRoutes[] = "/proc/net/route", kSystemRoutes6[] = "/proc/net/ipv6_route";
 
-std::string RouteFile(const std::string& which) {
+std::mutex g_routesLock;
+std::string g_routes = kSystemRoutes, g_routes6 = kSystemRoutes6;
+
+// Both tables' paths, read together under the lock that guards them.
+std::pair<std::string, std::string> RouteFiles() {
   std::lock_guard<std::mutex> lock(g_routesLock);
-  return which;
+  return {g_routes, g_routes6};
 }
 
 bool HasDefaultRoute(const std::string& file, bool v6) {
@@ -42,12 +46,13 @@ bool HasDefaultRoute(const std::string& file, bool v6) {
 
 void InternetSetRouteFiles(const std::string& routes, const std::string& routes6) {
   std::lock_guard<std::mutex> lock(g_routesLock);
-  g_routes = routes.empty() ? "/proc/net/route" : routes;
-  g_routes6 = routes6.empty() ? "/proc/net/ipv6_route" : routes6;
+  g_routes = routes.empty() ? kSystemRoutes : routes;
+  g_routes6 = routes6.empty() ? kSystemRoutes6 : routes6;
 }
 
 BOOL InternetGetConnectedState(DWORD* flags, DWORD) {
-  bool up = HasDefaultRoute(RouteFile(g_routes), false) || HasDefaultRoute(RouteFile(g_routes6), true);
+  const auto [routes, routes6] = RouteFiles();
+  const bool up = HasDefaultRoute(routes, false) || HasDefaultRoute(routes6, true);
   if (flags) *flags = up ? (INTERNET_CONNECTION_LAN | INTERNET_CONNECTION_CONFIGURED) : INTERNET_CONNECTION_OFFLINE;
   return up ? TRUE : FALSE;
 }

@@ -55,15 +55,23 @@ void FreeImage(View* view) {
   if (view->image) cairo_surface_destroy(view->image);
 }
 
-// A new image shows an empty page (opaque white, as WebKit draws one) until
-// the page draws over it: the view's owner copies the image as it is.
+// The whole image an empty page: opaque white, as WebKit draws one (the
+// view's owner copies the image as it is, so a clear one would be black).
+void PaintEmptyPage(View* view) {
+  cairo_save(view->cairo);
+  cairo_set_operator(view->cairo, CAIRO_OPERATOR_SOURCE);
+  cairo_set_source_rgb(view->cairo, 1, 1, 1);
+  cairo_paint(view->cairo);
+  cairo_restore(view->cairo);
+  cairo_surface_flush(view->image);
+}
+
+// A new image shows an empty page until the page draws over it.
 void MakeImage(View* view) {
   FreeImage(view);
   view->image = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, view->width, view->height);
   view->cairo = cairo_create(view->image);
-  cairo_set_source_rgb(view->cairo, 1, 1, 1);
-  cairo_paint(view->cairo);
-  cairo_surface_flush(view->image);
+  PaintEmptyPage(view);
   view->dc = Win32CreateCairoDc(view->cairo);
 }
 
@@ -71,19 +79,12 @@ void TellPainted(View* view, int x, int y, int w, int h) {
   if (view->onPaint) view->onPaint(reinterpret_cast<wkeWebView>(view), view->onPaintParam, view->dc, x, y, w, h);
 }
 
-// Nothing shows: the image becomes an empty page (opaque white, as WebKit
-// draws one; the view's owner copies it as it is), and whatever page the
-// widget held is replaced by an empty one, so nothing of it is seen, clicked
-// or run.
+// For a load that failed (loadFailed set, which keeps the page's drawing
+// out): the image becomes an empty page, and whatever page the widget held is
+// replaced by an empty one, so nothing of it is seen, clicked or run.
 void Blank(View* view) {
-  view->blank = true;
   view->pressTaken = false;
-  cairo_save(view->cairo);
-  cairo_set_operator(view->cairo, CAIRO_OPERATOR_SOURCE);
-  cairo_set_source_rgb(view->cairo, 1, 1, 1);
-  cairo_paint(view->cairo);
-  cairo_restore(view->cairo);
-  cairo_surface_flush(view->image);
+  PaintEmptyPage(view);
   if (view->web) webkit_web_view_load_html(view->web, "", "about:blank");
   TellPainted(view, 0, 0, view->width, view->height);
 }
@@ -123,7 +124,7 @@ bool MayNavigateTo(const char* uri) {
 // The off-screen window has drawn `area`: copy it and tell the view's owner.
 gboolean OnDamage(GtkWidget* widget, GdkEventExpose* event, gpointer data) {
   auto* view = static_cast<View*>(data);
-  if (view->blank) return FALSE;
+  if (view->loadFailed) return FALSE;
   cairo_surface_t* rendered = gtk_offscreen_window_get_surface(GTK_OFFSCREEN_WINDOW(widget));
   if (!rendered) return FALSE;
   GdkRectangle area = event->area;
@@ -204,7 +205,7 @@ void FreeView(View* view) {
 
 const std::set<View*>& Views() { return g_views; }
 
-bool ShowsPage(const View* view) { return view && view->web && !view->blank; }
+bool ShowsPage(const View* view) { return view && view->web && !view->loadFailed; }
 
 View* FromHandle(wkeWebView handle) {
   auto* view = reinterpret_cast<View*>(handle);
@@ -328,7 +329,6 @@ WKE_EXPORT void wkeLoadURL(wkeWebView handle, const utf8* url) {
     Blank(view);
     return;
   }
-  view->blank = false;
   webkit_web_view_load_uri(view->web, url);
 }
 

@@ -49,13 +49,19 @@ std::string Quoted(const std::string& text) {
   return out;
 }
 
+// A script that runs `body` only in the top frame, and only while it shows a
+// page of `origin`.
+std::string InTopFrameOf(const std::string& origin, const std::string& body) {
+  return "(function(){if(window!==window.top||location.origin!==" + Quoted(origin) + ")return;" + body + "})();";
+}
+
 // Our world's script for the top frame of the configured origin: the caret of
 // the focused editable element and the scroll position, no drag from the page, and the calls of bound
 // functions passed on to the engine.
 std::string WorldScript(const std::string& origin) {
   const std::string cap = std::to_string(kMaxArgChars), count = std::to_string(kMaxArgs);
-  return "(function(){if(window!==window.top||location.origin!==" + Quoted(origin) +
-         ")return;var h=window.webkit.messageHandlers;"
+  return InTopFrameOf(origin,
+         "var h=window.webkit.messageHandlers;"
          "function tell(){var e=document.activeElement,b=null;"
          "if(e&&(e.isContentEditable||e.tagName==='INPUT'||e.tagName==='TEXTAREA'))b=e.getBoundingClientRect();"
          "var r=b?[Math.round(b.left),Math.round(b.top),Math.round(b.width),Math.round(b.height)]:[0,0,0,0],"
@@ -71,18 +77,18 @@ std::string WorldScript(const std::string& origin) {
          "if(!m||typeof m.name!=='string'||!Array.isArray(m.args))return;var a=[];"
          "for(var i=0;i<Math.min(m.args.length," + count + ");i++){var v=m.args[i];"
          "a.push(typeof v==='string'?v.slice(0," + cap + "):'');}"
-         "h.lumivexCall.postMessage({name:m.name.slice(0,64),args:a,origin:location.origin,press:presses});"
-         "},true);})();";
+         "h.lumivexCall.postMessage({name:m.name.slice(0," + std::to_string(kMaxNameBytes) +
+         "),args:a,origin:location.origin,press:presses});},true);");
 }
 
 // The page function of a bound name, for the top frame of `origin` only.
 std::string BindingScript(const Binding& b, const std::string& origin) {
-  return "(function(){if(window!==window.top||location.origin!==" + Quoted(origin) +
-         ")return;var d=document,E=CustomEvent,s=JSON.stringify;window[" + Quoted(b.name) +
+  return InTopFrameOf(origin,
+         "var d=document,E=CustomEvent,s=JSON.stringify;window[" + Quoted(b.name) +
          "]=function(){var a=[],n=Math.min(arguments.length," + std::to_string(b.argCount) +
          ");for(var i=0;i<n;i++){var v=arguments[i];a.push(v===undefined?'':String(v).slice(0," +
          std::to_string(kMaxArgChars) + "));}d.dispatchEvent(new E('lumivexcall',{detail:s({name:" + Quoted(b.name) +
-         ",args:a})}));};})();";
+         ",args:a})}));};");
 }
 
 void AddScript(View* view, const std::string& source, const char* world) {

@@ -41,9 +41,8 @@ struct View {
   int pressUsed = 0;
   // The page under the last press took it: its release goes to the page too.
   bool pressTaken = false;
-  // The page failed to load (or was refused): the view shows nothing.
-  bool blank = false;
   bool loadCompleted = false;
+  // The page failed to load (or was refused): the view shows nothing.
   bool loadFailed = false;
 };
 

@@ -66,7 +66,7 @@ class CCurlHttpFile : public CCurlHttpBase {
   // A path the caller names: an existing file there is replaced.
   void setLocalPath(const std::wstring& path) {
     m_localPath = path;
-    m_keepExisting = false;
+    m_serverPath.clear();
   }
   bool setLocalPathFromUrl(const std::string& url, const std::wstring& folder);
   std::wstring getPartPath() const { return m_localPath + kPartSuffix; }
@@ -133,9 +133,9 @@ class CCurlHttpFile : public CCurlHttpBase {
   bool m_completeInPart = false;  // the finished bytes wait under the ".part" name
   bool m_statusChecked = false;
   int m_partLock = -1;          // descriptor holding the ".part" file's lock
-  bool m_keepExisting = false;  // the name is the server's: replace no file
-  std::wstring m_serverPath;    // the folder and the server's name, before it was made unique
-  int64_t m_written = 0;        // body bytes taken by this transfer
+  // The folder and the server's name, before it was made unique; empty when
+  // the caller named the path. With it, the download replaces no file.
+  std::wstring m_serverPath;
   std::string m_contentRange;   // of the answer being received
   std::wstring m_probeError;  // why the last probe gave nothing
 

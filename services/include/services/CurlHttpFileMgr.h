@@ -71,7 +71,6 @@ class CCurlHttpFileMgr : public CCurlHttpFileInterface {
   void failWorker(const FilePtr& file, const std::wstring& error);
   // Appends to waiting unless its local path is waiting or in a worker.
   bool appendWaitingUnlessBusy(const FilePtr& file);
-  void appendWaiting(const FilePtr& file);
   void appendRunning(const FilePtr& file);
   void cancelRunning();
   void clearRunningBusy();
