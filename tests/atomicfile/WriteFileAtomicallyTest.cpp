@@ -127,10 +127,6 @@ TEST_F(WriteFileAtomicallyTest, AWriterKilledMidWayLeavesNoLitter) {
   }
 }
 
-}  // namespace
-
-namespace {
-
 // The probe meets what a real write there would meet, and leaves nothing.
 TEST_F(WriteFileAtomicallyTest, TheFolderProbeFindsWhatAWriteWouldMeet) {
   fs::create_directories(dir_ / "busy");

@@ -14,7 +14,6 @@
 #include "engine/PictureItem.h"
 #include "engine/WorkerMessages.h"
 #include "foundation/MainWnd.h"
-#include "foundation/ProgramFiles.h"
 #include "foundation/StringConvert.h"
 #include "foundation/TextConvert.h"
 #include "foundation/ValueText.h"
@@ -122,9 +121,8 @@ bool PictureItem::LoadInfo() {
   try {
     filled.aspectRatio = static_cast<double>(width) / static_cast<double>(height);
     // The size of the read: the library's own figure would leave out the text
-    // chunks that the decoder passes over.
-    const int64_t readSize = static_cast<int64_t>(bytesRead);
-    filled.fileSize = readSize != 0 ? static_cast<int32_t>(readSize) : static_cast<int32_t>(GetFileSizeByFind(sourcePath));
+    // chunks that the decoder passes over. A picture was read, so it is not 0.
+    filled.fileSize = static_cast<int32_t>(bytesRead);
     FormatFileSize(filled.sizeText, filled.fileSize);
 
     uint32_t pw = width;

@@ -50,6 +50,17 @@ std::string ShortTemporaryName(const std::string& folder) {
   return folder + ".lumivex-XXXXXX";
 }
 
+// A new file in `folder` (empty, or ending in '/'), preferably without a
+// name until it is whole: a process killed half-way leaves nothing behind in
+// the user's folder. File systems without unnamed files get a short named one
+// instead, whose name goes to `temp`. -1 with errno when neither can be made.
+int OpenNewFile(const std::string& folder, mode_t mode, std::string& temp) {
+  const int fd = open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+  if (fd >= 0 || (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)) return fd;
+  temp = ShortTemporaryName(folder);
+  return mkstemp(temp.data());
+}
+
 // Gives the written, synced file behind `fd` the name `path`. An unnamed file
 // is linked straight to the final name when that is free, else to a short
 // temporary name that is renamed over the old file (link(2) never replaces).
@@ -79,15 +90,10 @@ int PublishUnnamed(int fd, const std::string& folder, const std::string& path) {
 }  // namespace
 
 int ProbeFolderForWrite(const std::string& folder, size_t probeBytes) {
-  const std::string name = folder.empty() ? std::string(".") : folder;
-  int fd = open(name.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
-  if (fd < 0) {
-    if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return errno;
-    std::string temp = ShortTemporaryName(name.back() == '/' ? name : name + "/");
-    fd = mkstemp(temp.data());
-    if (fd < 0) return errno;
-    unlink(temp.c_str());
-  }
+  std::string temp;
+  const int fd = OpenNewFile(folder.empty() || folder.back() == '/' ? folder : folder + "/", 0600, temp);
+  if (fd < 0) return errno;
+  if (!temp.empty()) unlink(temp.c_str());
   const std::string zeros(probeBytes, '\0');
   int err = WriteAll(fd, zeros.data(), zeros.size());
   if (close(fd) != 0 && err == 0) err = errno;
@@ -100,18 +106,10 @@ WriteResult WriteFileAtomically(const std::string& path, const void* data, size_
   const size_t slash = path.rfind('/');
   const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 
-  // Preferably a file without a name until it is whole: a process killed
-  // half-way leaves nothing behind in the user's folder. The kernel applies
-  // the umask to the mode given here.
-  int fd = open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+  // The kernel applies the umask to the mode given here.
   std::string temp;
-  if (fd < 0) {
-    // File systems without unnamed files: a short named one instead.
-    if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return {errno, true};
-    temp = ShortTemporaryName(folder);
-    fd = mkstemp(temp.data());
-    if (fd < 0) return {errno, true};
-  }
+  const int fd = OpenNewFile(folder, 0666, temp);
+  if (fd < 0) return {errno, true};
 
   int err = WriteAll(fd, data, size);
   // mkstemp makes the file private; the result is an ordinary new file.

@@ -198,6 +198,14 @@ constexpr int kLibraryJpegQuality = 92;
 // default, which the picture library also used).
 constexpr int kLibraryWebpQuality = 75;
 
+// A WebP file at the asked quality: 0..100 lossy, above 100 lossless.
+std::string EncodeWebpFile(const WebpShape& shape, const WebpRowSource& rows, const std::function<void(int y)>& taken,
+                           const WriteOptions& options) {
+  if (options.webpQuality > 100) return EncodeLosslessWebp(shape, rows, taken);
+  const int quality = options.webpQuality < 0 ? kLibraryWebpQuality : options.webpQuality;
+  return EncodeLossyWebp(shape, rows, quality, taken);
+}
+
 // Rows the picture library takes at a time.
 constexpr int kBandRows = 64;
 
@@ -320,9 +328,9 @@ struct OutputPicture::Impl {
     return w2xc::EncodePng(shape, pixels.data(), level, threads);
   }
 
-  // JPEG and BMP files straight from our rows, as the picture library writes
-  // them, without its copy of the picture (8 bytes a pixel) beside the
-  // encoder's memory; the rows go back as the encoder takes them.
+  // JPEG, BMP and WebP files straight from our rows, 8-bit as the picture
+  // library makes them, without its copy of the picture (8 bytes a pixel)
+  // beside the encoder's memory; the rows go back as the encoder takes them.
   std::string EncodeFromRows(const std::string& format, const WriteOptions& options) {
     const size_t values = static_cast<size_t>(width) * 3;
     const QuantumRows& source = *rows;
@@ -335,6 +343,8 @@ struct OutputPicture::Impl {
     if (format == "JPEG") {
       const int quality = options.jpegQuality > 0 ? std::min(options.jpegQuality, 100) : kLibraryJpegQuality;
       bytes = EncodeJpeg(width, height, row, quality, LibraryFitsHuffmanTables(width, height), taken);
+    } else if (format == "WEBP") {
+      bytes = EncodeWebpFile({width, height, 3}, row, taken, options);
     } else {
       bytes = EncodeBmp(width, height, row, taken);
     }
@@ -342,47 +352,31 @@ struct OutputPicture::Impl {
     return bytes;
   }
 
-  // WebP files from our rows, or from the picture library's pixels (after
-  // resizing or adding alpha), which go once the encoder has them. A quality
-  // above 100 asks for a lossless file.
-  std::string EncodeWebp(const WriteOptions& options) {
-    const bool lossless = options.webpQuality > 100;
-    const int quality = options.webpQuality < 0 ? kLibraryWebpQuality : options.webpQuality;
-    WebpRowSource source;
-    std::function<void(int)> taken;
-    WebpShape shape{width, height, 3};
-    if (rows) {
-      const size_t values = static_cast<size_t>(width) * 3;
-      source = [this, values](int y, unsigned char* out) {
-        const MagickCore::Quantum* q = rows->Row(y);
-        for (size_t i = 0; i < values; ++i) out[i] = Rounded8Bits(q[i]);
-      };
-      taken = [this](int y) { rows->ReleaseAbove(y); };
-    } else {
-      shape = {static_cast<int>(image.columns()), static_cast<int>(image.rows()), image.matte() ? 4 : 3};
-      source = [this, shape](int y, unsigned char* out) {
-        image.write(0, y, shape.width, 1, shape.channels == 4 ? "RGBA" : "RGB", Magick::CharPixel, out);
-      };
-      taken = [this, shape](int y) {
-        if (y == shape.height) image = Magick::Image();
-      };
-    }
-    std::string bytes =
-        lossless ? EncodeLosslessWebp(shape, source, taken) : EncodeLossyWebp(shape, source, quality, taken);
-    rows.reset();
+  // WebP files of the picture library's pixels (after resizing or adding
+  // alpha), which go once the encoder has them.
+  std::string EncodeWebpInLibrary(const WriteOptions& options) {
+    const WebpShape shape{static_cast<int>(image.columns()), static_cast<int>(image.rows()), image.matte() ? 4 : 3};
+    std::string bytes = EncodeWebpFile(
+        shape,
+        [&](int y, unsigned char* out) {
+          image.write(0, y, shape.width, 1, shape.channels == 4 ? "RGBA" : "RGB", Magick::CharPixel, out);
+        },
+        [&](int y) {
+          if (y == shape.height) image = Magick::Image();
+        },
+        options);
     image = Magick::Image();
     return bytes;
   }
 
   // JPEG and BMP files of a picture the library holds, by its own writers.
   std::string EncodeInLibrary(const std::string& format, const WriteOptions& options) {
-    Magick::Image& held = HandOver();
-    held.magick(format);
-    held.depth(8);
+    image.magick(format);
+    image.depth(8);
     if (format == "JPEG" && options.jpegQuality >= 0)
-      held.quality(static_cast<size_t>(std::min(options.jpegQuality, 100)));
+      image.quality(static_cast<size_t>(std::min(options.jpegQuality, 100)));
     Magick::Blob blob;
-    held.write(&blob);
+    image.write(&blob);
     return std::string(static_cast<const char*>(blob.data()), blob.length());
   }
 
@@ -392,8 +386,8 @@ struct OutputPicture::Impl {
       const int level = options.pngCompression >= 0 ? std::min(options.pngCompression, 9) : kPngLevel;
       return EncodePng(level, options.pngBitDepth == 16 ? 16 : 8);
     }
-    if (format == "WEBP") return EncodeWebp(options);
-    return rows ? EncodeFromRows(format, options) : EncodeInLibrary(format, options);
+    if (rows) return EncodeFromRows(format, options);
+    return format == "WEBP" ? EncodeWebpInLibrary(options) : EncodeInLibrary(format, options);
   }
 };
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "PrefixCode.h"
+#include "WebpArgbRows.h"
 #include "WebpEncoder.h"
 
 namespace w2xc {
@@ -72,6 +73,12 @@ int Channel(uint32_t p, int shift) { return static_cast<int>((p >> shift) & 0xff
 uint32_t Subtract(uint32_t a, uint32_t b) {
   constexpr uint32_t kHigh = 0x80808080u;
   return ((a | kHigh) - (b & ~kHigh)) ^ ((a ^ ~b) & kHigh);
+}
+
+// Red and blue less green, which they usually follow.
+uint32_t SubtractGreen(uint32_t p) {
+  const uint32_t g = (p >> 8) & 0xffu;
+  return (p & 0xff00ff00u) | ((((p >> 16) - g) & 0xffu) << 16) | ((p - g) & 0xffu);
 }
 
 uint32_t Average2(uint32_t a, uint32_t b) { return (((a ^ b) & 0xfefefefeu) >> 1) + (a & b); }
@@ -446,33 +453,27 @@ void WriteModePicture(BitWriter& out, const std::vector<uint8_t>& modes) {
 class BandReader {
  public:
   BandReader(const WebpShape& shape, const WebpRowSource& rows)
-      : shape_(shape), rows_(rows), row_(static_cast<size_t>(shape.width) * shape.channels),
-        band_(static_cast<size_t>(shape.width) * (kBlockSide + 1)) {}
+      : width_(static_cast<size_t>(shape.width)), rows_(shape, rows), band_(width_ * (kBlockSide + 1)) {}
 
   // Reads rows [y0, y0 + count); Row(-1) is then the row above y0.
   void Read(int y0, int count) {
-    const size_t w = static_cast<size_t>(shape_.width);
-    if (y0 > 0) std::copy_n(band_.begin() + static_cast<ptrdiff_t>(w * last_), w, band_.begin());
+    if (y0 > 0) std::copy_n(band_.begin() + static_cast<ptrdiff_t>(width_ * last_), width_, band_.begin());
     for (int r = 0; r < count; ++r) {
-      rows_(y0 + r, row_.data());
-      uint32_t* out = band_.data() + w * (r + 1);
-      const unsigned char* p = row_.data();
-      for (size_t x = 0; x < w; ++x, p += shape_.channels) {
-        const uint32_t a = shape_.channels == 4 ? p[3] : 255u;
-        const uint32_t g = p[1];
-        out[x] = (a << 24) | (((p[0] - g) & 0xffu) << 16) | (g << 8) | ((p[2] - g) & 0xffu);
-        if (a != 255) alphaUsed_ = true;
+      uint32_t* out = band_.data() + width_ * (r + 1);
+      rows_.Read(y0 + r, out);
+      for (size_t x = 0; x < width_; ++x) {
+        if (out[x] >> 24 != 255) alphaUsed_ = true;
+        out[x] = SubtractGreen(out[x]);
       }
     }
     last_ = count;
   }
-  const uint32_t* Row(int r) const { return band_.data() + static_cast<size_t>(shape_.width) * (r + 1); }
+  const uint32_t* Row(int r) const { return band_.data() + width_ * (r + 1); }
   bool alphaUsed() const { return alphaUsed_; }
 
  private:
-  const WebpShape& shape_;
-  const WebpRowSource& rows_;
-  std::vector<unsigned char> row_;
+  size_t width_;
+  WebpArgbRows rows_;
   std::vector<uint32_t> band_;
   int last_ = 0;
   bool alphaUsed_ = false;

@@ -6,8 +6,8 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
-#include <vector>
 
+#include "WebpArgbRows.h"
 #include "WebpEncoder.h"
 
 namespace w2xc {
@@ -47,15 +47,9 @@ std::string EncodeLossyWebp(const WebpShape& shape, const WebpRowSource& rows, i
   picture.height = shape.height;
   picture.use_argb = 1;
   if (!WebPPictureAlloc(&picture)) throw std::runtime_error(EncoderError(picture.error_code));
-  std::vector<unsigned char> row(static_cast<size_t>(shape.width) * shape.channels);
+  WebpArgbRows argbRows(shape, rows);
   for (int y = 0; y < shape.height; ++y) {
-    rows(y, row.data());
-    uint32_t* argb = picture.argb + static_cast<size_t>(y) * picture.argb_stride;
-    const unsigned char* p = row.data();
-    for (int x = 0; x < shape.width; ++x, p += shape.channels) {
-      const uint32_t a = shape.channels == 4 ? p[3] : 255u;
-      argb[x] = (a << 24) | (uint32_t{p[0]} << 16) | (uint32_t{p[1]} << 8) | p[2];
-    }
+    argbRows.Read(y, picture.argb + static_cast<size_t>(y) * picture.argb_stride);
     if (rowsTaken && (y % 64 == 63 || y + 1 == shape.height)) rowsTaken(y + 1);
   }
   std::string file;
