@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "../support/soui_test_app.h"
-#include "TestPictures.h"
+#include "../support/test_pictures.h"
 #include "controls/SGifPlayer.h"
 #include "controls/SSkinGif.h"
 #include "gdiplus/gdiplus.h"

@@ -10,8 +10,8 @@
 #include <memory>
 
 #include "../support/test_support.h"
-#include "../controls_imgex/FlatPng.h"
-#include "TestPictures.h"
+#include "../support/flat_png.h"
+#include "../support/test_pictures.h"
 #include "gdiplus/gdiplus.h"
 #include "win32/files.h"
 

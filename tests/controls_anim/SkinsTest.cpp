@@ -12,7 +12,7 @@ class SkinsTest : public AnimFixture {
   void SetUp() override {
     AnimFixture::SetUp();
     // Four frames serve every case but the twelve-frame one; the pictures are
-    // made once for the whole program (TestPictures.h).
+    // made once for the whole program (tests/support/test_pictures.h).
     gif4 = MakeGif(8, 6, ColouredFrames(std::vector<size_t>(4, 10), names));
     res->Add(L"GIF", L"LOADING_GIF", gif4);
     res->Add(L"gif", L"empty", {});

@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "../controls_anim/TestPictures.h"
+#include "../support/test_pictures.h"
 #include "../support/soui_test_app.h"
 #include "controls/GdiplusHelper.h"
 

@@ -17,7 +17,7 @@
 #include <optional>
 #include <thread>
 
-#include "../controls_anim/TestPictures.h"
+#include "../support/test_pictures.h"
 #include "PictureServer.h"
 #include "TricklingHeaderServer.h"
 #include "../support/soui_test_app.h"

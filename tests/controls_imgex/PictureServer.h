@@ -10,9 +10,9 @@
 #include <thread>
 #include <vector>
 
-#include "../controls_anim/TestPictures.h"
-#include "../wininet/Flag.h"
-#include "FlatPng.h"
+#include "../support/test_pictures.h"
+#include "../support/flag.h"
+#include "../support/flat_png.h"
 #include "controls/LoadFile.h"
 #include "soui/SString.h"
 

@@ -7,8 +7,8 @@
 #include <chrono>
 #include <string>
 
-#include "../wininet/Flag.h"
-#include "../wininet/OneClientServer.h"
+#include "../support/flag.h"
+#include "../support/one_client_server.h"
 #include "soui/SString.h"
 
 class TricklingHeaderServer {

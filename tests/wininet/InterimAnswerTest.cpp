@@ -6,8 +6,8 @@
 #include <string>
 
 #include "../support/test_support.h"
-#include "Flag.h"
-#include "OneClientServer.h"
+#include "../support/flag.h"
+#include "../support/one_client_server.h"
 #include "wininet/wininet.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <string>
 #include <thread>
 
-#include "../support/one_connection_listener.h"
+#include "one_connection_listener.h"
 
 class OneClientServer {
  public:
