@@ -345,6 +345,19 @@ TEST_F(GtkChooserTest, AllFilesFilterShowsFilesWithoutAnExtension) {
   }
 }
 
+// A chooser that something else destroys while it is open ends as a cancel:
+// nothing chosen, its owner usable again, and nothing for GLib to warn of.
+TEST_F(GtkChooserTest, AChooserDestroyedWhileOpenChoosesNothing) {
+  Step destroy{"destroy", [](GtkWidget* d) { return gtk_widget_get_mapped(d) != FALSE; },
+               [](GtkWidget* d) {
+                 gtk_widget_destroy(d);
+                 return std::vector<std::string>{};
+               }};
+  std::vector<std::wstring> chosen = Choose({destroy}, L"添加图片", {}, true, false, Path("pictures"));
+  EXPECT_TRUE(chosen.empty());
+  EXPECT_TRUE(IsWindowEnabled(owner_));
+}
+
 // The same under a window manager, which decides where the keyboard goes.
 // Last in the program: GDK goes on believing in a window manager for a while
 // after it exits, so no case without one may follow.
