@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/gtk_suite_display.h"
 #include "../support/test_support.h"
 #include "../support/test_window_class.h"
 #include "../support/xvfb.h"
@@ -191,9 +192,6 @@ class GtkChooserTest : public ::testing::Test {
     skip_ = skip;
   }
   static std::string PrepareProcess() {
-    if (!test_x11::ToolsInstalled()) return "Xvfb or xdotool is not installed";
-    if (!test_x11::StartSharedDisplay()) return "Xvfb did not start";
-    unsetenv("LUMIVEX_HEADLESS");
     setenv("GSETTINGS_BACKEND", "memory", 1);  // the chooser keeps its settings to itself
     setenv("NO_AT_BRIDGE", "1", 1);            // no accessibility bus on the private server
     setenv("GIO_USE_VFS", "local", 1);         // no session bus for remote places either
@@ -203,9 +201,9 @@ class GtkChooserTest : public ::testing::Test {
       setenv(name, (home.path() + "/" + name).c_str(), 1);
     g_log_set_writer_func(KeepWarnings, nullptr, nullptr);
     g_log_set_always_fatal(static_cast<GLogLevelFlags>(G_LOG_FATAL_MASK | G_LOG_LEVEL_CRITICAL));
-    if (!Win32StartGtkDriver()) return "GTK did not open the display";
-    RegisterTestWindowClass(L"ChooserOwner", DefWindowProcW);
-    return "";
+    const std::string skip = test_x11::StartGtkDriverOnSharedDisplay(/*needsXdotool=*/true);
+    if (skip.empty()) RegisterTestWindowClass(L"ChooserOwner", DefWindowProcW);
+    return skip;
   }
 
   void SetUp() override {
@@ -343,6 +341,19 @@ TEST_F(GtkChooserTest, AllFilesFilterShowsFilesWithoutAnExtension) {
     std::sort(chosen.begin(), chosen.end());
     EXPECT_EQ(chosen, c.chosen);
   }
+}
+
+// A chooser that something else destroys while it is open ends as a cancel:
+// nothing chosen, its owner usable again, and nothing for GLib to warn of.
+TEST_F(GtkChooserTest, AChooserDestroyedWhileOpenChoosesNothing) {
+  Step destroy{"destroy", [](GtkWidget* d) { return gtk_widget_get_mapped(d) != FALSE; },
+               [](GtkWidget* d) {
+                 gtk_widget_destroy(d);
+                 return std::vector<std::string>{};
+               }};
+  std::vector<std::wstring> chosen = Choose({destroy}, L"添加图片", {}, true, false, Path("pictures"));
+  EXPECT_TRUE(chosen.empty());
+  EXPECT_TRUE(IsWindowEnabled(owner_));
 }
 
 // The same under a window manager, which decides where the keyboard goes.

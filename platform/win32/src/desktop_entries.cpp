@@ -1,13 +1,10 @@
 #include "win32/desktop_entries.h"
 
-#include <unistd.h>
-
-#include <cstdio>
-#include <cerrno>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "atomicfile/WriteFileAtomically.h"
 #include "desktop_entry.h"
 #include "win32/errors.h"
 #include "win32/files.h"
@@ -55,25 +52,6 @@ std::string DesktopExecLine(const std::vector<std::wstring>& argv) {
   return EscapeDesktopValue(exec);
 }
 
-bool WriteDesktopFile(const std::string& path, const std::string& body) {
-  std::string tmp = path + ".tmp";
-  {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    out << body;
-    out.flush();
-    if (!out) {
-      unlink(tmp.c_str());
-      return false;
-    }
-  }
-  if (rename(tmp.c_str(), path.c_str()) != 0) {
-    unlink(tmp.c_str());
-    return false;
-  }
-  return true;
-}
-
 std::string ReadDesktopExec(const std::string& path, bool* found) {
   std::ifstream in(path);
   *found = static_cast<bool>(in);
@@ -103,8 +81,10 @@ BOOL Win32WriteShellLink(LPCWSTR linkPath, LPCWSTR target, LPCWSTR workDir, LPCW
   if (workDir && *workDir) body += "Path=" + EscapeDesktopValue(WidePathToNative(workDir)) + "\n";
   if (description && *description) body += "Comment=" + EscapeDesktopValue(WidePathToNative(description)) + "\n";
   if (iconPath && *iconPath) body += "Icon=" + EscapeDesktopValue(WidePathToNative(iconPath)) + "\n";
-  if (!win32_detail::WriteDesktopFile(WidePathToNative(linkPath), body)) {
-    SetLastError(Win32ErrorFromErrno(errno));
+  const atomicfile::WriteResult written =
+      atomicfile::WriteFileAtomically(WidePathToNative(linkPath), body.data(), body.size());
+  if (written.Failed()) {
+    SetLastError(Win32ErrorFromErrno(written.error));
     return FALSE;
   }
   return TRUE;

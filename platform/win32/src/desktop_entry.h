@@ -1,5 +1,5 @@
-// Writing and reading desktop-entry files, shared by the shortcuts and the
-// autostart values (both are .desktop files).
+// Desktop-entry values as written, and the Exec line read back, shared by the
+// shortcuts and the autostart values (both are .desktop files).
 #pragma once
 
 #include <string>
@@ -14,9 +14,6 @@ std::string EscapeDesktopValue(const std::string& s);
 // string escapes every desktop-entry value has (so a backslash of the quoting
 // is written twice and a line break as \n).
 std::string DesktopExecLine(const std::vector<std::wstring>& argv);
-
-// The whole file under a temporary name, renamed into place.
-bool WriteDesktopFile(const std::string& path, const std::string& body);
 
 // The Exec value as it stands in the file; *found tells whether the file opened.
 std::string ReadDesktopExec(const std::string& path, bool* found);

@@ -1,7 +1,6 @@
 // Where and how a window shows: position, size, z-order, visibility, the
 // minimised or maximised state, and whether it takes input.
 #include <algorithm>
-#include <cstring>
 
 #include "window_internal.h"
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "atomicfile/WriteFileAtomically.h"
 #include "desktop_entry.h"
 #include "win32/errors.h"
 #include "win32/files.h"
@@ -79,7 +80,7 @@ LONG RegSetValueExW(HKEY key, LPCWSTR name, DWORD, DWORD type, const BYTE* data,
                      win32_detail::EscapeDesktopValue(WidePathToNative(name)) +
                      "\nExec=" + win32_detail::DesktopExecLine(argv) + "\nX-GNOME-Autostart-enabled=true\n";
   if (!EnsureFolder(file.substr(0, file.rfind('/')))) return static_cast<LONG>(Win32ErrorFromErrno(errno));
-  return win32_detail::WriteDesktopFile(file, body) ? ERROR_SUCCESS : ERROR_WRITE_FAULT;
+  return atomicfile::WriteFileAtomically(file, body.data(), body.size()).Failed() ? ERROR_WRITE_FAULT : ERROR_SUCCESS;
 }
 
 LONG RegDeleteValueW(HKEY key, LPCWSTR name) {

@@ -21,6 +21,23 @@ GtkWindow* ParentWindow(HWND parent) {
 
 const char* GtkText(const char* label) { return g_dgettext("gtk30", label); }
 
+// A dialog of ours, destroyed at the end of the scope. The reference keeps it
+// whole until then, even when something else destroys it while it is open.
+class OwnedDialog {
+ public:
+  explicit OwnedDialog(GtkWidget* dialog) : dialog_(GTK_WIDGET(g_object_ref(dialog))) {}
+  OwnedDialog(const OwnedDialog&) = delete;
+  OwnedDialog& operator=(const OwnedDialog&) = delete;
+  ~OwnedDialog() {
+    gtk_widget_destroy(dialog_);
+    g_object_unref(dialog_);
+  }
+  GtkWidget* get() const { return dialog_; }
+
+ private:
+  GtkWidget* dialog_;
+};
+
 int MessageBoxGtk(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
   if (!GtkDriverActiveHere()) return MessageBoxToStderr(owner, text, caption, type);
   GtkMessageType kind = GTK_MESSAGE_OTHER;
@@ -30,8 +47,9 @@ int MessageBoxGtk(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
     case MB_ICONWARNING: kind = GTK_MESSAGE_WARNING; break;
     case MB_ICONINFORMATION: kind = GTK_MESSAGE_INFO; break;
   }
-  GtkWidget* dialog = gtk_message_dialog_new(ParentWindow(owner), GTK_DIALOG_MODAL, kind, GTK_BUTTONS_NONE, "%s",
-                                             WideToUtf8(text ? text : L"").c_str());
+  OwnedDialog owned(gtk_message_dialog_new(ParentWindow(owner), GTK_DIALOG_MODAL, kind, GTK_BUTTONS_NONE, "%s",
+                                          WideToUtf8(text ? text : L"").c_str()));
+  GtkWidget* dialog = owned.get();
   gtk_window_set_title(GTK_WINDOW(dialog), WideToUtf8(caption ? caption : L"Error").c_str());
   if (type & MB_TOPMOST) gtk_window_set_keep_above(GTK_WINDOW(dialog), TRUE);
   std::vector<std::pair<const char*, int>> buttons;
@@ -51,7 +69,6 @@ int MessageBoxGtk(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
   size_t def = (type & MB_DEFBUTTON2) && buttons.size() > 1 ? 1 : 0;
   gtk_dialog_set_default_response(GTK_DIALOG(dialog), buttons[def].second);
   int response = RunGtkModal(dialog, owner);
-  gtk_widget_destroy(dialog);
   return response > 0 ? response : closeAnswer;
 }
 
@@ -59,9 +76,6 @@ int MessageBoxGtk(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
 
 int RunGtkModal(GtkWidget* dialog, HWND parent) {
   ModalState state;
-  // Our reference keeps the dialog whole until the caller destroys it, even
-  // when something else destroys it first.
-  g_object_ref(dialog);
   // The answer comes while the loop below waits through the driver, which then
   // lets the loop look at it.
   gulong response = g_signal_connect(dialog, "response", G_CALLBACK(+[](GtkDialog*, gint r, ModalState* s) {
@@ -89,9 +103,10 @@ int RunGtkModal(GtkWidget* dialog, HWND parent) {
   gtk_widget_show_all(dialog);
   gtk_window_present(GTK_WINDOW(dialog));
   Win32RunModalLoop([&state] { return state.done; });
-  for (gulong id : {response, keep, keys, gone}) g_signal_handler_disconnect(dialog, id);
+  // A dialog destroyed meanwhile has lost its handlers already.
+  for (gulong id : {response, keep, keys, gone})
+    if (g_signal_handler_is_connected(dialog, id)) g_signal_handler_disconnect(dialog, id);
   if (disabled) EnableWindow(top, TRUE);
-  g_object_unref(dialog);
   return state.done ? state.response : GTK_RESPONSE_NONE;
 }
 
@@ -101,10 +116,11 @@ namespace {
 std::vector<std::wstring> ChooseFilesGtk(const GtkChooseFilesRequest& request) {
   std::vector<std::wstring> result;
   if (!GtkDriverActiveHere()) return result;
-  GtkWidget* dialog = gtk_file_chooser_dialog_new(
+  OwnedDialog owned(gtk_file_chooser_dialog_new(
       WideToUtf8(request.title).c_str(), ParentWindow(request.parent),
       request.folders ? GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER : GTK_FILE_CHOOSER_ACTION_OPEN, GtkText("_Cancel"),
-      GTK_RESPONSE_CANCEL, GtkText("_Open"), GTK_RESPONSE_ACCEPT, nullptr);
+      GTK_RESPONSE_CANCEL, GtkText("_Open"), GTK_RESPONSE_ACCEPT, nullptr));
+  GtkWidget* dialog = owned.get();
   GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
   gtk_file_chooser_set_select_multiple(chooser, request.multiple);
   gtk_file_chooser_set_local_only(chooser, TRUE);
@@ -153,7 +169,6 @@ std::vector<std::wstring> ChooseFilesGtk(const GtkChooseFilesRequest& request) {
     }
     g_slist_free(files);
   }
-  gtk_widget_destroy(dialog);
   return result;
 }
 

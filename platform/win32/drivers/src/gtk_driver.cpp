@@ -65,7 +65,7 @@ void GtkDriver::CreateWindow(const Win32WindowInfo& info) {
   if (Native* owner = Find(info.owner)) gtk_window_set_transient_for(win, GTK_WINDOW(owner->widget));
   // A tool window of its own (the floating ball) is a utility window; owned ones are popups.
   if ((info.exStyle & WS_EX_TOOLWINDOW) && !info.owner) gtk_window_set_type_hint(win, GDK_WINDOW_TYPE_HINT_UTILITY);
-  ApplyStyle(n, info.style, info.exStyle);
+  ApplyStyle(n, info.exStyle);
   gtk_widget_add_events(w, GDK_POINTER_MOTION_MASK | GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK |
                                GDK_SCROLL_MASK | GDK_KEY_PRESS_MASK | GDK_KEY_RELEASE_MASK |
                                GDK_ENTER_NOTIFY_MASK | GDK_LEAVE_NOTIFY_MASK | GDK_FOCUS_CHANGE_MASK |
@@ -160,8 +160,8 @@ void GtkDriver::SetWindowText(HWND hwnd, const std::wstring& text) {
   if (Native* n = Here() ? Find(hwnd) : nullptr) gtk_window_set_title(GTK_WINDOW(n->widget), WideToUtf8(text).c_str());
 }
 
-void GtkDriver::SetStyle(HWND hwnd, DWORD style, DWORD exStyle) {
-  if (Native* n = Here() ? Find(hwnd) : nullptr) ApplyStyle(n, style, exStyle);
+void GtkDriver::SetStyle(HWND hwnd, DWORD, DWORD exStyle) {
+  if (Native* n = Here() ? Find(hwnd) : nullptr) ApplyStyle(n, exStyle);
 }
 
 void GtkDriver::Activate(HWND hwnd) {
@@ -396,7 +396,7 @@ void GtkDriver::PaintBackdrop(Native* n, cairo_t* cr) {
   if (below) cairo_surface_destroy(below);
 }
 
-void GtkDriver::ApplyStyle(Native* n, DWORD, DWORD exStyle) {
+void GtkDriver::ApplyStyle(Native* n, DWORD exStyle) {
   if (!(exStyle & WS_EX_LAYERED) && n->inputShape) {
     cairo_region_destroy(n->inputShape);
     n->inputShape = nullptr;

@@ -88,7 +88,7 @@ class GtkDriver : public SurfaceDriver {
   void RedrawBlendedOver(HWND owner);
   void ReshapeAll(Native* n);
   void PaintBackdrop(Native* n, cairo_t* cr);
-  static void ApplyStyle(Native* n, DWORD, DWORD exStyle);
+  static void ApplyStyle(Native* n, DWORD exStyle);
 
   // Stacking of owned windows (gtk_stacking.cpp, with SetTopmost).
   void Raised(HWND hwnd);

@@ -13,7 +13,9 @@
 // True when the GTK driver is installed and the caller is its thread.
 bool GtkDriverActiveHere();
 // Shows a GTK dialog and serves our message loop (and GTK's) until it answers.
-// The parent is disabled meanwhile, as with any modal window. Returns the response.
+// The parent is disabled meanwhile, as with any modal window. Returns the response
+// (GTK_RESPONSE_NONE when something else destroys the dialog); the caller holds
+// a reference to the dialog until it destroys it.
 int RunGtkModal(GtkWidget* dialog, HWND parent);
 // Virtual-key code of a GDK key value (0 when there is none).
 UINT GdkKeyvalToVk(guint keyval);
