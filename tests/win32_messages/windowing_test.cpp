@@ -180,6 +180,26 @@ TEST_F(WindowingTest, EnableTextAndFind) {
   EXPECT_EQ(FindWindowW(L"LumivexStateWindow", L"other"), nullptr);
 }
 
+TEST_F(WindowingTest, FindsByAClassNameOfAnyLengthOrByTheClassAtom) {
+  const std::wstring longName(300, L'类');
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof wc;
+  wc.lpfnWndProc = DefWindowProcW;
+  wc.lpszClassName = longName.c_str();
+  const ATOM atom = RegisterClassExW(&wc);
+  ASSERT_NE(atom, 0);
+  HWND other = CreateWindowExW(0, longName.c_str(), L"Other", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr,
+                               nullptr);
+  ASSERT_TRUE(other);
+  EXPECT_EQ(FindWindowW(longName.c_str(), nullptr), other);
+  EXPECT_EQ(FindWindowW(MAKEINTATOM(atom), nullptr), other);
+  // The fixture's window has the title but another class.
+  EXPECT_EQ(FindWindowW(MAKEINTATOM(atom), L"Main"), nullptr);
+  EXPECT_EQ(FindWindowW(L"NoSuchClass", nullptr), nullptr);
+  DestroyWindow(other);
+  EXPECT_TRUE(UnregisterClassW(longName.c_str(), nullptr));
+}
+
 TEST_F(WindowingTest, ChildCoordinatesAndFocus) {
   HWND child = CreateWindowExW(0, L"LumivexStateWindow", L"", WS_CHILD | WS_VISIBLE, 5, 7, 50, 40, hwnd, nullptr,
                                nullptr, nullptr);

@@ -76,21 +76,15 @@ BOOL IsChild(HWND parent, HWND hwnd) {
 }
 
 HWND FindWindowW(LPCWSTR className, LPCWSTR windowName) {
+  std::lock_guard<std::mutex> lock(g_lock);
+  // A class given by name or by atom; one nobody registered has no windows.
+  const std::shared_ptr<WndClass> wanted = className ? FindClassLocked(className) : nullptr;
+  if (className && !wanted) return nullptr;
   std::vector<HWND> tops;
-  {
-    std::lock_guard<std::mutex> lock(g_lock);
-    ListTopLevelsLocked(tops);
-  }
+  ListTopLevelsLocked(tops);
   for (HWND h : tops) {
-    WCHAR cls[256];
-    if (className && !IS_INTRESOURCE(className)) {
-      if (!GetClassNameW(h, cls, 256) || wcscasecmp(cls, className) != 0) continue;
-    }
-    if (windowName) {
-      std::lock_guard<std::mutex> lock(g_lock);
-      Window* w = FindLocked(h);
-      if (!w || w->text != windowName) continue;
-    }
+    Window* w = FindLocked(h);
+    if (!w || (wanted && w->cls != wanted) || (windowName && w->text != windowName)) continue;
     return h;
   }
   return nullptr;
