@@ -1,7 +1,6 @@
 #include "app/UpdateCheck.h"
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cwchar>
@@ -62,11 +61,7 @@ int UpdaterUnfitness() {
   const std::string path = (folder / "Varnup").string();
   struct stat st;
   if (stat(path.c_str(), &st) != 0) return 0;
-  const std::string resolved = std::filesystem::canonical(path, error).string();
-  const std::string programFolder = ProgramFolder();
-  const bool ours = S_ISREG(st.st_mode) && access(path.c_str(), X_OK) == 0 && !programFolder.empty() &&
-                    resolved == programFolder + "/Varnup";
-  return ours ? 0 : SE_ERR_ACCESSDENIED;
+  return OwnProgramPath(path) == ProgramFolder() + "/Varnup" ? 0 : SE_ERR_ACCESSDENIED;
 }
 
 }  // namespace

@@ -67,20 +67,23 @@ bool HasScheme(const std::wstring& s, std::wstring& scheme) {
 
 bool IsVerb(LPCWSTR op, const wchar_t* verb) { return op && lstrcmpiW(op, verb) == 0; }
 
+}  // namespace
+
 // Only our own programs are ever started: a file with its run bit set is not
 // a program to run (every file on a FAT or NTFS mount has it).
-bool IsOwnProgram(const std::string& path, const struct stat& st, std::string& real) {
-  if (!S_ISREG(st.st_mode) || access(path.c_str(), X_OK) != 0) return false;
+std::string OwnProgramPath(const std::string& path) {
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || access(path.c_str(), X_OK) != 0) return {};
   char* resolved = realpath(path.c_str(), nullptr);
-  if (!resolved) return false;
-  real = resolved;
+  if (!resolved) return {};
+  const std::string real = resolved;
   free(resolved);
   // The program folder comes resolved from /proc/self/exe.
   const std::string folder = ProgramFolder();
-  return !folder.empty() && real.rfind('/') == folder.size() && real.compare(0, folder.size(), folder) == 0;
+  const bool ours =
+      !folder.empty() && real.rfind('/') == folder.size() && real.compare(0, folder.size(), folder) == 0;
+  return ours ? real : std::string();
 }
-
-}  // namespace
 
 bool Win32StartProgram(const std::vector<std::string>& argv, const std::string& workDir) {
   return !argv.empty() && Launch(argv, workDir);
@@ -190,8 +193,8 @@ HINSTANCE ShellExecuteW(HWND, LPCWSTR operation, LPCWSTR file, LPCWSTR parameter
     return Result(errno == ENOTDIR ? SE_ERR_PNF : SE_ERR_FNF);
   }
   std::vector<std::string> argv;
-  std::string program;
-  if (open && IsOwnProgram(path, st, program)) {
+  const std::string program = open ? OwnProgramPath(path) : std::string();
+  if (!program.empty()) {
     argv.push_back(program);
     for (const auto& a : SplitCommandLine(parameters)) argv.push_back(WidePathToNative(a.c_str()));
   } else {

@@ -33,5 +33,8 @@ std::vector<std::wstring> SplitCommandLine(LPCWSTR parameters);
 // with a recorder; an empty function restores the real one.
 using ShellLauncher = std::function<bool(const std::vector<std::string>& argv, const std::string& workDir)>;
 void SetShellLauncher(ShellLauncher launcher);
+// The resolved path of `path` when it is one of our own programs (a regular
+// file with its run bit, resolving into the program folder itself), else empty.
+std::string OwnProgramPath(const std::string& path);
 // Starts a program by argument vector through the same launcher (never a shell).
 bool Win32StartProgram(const std::vector<std::string>& argv, const std::string& workDir);
