@@ -312,11 +312,23 @@ TEST_F(GtkChooserTest, EscapeAndCancelChooseNothing) { EscapeAndCancelChooseNoth
 
 TEST_F(GtkChooserTest, ATypedPathAndEnterChooseIt) { ATypedPathAndEnterChooseIt(); }
 
-// The folder chooser opens at the folder it is given: choosing at once picks it.
+// The folder chooser opens at the folder it is given, or at its nearest
+// existing parent while it is not made yet (a new output folder is made by the
+// first batch): choosing at once picks that folder.
 TEST_F(GtkChooserTest, TheFolderChooserOpensAtItsFolder) {
-  std::vector<std::wstring> chosen =
-      Choose({Focus(), Click("open", GTK_RESPONSE_ACCEPT)}, L"选择导出目录", {}, false, true, Path("out"));
-  EXPECT_EQ(chosen, std::vector<std::wstring>{Path("out")});
+  struct Case {
+    const char* name;
+    std::string given, opened;
+  } cases[] = {
+      {"an existing folder", "out", "out"},
+      {"a folder not made yet", "out/new/deeper", "out"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::wstring> chosen =
+        Choose({Focus(), Click("open", GTK_RESPONSE_ACCEPT)}, L"选择导出目录", {}, false, true, Path(c.given));
+    EXPECT_EQ(chosen, std::vector<std::wstring>{Path(c.opened)});
+  }
 }
 
 // "*.*" is every file, as a Windows listing reads it: selecting all under it

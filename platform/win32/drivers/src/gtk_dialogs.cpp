@@ -126,8 +126,13 @@ std::vector<std::wstring> ChooseFilesGtk(const GtkChooseFilesRequest& request) {
   gtk_file_chooser_set_local_only(chooser, TRUE);
   // Enter in the location entry answers as the open button does.
   gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_ACCEPT);
-  // Otherwise GTK opens on its recent files.
-  const std::string folder = WideToUtf8(request.folder);
+  // Otherwise GTK opens on its recent files. A folder not made yet (a new
+  // output folder is made by the first batch) opens at its nearest parent.
+  std::string folder = WideToUtf8(request.folder);
+  while (folder.size() > 1 && !g_file_test(folder.c_str(), G_FILE_TEST_IS_DIR)) {
+    const size_t slash = folder.find_last_of('/');
+    folder = slash == std::string::npos ? std::string() : folder.substr(0, slash == 0 ? 1 : slash);
+  }
   if (!folder.empty() && g_file_test(folder.c_str(), G_FILE_TEST_IS_DIR))
     gtk_file_chooser_set_current_folder(chooser, folder.c_str());
   for (auto& f : request.filters) {
