@@ -23,14 +23,17 @@
 #include "win32/drivers.h"
 #include "win32/windows.h"
 // Last: Xlib's macros (None, Status) would clash with the names above.
-#include <gdk/gdkx.h>
-
+#include "../support/gtk_chooser_look.h"
 #include "../support/openbox.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using test_x11::FindChooser;
+using test_x11::ScreenCentre;
 using test_x11::Spawn;
+using test_x11::TakesKeys;
+using test_x11::Xid;
 
 // What GLib and GTK warned about, one "domain: message" a line.
 std::vector<std::string> g_warnings;
@@ -50,27 +53,6 @@ GLogWriterOutput KeepWarnings(GLogLevelFlags level, const GLogField* fields, gsi
 // The safety net of every wait here, far above any real wait even on a loaded
 // machine.
 const auto kBound = std::chrono::seconds(120);
-
-GtkWidget* FindChooser() {
-  GtkWidget* found = nullptr;
-  GList* all = gtk_window_list_toplevels();
-  for (GList* it = all; it && !found; it = it->next)
-    if (GTK_IS_FILE_CHOOSER_DIALOG(it->data) && gtk_widget_get_visible(GTK_WIDGET(it->data)))
-      found = GTK_WIDGET(it->data);
-  g_list_free(all);
-  return found;
-}
-
-// The centre of a widget on the screen.
-std::vector<std::string> ScreenCentre(GtkWidget* widget) {
-  GtkWidget* top = gtk_widget_get_toplevel(widget);
-  GtkAllocation a;
-  gtk_widget_get_allocation(widget, &a);
-  int x = 0, y = 0, ox = 0, oy = 0;
-  gtk_widget_translate_coordinates(widget, top, a.width / 2, a.height / 2, &x, &y);
-  gdk_window_get_origin(gtk_widget_get_window(top), &ox, &oy);
-  return {std::to_string(ox + x), std::to_string(oy + y)};
-}
 
 // The rows the chooser's file list shows now.
 void CountRows(GtkWidget* widget, int* rows) {
@@ -96,18 +78,6 @@ struct Step {
   std::function<bool(GtkWidget*)> ready;
   std::function<std::vector<std::string>(GtkWidget*)> act;
 };
-
-// The dialog takes keys: it is the active window and the widget with the
-// focus is on the screen.
-bool TakesKeys(GtkWidget* d) {
-  GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(d));
-  return gtk_window_is_active(GTK_WINDOW(d)) && focus && gtk_widget_get_mapped(focus);
-}
-
-Window Xid(GtkWidget* d) {
-  GdkWindow* w = gtk_widget_get_window(d);
-  return w ? gdk_x11_window_get_xid(w) : 0;
-}
 
 // Steps common to every script.
 Step Focus() {
@@ -199,6 +169,9 @@ class GtkChooserTest : public ::testing::Test {
     static TempDir home;
     for (const char* name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"})
       setenv(name, (home.path() + "/" + name).c_str(), 1);
+    // A chooser given no folder opens on the recent files, as at a user's desk.
+    fs::create_directories(home.path() + "/XDG_DATA_HOME");
+    test_x11::WriteRecentFile(home.path() + "/XDG_DATA_HOME", home.Write("recent.png"));
     g_log_set_writer_func(KeepWarnings, nullptr, nullptr);
     g_log_set_always_fatal(static_cast<GLogLevelFlags>(G_LOG_FATAL_MASK | G_LOG_LEVEL_CRITICAL));
     const std::string skip = test_x11::StartGtkDriverOnSharedDisplay(/*needsXdotool=*/true);
@@ -217,6 +190,7 @@ class GtkChooserTest : public ::testing::Test {
     dir_.Write("pictures/README");
     dir_.Write("pictures/notes.txt");
     fs::create_directories(dir_.path() + "/out");
+    fs::create_directories(dir_.path() + "/nest/Orvalo图片无损放大器");
   }
 
   void TearDown() override {
@@ -288,17 +262,20 @@ class GtkChooserTest : public ::testing::Test {
     struct Case {
       const char* name;
       bool folders;
-      std::string typed;
+      std::string typed, chosen;
     } cases[] = {
-        {"a folder", true, "out"},
-        {"a file", false, "pictures/a.png"},
+        {"a folder", true, "out", "out"},
+        {"a file", false, "pictures/a.png", "pictures/a.png"},
+        // GTK's inline completion must not add the one folder inside.
+        {"a folder holding one folder", true, "nest", "nest"},
+        {"a folder holding one folder, with its slash", true, "nest/", "nest"},
     };
     for (const Case& c : cases) {
       SCOPED_TRACE(c.name);
       std::string typed = dir_.path() + "/" + c.typed;
       std::vector<std::wstring> chosen =
           Choose(Led({Type(typed), Keys("enter", {"Return"})}), L"选择", {}, false, c.folders);
-      EXPECT_EQ(chosen, std::vector<std::wstring>{Path(c.typed)});
+      EXPECT_EQ(chosen, std::vector<std::wstring>{Path(c.chosen)});
     }
   }
 

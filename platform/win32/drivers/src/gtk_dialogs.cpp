@@ -72,6 +72,22 @@ int MessageBoxGtk(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
   return response > 0 ? response : closeAnswer;
 }
 
+// A widget that has just taken the focus gets the keys typed next: realised at
+// once, it can. A text entry keeps to what is typed: the file chooser's entry
+// would append the common part of its completions (the one folder inside a
+// typed folder), selected, and Enter takes it as typed. Answering the
+// completion's request to insert it leaves the text alone; the list of
+// completions still offers them.
+void TakeKeysAsTyped(GtkWidget* widget) {
+  if (!gtk_widget_get_realized(widget)) gtk_widget_realize(widget);
+  GtkEntryCompletion* completion = GTK_IS_ENTRY(widget) ? gtk_entry_get_completion(GTK_ENTRY(widget)) : nullptr;
+  static const char kKept[] = "lumivex-typed-text-kept";
+  if (completion && !g_object_get_data(G_OBJECT(completion), kKept)) {
+    g_signal_connect(completion, "insert-prefix", G_CALLBACK(gtk_true), nullptr);
+    g_object_set_data(G_OBJECT(completion), kKept, completion);
+  }
+}
+
 }  // namespace
 
 int RunGtkModal(GtkWidget* dialog, HWND parent) {
@@ -86,15 +102,15 @@ int RunGtkModal(GtkWidget* dialog, HWND parent) {
   // Escape and the window manager's close button answer GTK_RESPONSE_DELETE_EVENT
   // first; left alone, GTK would then destroy the dialog under the caller.
   gulong keep = g_signal_connect(dialog, "delete-event", G_CALLBACK(gtk_true), nullptr);
-  // A key typed right after the one that opened the file chooser's location
-  // entry reaches that entry before its sliding bar has put it on the screen,
-  // which GTK refuses with a critical; realised now, the entry takes the key.
-  gulong keys = g_signal_connect(dialog, "key-press-event", G_CALLBACK(+[](GtkWindow* w, GdkEvent*) -> gboolean {
-                                   GtkWidget* focus = gtk_window_get_focus(w);
-                                   if (focus && !gtk_widget_get_realized(focus)) gtk_widget_realize(focus);
-                                   return FALSE;
-                                 }),
-                                 nullptr);
+  // The key that opens the file chooser's location entry gives the entry the
+  // focus before its sliding bar has put it on the screen; the release of that
+  // key and the keys typed after it would reach an entry GTK refuses events
+  // to (with a critical), and be lost. Realised as it takes the focus, the
+  // entry takes every one of them, in order, at any load.
+  gulong focus = g_signal_connect_after(dialog, "set-focus", G_CALLBACK(+[](GtkWindow*, GtkWidget* widget) {
+                                          if (widget) TakeKeysAsTyped(widget);
+                                        }),
+                                        nullptr);
   gulong gone = g_signal_connect(dialog, "destroy", G_CALLBACK(+[](GtkWidget*, ModalState* s) { s->done = true; }),
                                  &state);
   HWND top = parent ? GetAncestor(parent, GA_ROOT) : nullptr;
@@ -104,7 +120,7 @@ int RunGtkModal(GtkWidget* dialog, HWND parent) {
   gtk_window_present(GTK_WINDOW(dialog));
   Win32RunModalLoop([&state] { return state.done; });
   // A dialog destroyed meanwhile has lost its handlers already.
-  for (gulong id : {response, keep, keys, gone})
+  for (gulong id : {response, keep, focus, gone})
     if (g_signal_handler_is_connected(dialog, id)) g_signal_handler_disconnect(dialog, id);
   if (disabled) EnableWindow(top, TRUE);
   return state.done ? state.response : GTK_RESPONSE_NONE;
