@@ -88,9 +88,8 @@ class ChooserRoadTest : public RoadTest {
     })) << "no chooser";
     const std::string window = std::to_string(xid);
     if (GetParam() == Driver::GtkOpenbox) {
-      // The keyboard goes where the window manager says, once it manages the chooser.
-      ASSERT_TRUE(WaitUntil([&] { return openbox_->Manages(xid); })) << "openbox never managed the chooser";
-      ASSERT_EQ(0, test_x11::RunAndWait({test_x11::kXdotool, "windowactivate", "--sync", window}));
+      // The keyboard goes where the window manager says.
+      ASSERT_TRUE(Activate(xid)) << "openbox never made the chooser active";
     } else {
       // Without one the keyboard follows the pointer, and the focus is given.
       ASSERT_EQ(0, test_x11::RunAndWait({test_x11::kXdotool, "mousemove", "--sync", centre[0], centre[1],

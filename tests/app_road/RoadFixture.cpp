@@ -307,12 +307,22 @@ void RoadTest::ClickAtPoint(HWND hwnd, POINT pt) {
   // With a window manager the click goes to a window it manages and has
   // made active, as a user's click would: a manager still starting up
   // holds the pointer until it is done.
-  if (GetParam() == Driver::GtkOpenbox && ::IsWindowEnabled(hwnd))
-    test_x11::RunAndWait({"/usr/bin/timeout", "30", test_x11::kXdotool, "windowactivate", "--sync", std::to_string(xid)});
+  if (GetParam() == Driver::GtkOpenbox && ::IsWindowEnabled(hwnd)) ASSERT_TRUE(Activate(xid));
   // Relative to the X window: a window manager may have placed it where the
   // program has not heard of yet.
   ASSERT_EQ(0, test_x11::RunAndWait({test_x11::kXdotool, "mousemove", "--sync", "--window", std::to_string(xid),
                                      std::to_string(pt.x), std::to_string(pt.y), "click", "1"}));
+}
+
+bool RoadTest::Activate(unsigned long xid) {
+  if (!WaitUntil([&] { return Woken(openbox_->Manages(xid)); })) return false;
+  if (test_x11::RunAndWait({test_x11::kXdotool, "windowactivate", std::to_string(xid)}) != 0) return false;
+  return WaitUntil([&] { return Woken(openbox_->ActiveWindow() == xid); });
+}
+
+bool RoadTest::Woken(bool done) {
+  if (!done) openbox_->Wake();
+  return done;
 }
 
 void RoadTest::PressKeys(const std::function<HWND()>& find, const std::vector<std::pair<UINT, std::string>>& keys) {

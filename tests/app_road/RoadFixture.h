@@ -93,6 +93,12 @@ class RoadTest : public ::testing::TestWithParam<Driver> {
   void ClickAt(const std::function<HWND()>& find, const wchar_t* control);
   // A click at a point of a window shown, in its own coordinates.
   void ClickAtPoint(HWND hwnd, POINT pt);
+  // Under openbox: the X window managed, then made active as a click on it
+  // would; false when openbox never did.
+  bool Activate(unsigned long xid);
+  // Whether openbox has done what a wait asks of it; when not, it is woken
+  // (see test_x11::Openbox::Wake). On the UI thread, inside WaitUntil.
+  bool Woken(bool done);
   // Keys pressed while `find`'s window has the focus (virtual-key codes and
   // their X names).
   void PressKeys(const std::function<HWND()>& find, const std::vector<std::pair<UINT, std::string>>& keys);

@@ -73,6 +73,24 @@ class Openbox {
   // Openbox manages the window once it has given it a WM_STATE.
   bool Manages(Window w) { return HasProperty(w, "WM_STATE"); }
 
+  // Openbox can read a request (a window's map, an activation) into a queue
+  // of its own while it handles something else, and then sleep until another
+  // event reaches it: the window stays unmanaged, or inactive, for good. A
+  // wait on openbox calls this each time it finds it has not acted yet: a
+  // property change on the root is such an event, and openbox then handles
+  // what it holds.
+  void Wake() {
+    if (!x_) return;
+    const long count = ++wakes_;
+    XChangeProperty(x_, root_, XInternAtom(x_, "_LUMIVEX_TEST_WAKE", False), XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&count), 1);
+    XFlush(x_);
+    while (XPending(x_)) {  // our own notice of the change, among others
+      XEvent e;
+      XNextEvent(x_, &e);
+    }
+  }
+
  private:
   bool Ready() {
     std::optional<Window> check = WindowProperty(root_, "_NET_SUPPORTING_WM_CHECK");
@@ -122,6 +140,7 @@ class Openbox {
   }
 
   pid_t pid_ = -1;
+  long wakes_ = 0;
   Display* x_ = nullptr;
   Window root_ = 0;
 };

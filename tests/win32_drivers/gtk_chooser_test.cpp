@@ -93,13 +93,17 @@ Step Focus() {
 // once it manages the dialog, the dialog is activated unless it already is,
 // and keys wait until the root names it active and GTK has the focus in it.
 std::vector<Step> Activate(test_x11::Openbox* wm) {
+  auto woken = [wm](bool done) {
+    if (!done) wm->Wake();
+    return done;
+  };
   auto active = [wm](GtkWidget* d) { return Xid(d) && wm->ActiveWindow() == Xid(d); };
-  return {{"managed", [wm](GtkWidget* d) { return Xid(d) && wm->Manages(Xid(d)); },
+  return {{"managed", [wm, woken](GtkWidget* d) { return woken(Xid(d) && wm->Manages(Xid(d))); },
            [active](GtkWidget* d) {
              if (active(d)) return std::vector<std::string>{};
              return std::vector<std::string>{"windowactivate", std::to_string(Xid(d))};
            }},
-          {"active", [active](GtkWidget* d) { return active(d) && TakesKeys(d); },
+          {"active", [active, woken](GtkWidget* d) { return woken(active(d)) && TakesKeys(d); },
            [](GtkWidget*) { return std::vector<std::string>{}; }}};
 }
 Step Keys(const char* what, std::vector<std::string> keys, std::function<bool(GtkWidget*)> also = nullptr) {
