@@ -11,6 +11,7 @@
 
 #include "../support/answer_box_by_key.h"
 #include "../support/soui_test_app.h"
+#include "../support/test_window_class.h"
 #include "app/ModalDlgStack.h"
 #include "app/SDlgTip.h"
 #include "app/TipDialog.h"
@@ -28,6 +29,7 @@ namespace {
 const std::map<std::wstring, SIZE> kSizes = {
     {L"确定", {40, 17}}, {L"取消", {30, 17}}, {L"下载软件", {60, 17}}, {L"short", {100, 17}},
     {L"second", {120, 17}}, {L"w300", {300, 17}}, {L"w400", {400, 17}}, {L"w260", {260, 17}},
+    {L"w5000", {5000, 17}},
 };
 
 class DlgTipTest : public ::testing::Test {
@@ -85,6 +87,9 @@ TEST_F(DlgTipTest, SizesItselfToItsTexts) {
       {"a line of 400 widens", {L"w400"}, L"", L"取消", {490, 188}},
       {"each line widens the last width", {L"w300", L"w400"}, L"", L"取消", {520, 212}},
       {"icon and a line", {L"short"}, L"skin.icon.fail", L"", {340, 253}},
+      // The default monitor's work area is 1920 x 1040.
+      {"a line wider than the work area", {L"w5000"}, L"", L"取消", {1920, 188}},
+      {"a line after it", {L"w5000", L"w300"}, L"", L"取消", {1920, 212}},
   };
   for (const GeometryCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -112,6 +117,109 @@ TEST_F(DlgTipTest, SizesItselfToItsTexts) {
     EXPECT_TRUE(box.FindChildByName(L"btn_close")->IsVisible());
     box.DestroyWindow();
   }
+}
+
+std::wstring Repeat(const std::wstring& piece, size_t length) {
+  std::wstring text;
+  while (text.size() < length) text += piece;
+  text.resize(length);
+  return text;
+}
+
+bool Inside(const RECT& in, const RECT& out) {
+  return in.left >= out.left && in.top >= out.top && in.right <= out.right && in.bottom <= out.bottom;
+}
+
+std::string Str(const RECT& rc) {
+  return std::to_string(rc.left) + "," + std::to_string(rc.top) + " - " + std::to_string(rc.right) + "," +
+         std::to_string(rc.bottom);
+}
+
+// A monitor: its whole area and its work area 40 pixels shorter.
+Win32Monitor Screen(RECT rc, bool primary = false) {
+  return Win32Monitor{rc, RECT{rc.left, rc.top, rc.right, rc.bottom - 40}, primary};
+}
+
+// Texts as the program draws them: the box never leaves the work area of the
+// monitor it is shown on, lines too wide for it wrap, and a text taller than
+// the work area is cut.
+TEST_F(DlgTipTest, LongTextsWrapAndTheBoxStaysOnTheWorkArea) {
+  SDlgTip::SetTextMeasurer(nullptr);
+  static const bool registered = RegisterTestWindowClass(L"DlgTipTestParent", DefWindowProcW);
+  ASSERT_TRUE(registered);
+  const std::wstring han = Repeat(L"图片处理失败，请检查输出目录是否存在并且可以写入。", 300);
+  const std::wstring latin = Repeat(L"The picture could not be written to the output folder. ", 300);
+  struct Case {
+    const char* what;
+    std::vector<Win32Monitor> monitors;  // empty: one of 1920 x 1080
+    RECT parent;                         // empty: no parent
+    std::wstring line1, line2;
+    bool cut;
+  } cases[] = {
+      {"a line of 300 characters", {}, {}, han, L"", false},
+      {"two long lines", {}, {}, latin, han, false},
+      {"a small monitor", {Screen({0, 0, 1024, 768}, true)}, {}, han, L"", false},
+      {"over a parent on a small second monitor",
+       {Screen({0, 0, 1920, 1080}, true), Screen({1920, 200, 2720, 800})},
+       {2000, 300, 2400, 600},
+       han,
+       latin,
+       false},
+      {"a text taller than the work area", {}, {}, Repeat(han, 20000), L"short", true},
+      {"a work area smaller than the layout", {Screen({0, 0, 320, 150}, true)}, {}, L"短", L"", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    HeadlessSetMonitors(c.monitors);
+    HWND parent = nullptr;
+    if (c.parent.right > c.parent.left) {
+      parent = ::CreateWindowExW(0, L"DlgTipTestParent", L"parent", WS_POPUP | WS_VISIBLE, c.parent.left, c.parent.top,
+                                 c.parent.right - c.parent.left, c.parent.bottom - c.parent.top, nullptr, nullptr,
+                                 nullptr, nullptr);
+      ASSERT_NE(parent, nullptr);
+    }
+    MONITORINFO mi{sizeof mi, {}, {}, 0};
+    ASSERT_TRUE(::GetMonitorInfoW(::MonitorFromWindow(parent, MONITOR_DEFAULTTOPRIMARY), &mi));
+    const RECT work = mi.rcWork;
+    SDlgTip box(L"提示", c.line1.c_str(), c.line2.c_str(), L"", L"确定", L"取消");
+    ASSERT_NE(box.Create(parent), nullptr);
+    EXPECT_EQ(box.SendMessage(WM_INITDIALOG), 1);
+    box.GetRoot()->UpdateLayout();
+    const RECT rc = box.GetWindowRect();
+    EXPECT_TRUE(Inside(rc, work)) << Str(rc) << " on " << Str(work);
+    // Both buttons whole, in the box and so on the screen.
+    const RECT client{0, 0, rc.right - rc.left, rc.bottom - rc.top};
+    for (const wchar_t* name : {L"btn_ok", L"btn_no"}) {
+      const RECT button = box.FindChildByName(name)->GetWindowRect();
+      EXPECT_TRUE(Inside(button, client)) << Str(button) << " in " << Str(client);
+      EXPECT_GT(button.right - button.left, 0);
+    }
+    // The lines stay in the text column; each shows all of its text unless the
+    // box is cut, and a line wider than the column wraps.
+    const RECT column = box.FindChildByName(L"win_txt")->GetChildrenLayoutRect();
+    SWindow* lines = box.FindChildByName(L"wnd_tip");
+    bool cut = false;
+    for (size_t i = 0; i < lines->GetChildrenCount(); ++i) {
+      SWindow* line = lines->GetChild(i);
+      if (!line->IsVisible()) {
+        cut = true;
+        continue;
+      }
+      const RECT lr = line->GetWindowRect();
+      const int width = lr.right - lr.left, height = lr.bottom - lr.top;
+      EXPECT_TRUE(Inside(lr, column)) << i << ": " << Str(lr) << " in " << Str(column);
+      const SIZE oneRow = line->GetDesiredSize(-1, -1), whole = line->GetDesiredSize(width, -1);
+      EXPECT_GE(height, std::min(whole.cy, column.bottom - lr.top)) << i;
+      cut |= height < whole.cy;
+      if (oneRow.cx > column.right - column.left) {
+        EXPECT_GT(std::min(height, whole.cy), oneRow.cy) << i << " wraps";
+      }
+    }
+    EXPECT_EQ(cut, c.cut);
+    box.DestroyWindow();
+    if (parent) ::DestroyWindow(parent);
+  }
+  HeadlessSetMonitors({});
 }
 
 TEST_F(DlgTipTest, ButtonsFollowTheirCaptions) {

@@ -255,3 +255,90 @@ TEST_F(ControlsFixture, EditSizedToItsTextShowsAllOfIt) {
     rt->Release();
   }
 }
+
+namespace {
+
+// Draws the root into a white target of the root's size; the caller releases it.
+IRenderTarget* DrawRoot(SApplication* app, TestContainer& container, SWindow* root) {
+  const RECT all = root->GetWindowRect();
+  IRenderTarget* rt = nullptr;
+  if (!app->GetRenderFactory()->CreateRenderTarget(&rt, all.right, all.bottom)) return nullptr;
+  rt->FillSolidRect(all, RGBA(255, 255, 255, 255));
+  container.RedrawRegion(rt, all);
+  cairo_surface_flush(cairo_get_target(rt->GetCairo()));
+  return rt;
+}
+
+// Whether the pixels of two equally tall bands of a target are the same.
+bool SameBands(IRenderTarget* rt, int left, int right, int topA, int topB, int height) {
+  IBitmap* bmp = rt->GetCurrentBitmap();
+  const auto* px = static_cast<const uint32_t*>(bmp->GetPixelBits());
+  for (int y = 0; y < height; ++y)
+    for (int x = left; x < right; ++x)
+      if (px[(topA + y) * bmp->Width() + x] != px[(topB + y) * bmp->Width() + x]) return false;
+  return true;
+}
+
+}  // namespace
+
+TEST_F(ControlsFixture, EditWrapsAtItsWidthAndCutsWithAnEllipsis) {
+  const std::wstring kBox = L" padding='2,2,2,2' multiLines='1' readOnly='1' font='size:14' colorText='#000000'";
+  const std::wstring text =
+      L"The picture could not be written to the output folder. 图片无法写入输出目录，请检查该目录是否存在并且可以写入。"
+      L"Check the folder and try again.";
+  ASSERT_TRUE(root->CreateChildrenFromXml((L"<edit name='wrap' pos='0,0' size='200,-1'" + kBox + L" dotted='1'/>").c_str()));
+  root->Move(RECT{0, 0, 600, 400});
+  auto* e = Find<SEdit>(L"wrap");
+  // One row's height: what a second line adds.
+  e->SetWindowText(L"Ag");
+  const int oneRow = e->GetDesiredSize(-1, -1).cy;
+  e->SetWindowText(L"Ag\nAg");
+  const int lh = e->GetDesiredSize(-1, -1).cy - oneRow;
+  ASSERT_GT(lh, 0);
+  e->SetWindowText(text.c_str());
+  container.UpdateLayout();
+  const RECT rc = e->GetWindowRect();
+  EXPECT_EQ(200, rc.right - rc.left);
+  EXPECT_GE(rc.bottom - rc.top, oneRow + 3 * lh) << "the text wraps in four rows at least";
+  EXPECT_EQ(e->GetDesiredSize(200, -1).cy, rc.bottom - rc.top);
+  // Inside its text area (inset 4 + padding 2 each side), nothing reaches past its right edge.
+  const RECT area{rc.left + 6, rc.top + 4, rc.right - 6, rc.bottom - 4};
+  IRenderTarget* rt = DrawRoot(app, container, root);
+  ASSERT_NE(nullptr, rt);
+  EXPECT_FALSE(HasInk(rt, RECT{area.right, rc.top, 600, rc.bottom}));
+  EXPECT_TRUE(HasInk(rt, RECT{area.left, area.bottom - lh, area.right, area.bottom})) << "the last row is drawn";
+  rt->Release();
+  // Rows end between words: the row after the first starts a word, and the
+  // end of the text is on the last row.
+  const int second = e->CharFromPoint(POINT{area.left, area.top + lh + lh / 2});
+  ASSERT_GT(second, 0);
+  ASSERT_LT(second, static_cast<int>(text.size()));
+  EXPECT_EQ(L' ', text[second - 1]) << second;
+  EXPECT_EQ(static_cast<int>(text.size()), e->CharFromPoint(POINT{area.right - 1, area.bottom - 1}));
+
+  // Two rows high: a text of more rows shows two, the second ending in an
+  // ellipsis ("dotted"), where the same box without "dotted" draws its second
+  // row as it is; a text of two rows is drawn whole either way.
+  const int twoRows = oneRow + lh;
+  for (const std::wstring& shown : {text, std::wstring(L"The picture could not be written to the folder.")}) {
+    SCOPED_TRACE(shown.size());
+    root->DestroyAllChildren();
+    ASSERT_TRUE(root->CreateChildrenFromXml((L"<edit name='a' pos='0,0' size='200," + std::to_wstring(twoRows) + L"'" +
+                                             kBox + L" dotted='1'/><edit name='b' pos='0,100' size='200," +
+                                             std::to_wstring(twoRows) + L"'" + kBox + L"/>")
+                                                .c_str()));
+    root->Move(RECT{0, 0, 600, 400});
+    Find(L"a")->SetWindowText(shown.c_str());
+    Find(L"b")->SetWindowText(shown.c_str());
+    const bool cut = Find(L"a")->GetDesiredSize(200, -1).cy > twoRows;
+    EXPECT_EQ(shown == text, cut);
+    container.UpdateLayout();
+    rt = DrawRoot(app, container, root);
+    ASSERT_NE(nullptr, rt);
+    const int top = 4;
+    EXPECT_TRUE(SameBands(rt, 0, 200, top, 100 + top, lh)) << "first row";
+    EXPECT_EQ(!cut, SameBands(rt, 0, 200, top + lh, 100 + top + lh, lh)) << "second row";
+    EXPECT_TRUE(HasInk(rt, RECT{0, top + lh, 200, top + 2 * lh}));
+    rt->Release();
+  }
+}

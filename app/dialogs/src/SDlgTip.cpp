@@ -1,6 +1,7 @@
 #include "app/SDlgTip.h"
 
 #include <algorithm>
+#include <climits>
 #include <cwchar>
 #include <utility>
 
@@ -97,13 +98,27 @@ void SDlgTip::Relayout() {
     SetAttr(imgTip_, L"skin", icon_.c_str());
     rcWindow_.bottom += kIconHeight;
   }
+  // The box grows with its lines, but never past the work area of the monitor
+  // it is shown on: a line too wide for that wraps, a text too tall is cut.
+  const RECT work = WorkArea();
+  const bool bounded = work.right > work.left && work.bottom > work.top;
+  const int maxWidth = bounded ? work.right - work.left : INT_MAX;
+  const int maxHeight = bounded ? work.bottom - work.top : INT_MAX;
   for (const SStringW& text : lines_) {
     SWindow* line = CreateLineWindow(text);
     const int w = MeasureTipText(text, line).cx;
     const int width = rcWindow_.right - rcWindow_.left;
     if (w > width - kTextRoom) rcWindow_.right = rcWindow_.left + std::max(width, w) + kWidenExtra;
     rcWindow_.bottom += kLineHeight;
+    if (rcWindow_.right - rcWindow_.left > maxWidth) {
+      rcWindow_.right = rcWindow_.left + maxWidth;
+      rcWindow_.bottom += WrapLine(line, maxWidth);
+    }
   }
+  rcWindow_.right = rcWindow_.left + std::min<int>(rcWindow_.right - rcWindow_.left, maxWidth);
+  rcWindow_.bottom = rcWindow_.top + std::min<int>(rcWindow_.bottom - rcWindow_.top, maxHeight);
+  // Onto that monitor, so that centring keeps it on the same work area.
+  MoveRectInside(&rcWindow_, &work);
   MoveWindow(rcWindow_.left, rcWindow_.top, rcWindow_.right - rcWindow_.left, rcWindow_.bottom - rcWindow_.top, TRUE);
   CenterWindow(::GetParent(m_hWnd));
   SetButtonTextFitted(btnOk_, okText_);
@@ -113,6 +128,50 @@ void SDlgTip::Relayout() {
   SetAttr(winBorderLeft_, L"weight", second ? L"0" : L"1");
   SetAttr(winBorderRight_, L"weight", second ? L"1" : L"0");
   if (btnClose_) btnClose_->SetVisible(showCloseButton_ != 0, TRUE);
+  FitLinesToColumn();
+}
+
+RECT SDlgTip::WorkArea() const {
+  // The monitor the box is centred on: its parent's (or owner's) while that
+  // is shown, its own otherwise.
+  HWND over = ::GetParent(m_hWnd);
+  if (!over) over = ::GetWindow(m_hWnd, GW_OWNER);
+  const HWND on = over && ::IsWindowVisible(over) && !::IsIconic(over) ? over : m_hWnd;
+  MONITORINFO mi{sizeof mi, {}, {}, 0};
+  if (!::GetMonitorInfoW(::MonitorFromWindow(on, MONITOR_DEFAULTTONEAREST), &mi)) return RECT{0, 0, 0, 0};
+  return mi.rcWork;
+}
+
+int SDlgTip::WrapLine(SWindow* line, int boxWidth) {
+  if (!line || !winTxt_) return 0;
+  // The text column of a box that wide: the box less what the layout keeps
+  // beside the column (its border and the column's padding).
+  const RECT root = GetRoot()->GetWindowRect(), column = winTxt_->GetChildrenLayoutRect();
+  const int width = std::max<int>(1, boxWidth - ((root.right - root.left) - (column.right - column.left)));
+  wchar_t size[32];
+  std::swprintf(size, 32, L"%d,-1", width);
+  line->SetAttribute(L"size", size, FALSE);
+  return line->GetDesiredSize(width, -1).cy - line->GetDesiredSize(-1, -1).cy;
+}
+
+void SDlgTip::FitLinesToColumn() {
+  if (!wndTip_ || !winTxt_) return;
+  GetRoot()->UpdateLayout();
+  // The line that crosses the column's bottom keeps the rows that fit (its
+  // last one ends in an ellipsis); the lines after it are hidden.
+  const int bottom = winTxt_->GetChildrenLayoutRect().bottom;
+  bool cut = false;
+  for (SWindow* line = wndTip_->GetWindow(GSW_FIRSTCHILD); line; line = line->GetWindow(GSW_NEXTSIBLING)) {
+    const RECT rc = line->GetWindowRect();
+    if (cut) {
+      line->SetVisible(FALSE, FALSE);
+    } else if (rc.bottom > bottom) {
+      wchar_t size[32];
+      std::swprintf(size, 32, L"%d,%d", static_cast<int>(rc.right - rc.left), std::max<int>(0, bottom - rc.top));
+      line->SetAttribute(L"size", size, FALSE);
+      cut = true;
+    }
+  }
 }
 
 void SDlgTip::SetTextMeasurer(TipTextMeasurer measurer) { g_measurer = std::move(measurer); }

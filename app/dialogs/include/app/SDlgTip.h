@@ -1,6 +1,7 @@
 // The program's message box on "LAYOUT:XML_TIP": a title, text lines, an
 // optional icon, an OK button and an optional second button. It sizes itself
-// to its texts when it opens and ends with 1 (OK), 2 (second button),
+// to its texts when it opens, within the work area of its monitor (a line too
+// wide wraps, a text too tall is cut), and ends with 1 (OK), 2 (second button),
 // 8 (close button or WM_CLOSE) or 100 (ended by the modal-dialog stack).
 #pragma once
 
@@ -70,6 +71,13 @@ class SDlgTip : public SDlgBase {
 
  private:
   int OnInitDialog();
+  // The work area of the monitor the box is shown on (empty when unknown).
+  RECT WorkArea() const;
+  // Wraps a line in the text column of a box that wide; returns the height
+  // its further rows add.
+  int WrapLine(SWindow* line, int boxWidth);
+  // Cuts the lines that do not fit the text column.
+  void FitLinesToColumn();
   void OnBtnClose() { EndDialog(IDCLOSE); }
   void OnBtnNo() { EndDialog(IDCANCEL); }
   void OnBtnOk() { EndDialog(IDOK); }

@@ -1,6 +1,7 @@
 #include "soui/controls/SEdit.h"
 
 #include <algorithm>
+#include <cwchar>
 
 #include "ControlUtil.h"
 #include "soui/SAttrParse.h"
@@ -38,6 +39,7 @@ SEdit::SEdit() {
 }
 
 HRESULT SEdit::SetAttribute(LPCWSTR name, LPCWSTR value, BOOL loading) {
+  rows_.width = -1;  // the font or the insets may change the rows
   if (EqualNoCase(name, L"readOnly")) {
     // Typing is not offered: every box of the program is read-only.
     readOnly_ = true;
@@ -89,34 +91,89 @@ BOOL SEdit::Copy() {
 
 RECT SEdit::TextArea() const { return Deflate(Deflate(GetClientRect(), inset_), padding_); }
 
-std::vector<SEdit::Line> SEdit::SplitLines() const {
-  std::vector<Line> lines;
-  const int n = static_cast<int>(text_.size());
-  if (!multiLines_) {
-    lines.push_back({0, n});
-    return lines;
-  }
-  int start = 0;
-  for (int i = 0; i <= n; ++i) {
-    if (i == n || text_[i] == L'\n') {
-      int len = i - start;
-      if (len > 0 && text_[start + len - 1] == L'\r') --len;
-      lines.push_back({start, len});
-      start = i + 1;
+namespace {
+
+// Scripts written without spaces (Han, kana, Hangul, full-width forms) may
+// wrap between any two of their characters.
+bool IsWide(wchar_t c) {
+  return (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xAC00 && c <= 0xD7AF) || (c >= 0xF900 && c <= 0xFAFF) ||
+         (c >= 0xFF00 && c <= 0xFFEF) || (c >= 0x20000 && c <= 0x3FFFF);
+}
+bool IsBlank(wchar_t c) { return c == L' ' || c == L'\t' || c == 0x3000; }
+// Punctuation that never starts a row, and brackets that never end one.
+constexpr wchar_t kNoRowStart[] = L"，。、；：？！）》」』】,.;:?!)]}";
+constexpr wchar_t kNoRowEnd[] = L"（《「『【([{";
+
+}  // namespace
+
+bool SEdit::CanBreakBefore(int at) const {
+  const wchar_t before = text_[at - 1], c = text_[at];
+  if (std::wcschr(kNoRowStart, c) || std::wcschr(kNoRowEnd, before)) return false;
+  return IsBlank(before) || IsBlank(c) || IsWide(before) || IsWide(c);
+}
+
+int SEdit::RowEnd(int start, int end, int width) {
+  // The longest part that fits (one character at least): probed at doubling
+  // lengths, so a long line is never measured whole for each of its rows,
+  // then halved down.
+  const int len = end - start;
+  int fits = 0, over = len + 1;
+  for (int n = 8;; n *= 2) {
+    n = std::min(n, len);
+    if (TextWidth(start, n) > width) {
+      over = n;
+      break;
     }
+    fits = n;
+    if (n == len) return end;
   }
-  return lines;
+  while (over - fits > 1) {
+    const int mid = fits + (over - fits) / 2;
+    (TextWidth(start, mid) <= width ? fits : over) = mid;
+  }
+  fits = std::max(fits, 1);
+  // A word moves to the next row whole when the row can end before it;
+  // blanks at the break stay at the end of the row.
+  int cut = start + fits;
+  for (int at = cut; at > start; --at)
+    if (CanBreakBefore(at)) {
+      cut = at;
+      break;
+    }
+  while (cut < end && IsBlank(text_[cut])) ++cut;
+  return cut;
+}
+
+std::vector<SEdit::Line> SEdit::Rows(int wrapWidth) {
+  const int n = static_cast<int>(text_.size());
+  if (!multiLines_) return {Line{0, n}};
+  // Wrapping measures the text many times: its rows are kept for the width.
+  if (wrapWidth > 0 && rows_.width == wrapWidth && rows_.text == text_) return rows_.rows;
+  std::vector<Line> rows;
+  for (int start = 0, i = 0; i <= n; ++i) {
+    if (i < n && text_[i] != L'\n') continue;
+    const int end = i > start && text_[i - 1] == L'\r' ? i - 1 : i;
+    int at = start;
+    do {
+      const int rowEnd = wrapWidth > 0 ? RowEnd(at, end, wrapWidth) : end;
+      rows.push_back({at, rowEnd - at});
+      at = rowEnd;
+    } while (at < end);
+    start = i + 1;
+  }
+  if (wrapWidth > 0) rows_ = RowCache{text_, wrapWidth, rows};
+  return rows;
 }
 
 SIZE SEdit::GetDesiredSize(int widthHint, int heightHint) {
-  // The text as OnPaint lays it out: split at line feeds, never wrapped, inside the inset.
-  const std::vector<Line> lines = SplitLines();
+  // The text as OnPaint lays it out: split at line feeds, wrapped to the width
+  // given (inside the inset), not wrapped without one.
+  const int roomW = inset_.left + inset_.right + padding_.left + padding_.right + margin_.left + margin_.right;
+  const std::vector<Line> lines = Rows(widthHint > 0 ? std::max(1, widthHint - roomW) : 0);
   int width = 0;
   for (const Line& line : lines) width = std::max(width, TextWidth(line.start, line.len));
-  const int rows = multiLines_ ? static_cast<int>(lines.size()) : 1;
-  SIZE sz{width + inset_.left + inset_.right + padding_.left + padding_.right + margin_.left + margin_.right,
-          rows * LineHeight() + inset_.top + inset_.bottom + padding_.top + padding_.bottom + margin_.top +
-              margin_.bottom};
+  SIZE sz{width + roomW, static_cast<int>(lines.size()) * LineHeight() + inset_.top + inset_.bottom + padding_.top +
+                             padding_.bottom + margin_.top + margin_.bottom};
   if (bgSkin_) {
     const SIZE skin = bgSkin_->GetSkinSize();
     sz.cx = std::max(sz.cx, skin.cx);
@@ -134,7 +191,7 @@ int SEdit::TextWidth(int start, int len) {
 
 int SEdit::CharFromPoint(POINT pt) {
   const RECT area = TextArea();
-  const std::vector<Line> lines = SplitLines();
+  const std::vector<Line> lines = Rows(Width(area));
   const int lh = LineHeight();
   int row = multiLines_ ? (pt.y - area.top) / lh : 0;
   row = std::clamp(row, 0, static_cast<int>(lines.size()) - 1);
@@ -153,25 +210,34 @@ int SEdit::CharFromPoint(POINT pt) {
 
 void SEdit::OnPaint(IRenderTarget* rt) {
   const RECT area = TextArea();
-  const std::vector<Line> lines = SplitLines();
+  const std::vector<Line> lines = Rows(Width(area));
   const int lh = LineHeight();
+  // More rows than the box holds: whole rows only, the last one shown ending
+  // in an ellipsis.
+  size_t shown = lines.size();
+  if (multiLines_ && dotted_) shown = std::min<size_t>(shown, std::max(1, Height(area) / lh));
   rt->PushClipRect(area);
   int top = multiLines_ ? area.top : area.top + (Height(area) - lh) / 2;
-  for (const Line& line : lines) {
-    if (top >= area.bottom) break;
+  for (size_t row = 0; row < shown && top < area.bottom; ++row, top += lh) {
+    const Line& line = lines[row];
     const int left = area.left - (multiLines_ ? 0 : scrollX_);
-    // Selection band behind the text of this line.
+    // Selection band behind the text of this row.
     const int s = std::max(selStart_, line.start), e = std::min(selEnd_, line.start + line.len);
     if (e > s) {
       const int x0 = left + TextWidth(line.start, s - line.start);
       const int x1 = left + TextWidth(line.start, e - line.start);
       rt->FillRectangle(RECT{x0, top, x1, top + lh}, IsFocused() ? colorSel_ : RGBA(0xDD, 0xDD, 0xDD, 255));
     }
-    if (line.len > 0) {
+    if (row + 1 == shown && shown < lines.size()) {
+      std::wstring last = text_.substr(line.start, line.len);
+      while (!last.empty() && IsBlank(last.back())) last.pop_back();
+      last += L'\u2026';
+      DrawText(rt, last.c_str(), static_cast<int>(last.size()), RECT{left, top, area.right, top + lh},
+               DT_SINGLELINE | DT_LEFT | DT_TOP | DT_NOPREFIX | DT_END_ELLIPSIS);
+    } else if (line.len > 0) {
       RECT rc{left, top, std::max<int>(area.right, left + TextWidth(line.start, line.len)), top + lh};
       DrawText(rt, text_.c_str() + line.start, line.len, rc, DT_SINGLELINE | DT_LEFT | DT_TOP | DT_NOPREFIX);
     }
-    top += lh;
   }
   rt->PopClip();
 }

@@ -1,5 +1,7 @@
 // "edit": a read-only text box, one line or several ("multiLines"), whose
 // text the user can select with the mouse (or Ctrl+A) and copy (Ctrl+C).
+// Several lines wrap at the box's width; with "dotted" a text taller than
+// the box shows whole rows only, the last one ending in an ellipsis.
 #pragma once
 
 #include <functional>
@@ -37,7 +39,12 @@ class SEdit : public SWindow {
   struct Line {
     int start, len;  // in text_
   };
-  std::vector<Line> SplitLines() const;
+  // The rows of the text: split at line feeds and, with "multiLines", wrapped
+  // to wrapWidth (0: not wrapped).
+  std::vector<Line> Rows(int wrapWidth);
+  // Where the row that starts at start ends, in the line that ends at end.
+  int RowEnd(int start, int end, int width);
+  bool CanBreakBefore(int at) const;
   int LineHeight();
   int TextWidth(int start, int len);
   RECT TextArea() const;
@@ -50,6 +57,12 @@ class SEdit : public SWindow {
   int scrollX_ = 0;  // single line: pixels scrolled to keep the caret end visible
   RECT inset_{4, 2, 4, 2};
   COLORREF colorSel_ = 0;
+  // The last wrapped rows, for their text and width.
+  struct RowCache {
+    std::wstring text;
+    int width = -1;  // -1: nothing kept
+    std::vector<Line> rows;
+  } rows_;
 };
 
 // The clipboard the stock controls copy to: the window system's (through its
