@@ -394,7 +394,8 @@ void SMCListViewEx::OnPaint(IRenderTarget* rt) {
 bool ScrollItemIntoView(SMCListViewEx* list, int index, bool vertical, bool alignToStart) {
   if (!list || index < 0) return false;
   IListViewItemLocator* locator = list->GetItemLocator();
-  if (!locator) return false;
+  // Only a row the list lays out can be shown.
+  if (!locator || index >= locator->GetCount()) return false;
   RECT area = list->GetClientRect();
   area.top += list->GetHeaderHeight();
   const int extent = vertical ? area.bottom - area.top : area.right - area.left;

@@ -122,8 +122,8 @@ class SMCListViewEx : public SMCListView {
 };
 
 // Scrolls the list so that the item is wholly visible on that axis, at the
-// start of the rows area with alignToStart, else at its end. False when
-// there is no list or the index is negative.
+// start of the rows area with alignToStart, else at its end. False, and
+// nothing scrolls, when there is no list or no such row.
 bool ScrollItemIntoView(SMCListViewEx* list, int index, bool vertical, bool alignToStart);
 
 }  // namespace SOUI
