@@ -82,7 +82,6 @@ class SMCListViewEx : public SMCListView {
   BOOL ProcessSwndMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
   void OnPaint(IRenderTarget* rt) override;
   void OnKillFocus(SWND next) override;
-  void OnDestroy() override;
   DWORD ItemState(int iItem) const override;
 
   IMultiSelectAdapter* Multi() const { return dynamic_cast<IMultiSelectAdapter*>(adapter_); }
@@ -118,7 +117,6 @@ class SMCListViewEx : public SMCListView {
   int dropBkAlpha_ = 88;
   bool timerRunning_ = false;
   bool rebuildOnPaint_ = false;
-  bool gone_ = false;  // destroyed (by a handler of its user, mid-gesture)
 };
 
 // Scrolls the list so that the item is wholly visible on that axis, at the
