@@ -115,6 +115,41 @@ TEST_F(HeaderCtrlExTest, ResizingFillsAgainAndColumnsAddedLaterKeepTheirWidth) {
   EXPECT_EQ((std::vector<int>{200, 600, 70}), Widths(h));
 }
 
+// Layout widths far beyond any screen: the columns' edges and their sum stay
+// within an int, the dividers are drawn inside the columns, and filling the
+// width shares it as it does for small widths.
+TEST_F(HeaderCtrlExTest, HugeLayoutWidthsNeverOverflow) {
+  struct Case {
+    std::wstring attrs;
+    std::vector<std::wstring> layout;
+    std::vector<int> filled;  // with matchParent, at a width of 801; else empty
+  } cases[] = {
+      {L"dividerSkin=\"div\" dividerRight=\"1\"", {L"2000000000", L"2000000000"}, {}},
+      {L"dividerSkin=\"div\" dividerRight=\"1\"", {L"2147483647", L"2147483647", L"2147483647"}, {}},
+      {L"dividerSkin=\"div\"", {L"100", L"2147483647", L"100"}, {}},
+      {L"matchParent=\"1\"", {L"2000000000", L"2000000000"}, {401, 400}},
+      {L"matchParent=\"1\"", {L"2147483647", L"2147483647", L"2147483647"}, {267, 267, 267}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.attrs.begin(), c.attrs.end()) + ", " + std::to_string(c.layout.size()) + " columns");
+    SHeaderCtrlEx* h = Make(c.attrs, c.layout, 801);
+    ASSERT_NE(nullptr, h);
+    if (!c.filled.empty()) EXPECT_EQ(c.filled, Widths(h));
+    int edge = h->GetItemRect(0).left;
+    for (int i = 0; i < h->GetItemCount(); ++i) {
+      const RECT rc = h->GetItemRect(i);
+      EXPECT_EQ(edge, rc.left) << i;
+      EXPECT_GE(rc.right, rc.left) << i;
+      edge = rc.right;
+    }
+    EXPECT_EQ(edge - h->GetItemRect(0).left, h->GetTotalWidth());
+    skin->drawn.clear();
+    Paint(h);
+    for (const RECT& d : skin->drawn) EXPECT_EQ(1, d.right - d.left);
+    root->DestroyChild(h);
+  }
+}
+
 TEST_F(HeaderCtrlExTest, DividersGoBetweenColumnsAndOptionallyAfterTheLast) {
   struct Case {
     std::wstring attrs;

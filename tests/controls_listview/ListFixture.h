@@ -23,13 +23,17 @@ class RecordingAdapter : public SOUI::SAdapterBaseT<SOUI::IMultiSelectAdapter> {
   int getCount() override { return count_; }
   void SetCount(int count) { count_ = count; }
   void getView(int position, SOUI::SWindow* pItem, pugi::xml_node xmlTemplate) override {
-    ++views;
     if (pItem->GetChildrenCount() == 0) {
       pItem->InitFromXml(xmlTemplate);
       ++panelsBuilt;
     }
+    Query(L"view", position);
+    ++views;  // its own state after the handler: the adapter outlives its own call
   }
-  SOUI::SStringW GetColumnName(int iCol) const override { return iCol == 0 ? L"col_a" : iCol == 1 ? L"col_b" : L""; }
+  SOUI::SStringW GetColumnName(int iCol) const override {
+    Query(L"column", iCol);
+    return iCol == 0 ? L"col_a" : iCol == 1 ? L"col_b" : L"";
+  }
   bool OnSort(int, UINT*, int) override { return false; }
 
   void ToggleItemSelected(int row) override {
@@ -38,7 +42,10 @@ class RecordingAdapter : public SOUI::SAdapterBaseT<SOUI::IMultiSelectAdapter> {
   }
   void SelectItemsTo(int row) override { Log(L"to", row); }
   void SetCurrentItem(int row) override { Log(L"cur", row); }
-  bool IsItemSelected(int row) override { return selected.count(row) > 0; }
+  bool IsItemSelected(int row) override {
+    Query(L"selected", row);
+    return selected.count(row) > 0;
+  }
   void BeginBandSelect(int row) override { Log(L"begin", row); }
   void ExtendBandSelect(int row) override { Log(L"extend", row); }
   void EndBandSelect() override { Record(L"end"); }
@@ -47,15 +54,23 @@ class RecordingAdapter : public SOUI::SAdapterBaseT<SOUI::IMultiSelectAdapter> {
   std::vector<std::wstring> calls;
   // Runs after each call is logged, with its line: a handler of the list's user.
   std::function<void(const std::wstring&)> onCall;
+  // Runs at each question the list asks while it builds its rows ("view 3",
+  // "selected 3", "column 0"), before the adapter answers.
+  std::function<void(const std::wstring&)> onQuery;
   std::set<int> selected;
   int views = 0;
   int panelsBuilt = 0;
+  int answered = 0;
 
  private:
   void Log(const wchar_t* what, int row) { Record(std::wstring(what) + L" " + std::to_wstring(row)); }
+  void Query(const wchar_t* what, int row) const {
+    if (onQuery) onQuery(std::wstring(what) + L" " + std::to_wstring(row));
+  }
   void Record(const std::wstring& line) {
     calls.push_back(line);
     if (onCall) onCall(line);
+    ++answered;  // its own state after the handler: the adapter outlives its own call
   }
   int count_;
 };
@@ -120,6 +135,13 @@ class ListFixture : public ::testing::Test {
     for (const Step& s : steps) Send(s.msg, s.keys, s.x, s.y);
   }
   void Fire(UINT id) { container.OnSwndTimer(list->GetSwnd(), id); }
+  // Paints the whole root, as the host window would.
+  void Paint() {
+    SOUI::IRenderTarget* rt = nullptr;
+    ASSERT_TRUE((*app)->GetRenderFactory()->CreateRenderTarget(&rt, 400, 400));
+    root->PaintTree(rt, RECT{0, 0, 400, 400});
+    rt->Release();
+  }
 
   std::unique_ptr<TestSouiApp> app;
   SOUI::SWindow* root = nullptr;

@@ -1,6 +1,7 @@
 // The multi-column list: the gesture table against a recording adapter, the
 // band's automatic scrolling, the selection events, the band and swap-line
 // drawing, and a long list that builds only its visible rows.
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -304,6 +305,23 @@ TEST_F(MCListViewExTest, ScrollItemIntoView) {
   }
   EXPECT_FALSE(ScrollItemIntoView(list, -1, true, true));
   EXPECT_FALSE(ScrollItemIntoView(nullptr, 1, true, true));
+  // A row that does not exist answers false and scrolls nothing, on either axis.
+  MakeList(50);
+  for (const int index : {50, 51, 1000, 100000000, INT_MAX}) {
+    for (const bool vertical : {true, false}) {
+      for (const bool alignToStart : {true, false}) {
+        list->SetScrollPos(TRUE, 90);
+        EXPECT_FALSE(ScrollItemIntoView(list, index, vertical, alignToStart)) << index;
+        EXPECT_EQ(90, list->GetScrollPos(TRUE)) << index;
+        EXPECT_EQ(0, list->GetScrollPos(FALSE)) << index;
+      }
+    }
+  }
+  EXPECT_TRUE(ScrollItemIntoView(list, 49, true, false));
+  EXPECT_EQ(50 * 30 - 300, list->GetScrollPos(TRUE));
+  // Without an adapter there are no rows.
+  list->SetAdapter(nullptr);
+  EXPECT_FALSE(ScrollItemIntoView(list, 0, true, true));
 }
 
 TEST_F(MCListViewExTest, ClassAndLayout) {

@@ -1,6 +1,8 @@
 // Adapters and item locators of the list views.
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <initializer_list>
 #include <vector>
 
 #include "soui/controls/SAdapterBase.h"
@@ -105,6 +107,22 @@ TEST(ItemLocator, FlexibleRowsTakeMeasuredHeights) {
   loc->OnDataSetChanged();
   EXPECT_EQ(62, loc->GetTotalHeight());
   loc->Release();
+  adapter->Release();
+}
+
+// A row's position for any row number: rows before the first stand at 0 and
+// rows past the last where a row after the last would stand.
+TEST(ItemLocator, PositionsOfRowsOutsideTheData) {
+  auto* adapter = new CountAdapter(10);
+  auto* fixed = new SListViewItemLocatorFix(41, 1);
+  auto* flex = new SListViewItemLocatorFlex(41, 1);
+  struct Case { int item, pos; } cases[] = {
+      {-1, 0}, {INT_MIN, 0}, {0, 0}, {2, 84}, {10, 420}, {11, 420}, {1000, 420}, {100000000, 420}, {INT_MAX, 420}};
+  for (IListViewItemLocator* loc : std::initializer_list<IListViewItemLocator*>{fixed, flex}) {
+    loc->SetAdapter(adapter);
+    for (auto c : cases) EXPECT_EQ(c.pos, loc->Item2Position(c.item)) << c.item << (loc == fixed ? " fixed" : " flexible");
+    loc->Release();
+  }
   adapter->Release();
 }
 

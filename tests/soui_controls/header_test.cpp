@@ -1,4 +1,6 @@
 // Header control and the multi-column list view.
+#include <algorithm>
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -133,6 +135,79 @@ TEST_F(HeaderTest, ListLaysCellsOutToTheHeaderAndSortsOnClick) {
   // The last row scrolls fully into view below the header.
   mc->SetScrollPos(TRUE, 100000);
   EXPECT_EQ(300 - 40, mc->GetItemPanel(49)->GetWindowRect().top);
+}
+
+}  // namespace
+
+namespace {
+
+// Columns wider than any screen: every edge, the sum and the list's scrolling
+// over them stay within an int, whatever widths a caller gives.
+TEST_F(HeaderTest, HugeColumnWidthsNeverOverflow) {
+  auto* adapter = new McAdapter;
+  mc->SetAdapter(adapter);
+  adapter->Release();
+  struct Case {
+    std::vector<int> widths;
+  } cases[] = {
+      {{2000000000, 2000000000, 50}},
+      {{INT_MAX, INT_MAX, INT_MAX}},
+      {{100, INT_MAX, 100}},
+      {{-5, INT_MAX, 0}},
+  };
+  IRenderTarget* rt = nullptr;
+  ASSERT_TRUE(app->GetRenderFactory()->CreateRenderTarget(&rt, 500, 400));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.widths[0]) + "," + std::to_string(c.widths[1]) + "," + std::to_string(c.widths[2]));
+    for (int i = 0; i < 3; ++i) hdr->SetItemWidth(i, c.widths[i]);
+    mc->UpdateColumns();
+    // The columns lie side by side in display order, each no wider than asked.
+    const int first = hdr->GetOriginalIndex(0);
+    int edge = hdr->GetItemRect(first).left;
+    for (int order = 0; order < 3; ++order) {
+      const int i = hdr->GetOriginalIndex(order);
+      const RECT rc = hdr->GetItemRect(i);
+      EXPECT_EQ(edge, rc.left) << i;
+      EXPECT_GE(rc.right, rc.left) << i;
+      EXPECT_LE(rc.right - rc.left, std::max(0, c.widths[i])) << i;
+      edge = rc.right;
+    }
+    EXPECT_EQ(edge - hdr->GetItemRect(first).left, hdr->GetTotalWidth());
+    int mn = 0, mx = 0;
+    mc->GetScrollRange(FALSE, &mn, &mx);
+    EXPECT_EQ(hdr->GetTotalWidth(), mx);
+    // Scrolled to either end, the header and every cell keep their edges in order.
+    for (const int pos : {INT_MAX, 0}) {
+      mc->SetScrollPos(FALSE, pos);
+      const RECT head = hdr->GetWindowRect();
+      EXPECT_GE(head.right, head.left);
+      for (const wchar_t* name : {L"col_name", L"col_size", L"col_state"}) {
+        const RECT cell = mc->GetItemPanel(0)->FindChildByName(name)->GetWindowRect();
+        EXPECT_GE(cell.right, cell.left) << pos;
+      }
+      root->PaintTree(rt, RECT{0, 0, 500, 400});
+    }
+    for (const int x : {INT_MIN, -1, INT_MAX}) hdr->HitTest(POINT{x, 15});
+  }
+  rt->Release();
+}
+
+TEST_F(HeaderTest, HugeColumnWidthsFromTheLayoutAndFromCode) {
+  ASSERT_TRUE(root->CreateChildrenFromXml(
+      L"<header name='wide' pos='0,310,400,340'><items><item width='2000000000'>a</item>"
+      L"<item width='2147483647'>b</item></items></header>"));
+  auto* wide = Find<SHeaderCtrl>(L"wide");
+  wide->InsertItem(-1, L"c", INT_MAX, ST_NULL, 0);
+  ASSERT_EQ(3, wide->GetItemCount());
+  int edge = wide->GetItemRect(0).left;
+  for (int i = 0; i < 3; ++i) {
+    const RECT rc = wide->GetItemRect(i);
+    EXPECT_EQ(edge, rc.left) << i;
+    EXPECT_GE(rc.right, rc.left) << i;
+    edge = rc.right;
+  }
+  EXPECT_EQ(edge - wide->GetItemRect(0).left, wide->GetTotalWidth());
+  EXPECT_GE(wide->GetDesiredSize(-1, -1).cx, 0);
 }
 
 }  // namespace

@@ -1,10 +1,14 @@
 // List and tile views over adapters: visible panels only, selection events,
-// scrolling, commands from the windows inside the rows.
+// scrolling, commands from the windows inside the rows, and adapters whose
+// answers take the adapter or the view away while the rows are built.
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "controls_fixture.h"
 #include "soui/controls/SListView.h"
+#include "soui/controls/SMCListView.h"
 
 using namespace SOUI;
 
@@ -270,6 +274,240 @@ TEST_F(ControlsFixture, TileOverlayShowsOnHoverOverItsText) {
   container.DoFrameEvent(WM_MOUSEMOVE, 0, Pt(30, 100));  // over the text of tile 0
   EXPECT_TRUE(tv->GetItemPanel(0)->FindChildByName(L"win_over")->IsVisible());
   EXPECT_FALSE(tv->GetItemPanel(1)->FindChildByName(L"win_over")->IsVisible());
+}
+
+}  // namespace
+
+namespace {
+
+// An adapter whose answers may act as a handler of the view's user would:
+// `onQuery` runs at each question ("view 3", "type 3", "size 3", "column 0",
+// "sort 1") before the adapter answers from its own state.
+class HostileAdapter : public SMcAdapterBase {
+ public:
+  explicit HostileAdapter(int n) : n_(n) {}
+  int getCount() override { return n_; }
+  int getViewTypeCount() override { return 2; }
+  int getItemViewType(int position, DWORD) override {
+    Query(L"type", position);
+    return position % 2;
+  }
+  void getView(int position, SWindow* pItem, pugi::xml_node xmlTemplate) override {
+    if (pItem->GetChildrenCount() == 0) pItem->InitFromXml(xmlTemplate);
+    Query(L"view", position);
+    ++views;
+  }
+  SIZE getViewDesiredSize(int position, SWindow*, int wid, int) override {
+    Query(L"size", position);
+    return SIZE{wid, rowHeight};
+  }
+  SStringW GetColumnName(int iCol) const override {
+    Query(L"column", iCol);
+    return iCol == 0 ? L"col_a" : iCol == 1 ? L"col_b" : L"";
+  }
+  bool OnSort(int iCol, UINT* stFlags, int nCols) override {
+    Query(L"sort", iCol);
+    for (int i = 0; i < nCols; ++i) stFlags[i] = i == iCol ? ST_DOWN : ST_NULL;
+    ++sorts;
+    return true;
+  }
+  std::function<void(const std::wstring&)> onQuery;
+  int views = 0;
+  int sorts = 0;
+  int rowHeight = 41;
+
+ private:
+  void Query(const wchar_t* what, int n) const {
+    if (onQuery) onQuery(std::wstring(what) + L" " + std::to_wstring(n));
+  }
+  int n_;
+};
+
+// Views whose adapter's answers replace the adapter or destroy the view,
+// whatever started the rows' build: a call from code (the view then holds
+// the only reference to itself and its adapter) or a message.
+class ViewReentryTest : public ControlsFixture {
+ protected:
+  enum Kind { kFixedRows, kFlexRows, kTiles, kColumns };
+  void TearDown() override {
+    if (replacement) replacement->Release();
+    ControlsFixture::TearDown();
+  }
+  SItemViewBase* MakeView(Kind kind) {
+    if (view) root->DestroyChild(view);
+    static const wchar_t* const xml[] = {
+        L"<listview name='v' pos='0,0,300,400'><template itemHeight='41'><window name='t' pos='0,0,-0,-0'/></template>"
+        L"</listview>",
+        L"<listview name='v' pos='0,0,300,400'><template defHeight='41'><text name='t'/></template></listview>",
+        L"<tileview name='v' pos='0,0,430,400'><template itemWidth='130' itemHeight='120'><text name='t'/></template>"
+        L"</tileview>",
+        L"<mclistview name='v' pos='0,0,400,400' headerHeight='30'>"
+        L"<header name='hdr'><items><item width='100'>a</item><item width='80'>b</item></items></header>"
+        L"<template itemHeight='41'><text name='col_a'/><text name='col_b'/></template></mclistview>",
+    };
+    EXPECT_TRUE(root->CreateChildrenFromXml(xml[kind]));
+    root->Move(RECT{0, 0, 800, 450});
+    container.UpdateLayout();
+    view = Find<SItemViewBase>(L"v");
+    if (replacement) replacement->Release();
+    replacement = new HostileAdapter(2);
+    return view;
+  }
+  // A view of `kind` over 50 rows of an adapter that, from then on, only the view holds.
+  HostileAdapter* MakeOwnedRows(Kind kind) {
+    MakeView(kind);
+    auto* rows = new HostileAdapter(50);
+    view->SetAdapter(rows);
+    rows->Release();
+    return rows;
+  }
+  // What a handler of the view's user does: the view gets the two-row
+  // replacement, or is destroyed.
+  void TakeAway(bool destroy) {
+    if (!destroy) {
+      view->SetAdapter(replacement);
+    } else {
+      root->DestroyChild(view);
+      view = nullptr;
+    }
+  }
+  // A handler that takes the data or the view away at the first question
+  // that starts with `trigger`.
+  std::function<void(const std::wstring&)> TakeAwayAt(const std::wstring& trigger, bool destroy, bool& fired) {
+    return [this, trigger, destroy, &fired](const std::wstring& line) {
+      if (fired || line.compare(0, trigger.size(), trigger) != 0) return;
+      fired = true;
+      TakeAway(destroy);
+    };
+  }
+  SItemViewBase* view = nullptr;
+  HostileAdapter* replacement = nullptr;
+};
+
+// A handler that acts once.
+struct Once {
+  std::function<void()> act;
+  bool On(EventArgs*) {
+    if (act) std::exchange(act, nullptr)();
+    return true;
+  }
+};
+
+TEST_F(ViewReentryTest, QuestionsOfTheBuildThatReplaceTheAdapterOrDestroyTheView) {
+  using Entry = std::function<void(HostileAdapter*)>;
+  struct Start {
+    const char* what;
+    Entry run;
+    bool setsAdapter;  // the entry itself gives the view the adapter
+  } starts[] = {
+      {"a new adapter", [this](HostileAdapter* a) { view->SetAdapter(a); }, true},
+      {"data changed", [](HostileAdapter* a) { a->notifyDataSetChanged(); }, false},
+      {"data invalidated", [](HostileAdapter* a) { a->notifyDataSetInvalidated(); }, false},
+      {"one row changed", [](HostileAdapter* a) { a->notifyItemDataChanged(1); }, false},
+      {"scrolled from code", [this](HostileAdapter*) { view->SetScrollPos(TRUE, 300, TRUE); }, false},
+      {"scrolled a page", [this](HostileAdapter*) { view->OnScroll(TRUE, SB_PAGEDOWN, 0); }, false},
+      {"the wheel",
+       [this](HostileAdapter*) {
+         container.DoFrameEvent(WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-120)), Pt(50, 100));
+       },
+       false},
+      {"resized", [this](HostileAdapter*) { view->Move(RECT{0, 0, 300, 440}); }, false},
+      {"a row made current", [this](HostileAdapter*) { view->SetSel(3, TRUE); }, false},
+  };
+  struct Question {
+    Kind kind;
+    std::wstring trigger;
+  } questions[] = {
+      {kFixedRows, L"view"}, {kFixedRows, L"type"}, {kFlexRows, L"view"}, {kFlexRows, L"size"},
+      {kTiles, L"view"},     {kColumns, L"view"},   {kColumns, L"column"},
+  };
+  for (const Question& q : questions) {
+    for (const Start& s : starts) {
+      for (const bool destroy : {false, true}) {
+        SCOPED_TRACE(std::string(s.what) + ", kind " + std::to_string(q.kind) + ", " +
+                     std::string(q.trigger.begin(), q.trigger.end()) + (destroy ? ", the view destroyed" : ", a new adapter"));
+        MakeView(q.kind);
+        auto* hostile = new HostileAdapter(50);
+        if (!s.setsAdapter) view->SetAdapter(hostile);
+        bool fired = false;
+        hostile->onQuery = TakeAwayAt(q.trigger, destroy, fired);
+        if (s.setsAdapter) {
+          s.run(hostile);
+          hostile->Release();
+        } else {
+          hostile->Release();  // the view holds the only reference
+          s.run(hostile);
+        }
+        EXPECT_TRUE(fired);
+        if (view) {
+          // The new adapter's rows are built at once, and only its rows.
+          EXPECT_EQ(replacement, view->GetAdapter());
+          EXPECT_EQ(2u, view->GetVisibleItemCount());
+          EXPECT_NE(nullptr, view->GetItemPanel(1));
+        }
+      }
+    }
+  }
+}
+
+// The pointer moves from one row to the next: the old row's window hears it
+// leave and its handler takes the rows away before the new row would get the
+// move. Only a panel that still shows its row gets it.
+TEST_F(ViewReentryTest, ARowWindowThatTakesTheRowsAwayWhenThePointerLeaves) {
+  for (const bool destroy : {false, true}) {
+    SCOPED_TRACE(destroy ? "the view destroyed" : "a new adapter");
+    MakeOwnedRows(kFixedRows);
+    container.DoFrameEvent(WM_MOUSEMOVE, 0, Pt(50, 41 + 20));
+    SWindow* cell = view->GetItemPanel(1)->FindChildByName(L"t");
+    ASSERT_NE(nullptr, cell);
+    bool fired = false;
+    Once leave;
+    leave.act = [&] {
+      fired = true;
+      TakeAway(destroy);
+    };
+    cell->subscribeEvent(EVT_MOUSE_LEAVE, Subscriber(&Once::On, &leave));
+    container.DoFrameEvent(WM_MOUSEMOVE, 0, Pt(50, 82 + 20));
+    EXPECT_TRUE(fired);
+    if (view) {
+      EXPECT_EQ(replacement, view->GetAdapter());
+    }
+  }
+}
+
+TEST_F(ViewReentryTest, ColumnCallsThatReplaceTheAdapterOrDestroyTheList) {
+  struct Case {
+    const char* what;
+    std::wstring trigger;
+    std::function<void()> run;
+  } cases[] = {
+      {"the cells laid out again", L"column",
+       [this]() { static_cast<SMCListView*>(view)->UpdateColumns(); }},
+      {"a column resized", L"column",
+       [this]() {
+         container.DoFrameEvent(WM_MOUSEMOVE, 0, Pt(100, 15));
+         container.DoFrameEvent(WM_LBUTTONDOWN, MK_LBUTTON, Pt(100, 15));
+         container.DoFrameEvent(WM_MOUSEMOVE, MK_LBUTTON, Pt(130, 15));
+         container.DoFrameEvent(WM_LBUTTONUP, 0, Pt(130, 15));
+       }},
+      {"a column clicked: the sort", L"sort", [this]() { Click(40, 15); }},
+  };
+  for (const Case& c : cases) {
+    for (const bool destroy : {false, true}) {
+      SCOPED_TRACE(std::string(c.what) + (destroy ? ", the list destroyed" : ", a new adapter"));
+      bool fired = false;
+      MakeOwnedRows(kColumns)->onQuery = TakeAwayAt(c.trigger, destroy, fired);
+      c.run();
+      EXPECT_TRUE(fired);
+      if (view) {
+        EXPECT_EQ(replacement, view->GetAdapter());
+        EXPECT_EQ(2u, view->GetVisibleItemCount());
+        // The sort of the adapter that went marks no column.
+        SHeaderCtrl* hdr = static_cast<SMCListView*>(view)->GetHeaderCtrl();
+        for (int i = 0; i < hdr->GetItemCount(); ++i) EXPECT_EQ(UINT(ST_NULL), hdr->GetItemPtr(i)->stFlag);
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -78,11 +78,6 @@ void SMCListViewEx::RebuildIfInvalidated() {
   OnDataChanged();
 }
 
-void SMCListViewEx::OnDestroy() {
-  gone_ = true;
-  SMCListView::OnDestroy();
-}
-
 bool SMCListViewEx::IsSelected(int row) const {
   IMultiSelectAdapter* multi = Multi();
   return multi ? multi->IsItemSelected(row) : row == sel_;
@@ -96,15 +91,17 @@ DWORD SMCListViewEx::ItemState(int iItem) const {
 }
 
 void SMCListViewEx::SetSel(int iItem, BOOL) {
-  const int count = adapter_ ? adapter_->getCount() : 0;
-  if (iItem >= count) return;
+  // The adapter and the handlers may bring new data or destroy the list: the
+  // change then names rows that are gone, and ends. Called from code as from
+  // input, the list and its adapter live through their calls.
+  SAutoRefPtr<SWindow> self(this);
+  SAutoRefPtr<ILvAdapter> data(adapter_);
+  auto same = [&] { return !gone_ && adapter_ == data; };
+  const int count = data ? data->getCount() : 0;
+  if (!same() || iItem >= count) return;
   if (iItem < 0) iItem = -1;
   const int old = sel_;
   sel_ = iItem;
-  // The adapter and the handlers may bring new data or destroy the list: the
-  // change then names rows that are gone, and ends.
-  const ILvAdapter* data = adapter_;
-  auto same = [&] { return !gone_ && adapter_ == data; };
   if (IMultiSelectAdapter* multi = Multi()) multi->SetCurrentItem(iItem);
   if (!same()) return;
   EventLVSelChanging changing(this);
@@ -297,8 +294,8 @@ BOOL SMCListViewEx::ProcessSwndMessage(UINT msg, WPARAM wParam, LPARAM lParam, L
   const bool input = (msg >= WM_MOUSEFIRST && msg <= WM_MOUSELAST) || (msg >= WM_KEYFIRST && msg <= WM_KEYLAST) ||
                      (msg == WM_TIMER && wParam == kAutoScrollTimer);
   // The adapter stays alive through its own calls, whatever its handlers do
-  // (a handler may have the list let go of it).
-  SAutoRefPtr<ILvAdapter> data(input ? adapter_ : nullptr);
+  // (a handler may have the list let go of it), in every message.
+  SAutoRefPtr<ILvAdapter> data(adapter_);
   if (input) RebuildIfInvalidated();
   if (msg >= WM_MOUSEFIRST && msg <= WM_MOUSELAST && !wheel) {
     OnMouseInput(msg, wParam, lParam);
@@ -347,9 +344,13 @@ void SMCListViewEx::ExtendBandAfterScroll(int scrolledBy) {
 }
 
 BOOL SMCListViewEx::OnScroll(BOOL bVertical, UINT uCode, int nPos) {
+  // Called from code as from input: the rows' build and the band's extension
+  // run the adapter, which may set another one or destroy the list.
+  SAutoRefPtr<SWindow> self(this);
+  SAutoRefPtr<ILvAdapter> data(adapter_);
   const int old = GetScrollPos(bVertical);
   const BOOL changed = SMCListView::OnScroll(bVertical, uCode, nPos);
-  if (bVertical && bandActive_) ExtendBandAfterScroll(changed ? old - GetScrollPos(TRUE) : 0);
+  if (bVertical && bandActive_ && !gone_) ExtendBandAfterScroll(changed ? old - GetScrollPos(TRUE) : 0);
   return changed;
 }
 
@@ -394,7 +395,8 @@ void SMCListViewEx::OnPaint(IRenderTarget* rt) {
 bool ScrollItemIntoView(SMCListViewEx* list, int index, bool vertical, bool alignToStart) {
   if (!list || index < 0) return false;
   IListViewItemLocator* locator = list->GetItemLocator();
-  if (!locator) return false;
+  // Only a row the list lays out can be shown.
+  if (!locator || index >= locator->GetCount()) return false;
   RECT area = list->GetClientRect();
   area.top += list->GetHeaderHeight();
   const int extent = vertical ? area.bottom - area.top : area.right - area.left;

@@ -43,8 +43,10 @@ void SWindow::OnRelayout(const RECT& rc) {
   if (moved) Invalidate();
   rcWindow_ = rc;
   if (moved) Invalidate();
+  AddRef();  // a size handler may destroy the window
   if (sized) SSendMessage(WM_SIZE, 0, MAKELPARAM(W(rc), H(rc)));
   UpdateChildrenPosition();
+  Release();
 }
 
 void SWindow::RequestRelayout() {

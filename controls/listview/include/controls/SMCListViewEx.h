@@ -82,7 +82,6 @@ class SMCListViewEx : public SMCListView {
   BOOL ProcessSwndMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
   void OnPaint(IRenderTarget* rt) override;
   void OnKillFocus(SWND next) override;
-  void OnDestroy() override;
   DWORD ItemState(int iItem) const override;
 
   IMultiSelectAdapter* Multi() const { return dynamic_cast<IMultiSelectAdapter*>(adapter_); }
@@ -118,12 +117,11 @@ class SMCListViewEx : public SMCListView {
   int dropBkAlpha_ = 88;
   bool timerRunning_ = false;
   bool rebuildOnPaint_ = false;
-  bool gone_ = false;  // destroyed (by a handler of its user, mid-gesture)
 };
 
 // Scrolls the list so that the item is wholly visible on that axis, at the
-// start of the rows area with alignToStart, else at its end. False when
-// there is no list or the index is negative.
+// start of the rows area with alignToStart, else at its end. False, and
+// nothing scrolls, when there is no list or no such row.
 bool ScrollItemIntoView(SMCListViewEx* list, int index, bool vertical, bool alignToStart);
 
 }  // namespace SOUI

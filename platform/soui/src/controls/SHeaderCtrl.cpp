@@ -12,7 +12,10 @@ using namespace ctl;
 
 namespace {
 constexpr int kDividerGrip = 4;  // pixels either side of an edge that grab it
-}
+
+// A width or a sum of widths as the header keeps it: 0 .. kMaxWidth.
+int ClampWidth(long long width) { return static_cast<int>(std::clamp<long long>(width, 0, SHeaderCtrl::kMaxWidth)); }
+}  // namespace
 
 SHeaderCtrl::SHeaderCtrl() { valign_ = DT_VCENTER; }
 
@@ -42,7 +45,7 @@ BOOL SHeaderCtrl::CreateChildren(pugi::xml_node node) {
   if (!items) return FALSE;
   for (pugi::xml_node item : items.children("item")) {
     const std::wstring text = NodeText(item);
-    InsertItem(-1, text.c_str(), item.attribute("width").as_int(50) * GetScale() / 100,
+    InsertItem(-1, text.c_str(), ClampWidth(static_cast<long long>(item.attribute("width").as_int(50)) * GetScale() / 100),
                item.attribute("sortFlag").as_uint(ST_NULL), static_cast<LPARAM>(item.attribute("userData").as_ullong(0)));
   }
   return TRUE;
@@ -57,7 +60,7 @@ int SHeaderCtrl::InsertItem(int iItem, LPCWSTR pszText, int nWidth, UINT stFlag,
   if (iItem < 0 || iItem > GetItemCount()) iItem = GetItemCount();
   SHDITEM item;
   item.text = pszText ? pszText : L"";
-  item.cx = std::max(0, nWidth);
+  item.cx = ClampWidth(nWidth);
   item.stFlag = stFlag;
   item.lParam = lParam;
   // A new column shows at its index; later columns move one place on.
@@ -78,7 +81,7 @@ BOOL SHeaderCtrl::GetItem(int iItem, SHDITEM* pItem) const {
 
 BOOL SHeaderCtrl::SetItemWidth(int iItem, int nWidth) {
   if (iItem < 0 || iItem >= GetItemCount()) return FALSE;
-  items_[iItem].cx = std::max(0, nWidth);
+  items_[iItem].cx = ClampWidth(nWidth);
   Invalidate();
   return TRUE;
 }
@@ -101,16 +104,17 @@ int SHeaderCtrl::GetOriginalIndex(int iOrder) const {
 RECT SHeaderCtrl::GetItemRect(int iItem) const {
   if (iItem < 0 || iItem >= GetItemCount()) return RECT{0, 0, 0, 0};
   const RECT rc = GetClientRect();
-  int left = rc.left;
+  // The columns before it in display order; edges stop at kMaxWidth.
+  long long before = 0;
   for (const SHDITEM& it : items_)
-    if (it.iOrder < items_[iItem].iOrder) left += it.cx;
-  return RECT{left, rc.top, left + items_[iItem].cx, rc.bottom};
+    if (it.iOrder < items_[iItem].iOrder) before += it.cx;
+  return RECT{rc.left + ClampWidth(before), rc.top, rc.left + ClampWidth(before + items_[iItem].cx), rc.bottom};
 }
 
 int SHeaderCtrl::GetTotalWidth() const {
-  int w = 0;
+  long long w = 0;
   for (const SHDITEM& it : items_) w += it.cx;
-  return w;
+  return ClampWidth(w);
 }
 
 int SHeaderCtrl::HitTest(POINT pt, bool* onDivider) const {
@@ -120,7 +124,7 @@ int SHeaderCtrl::HitTest(POINT pt, bool* onDivider) const {
   // Edges first, so that a press near one resizes the column on its left.
   for (int i = 0; i < GetItemCount(); ++i) {
     const RECT rc = GetItemRect(i);
-    if (std::abs(pt.x - rc.right) <= kDividerGrip && onDivider) {
+    if (std::llabs(static_cast<long long>(pt.x) - rc.right) <= kDividerGrip && onDivider) {
       *onDivider = true;
       return i;
     }
@@ -193,7 +197,7 @@ void SHeaderCtrl::OnLButtonDown(UINT, POINT pt) {
 
 void SHeaderCtrl::OnMouseMove(UINT, POINT pt) {
   if (resizing_ >= 0) {
-    const int w = std::max(0, startWidth_ + pt.x - pressPt_.x);
+    const int w = ClampWidth(static_cast<long long>(startWidth_) + pt.x - pressPt_.x);
     if (w != items_[resizing_].cx) {
       SetItemWidth(resizing_, w);
       EventHeaderItemChanging evt(this);

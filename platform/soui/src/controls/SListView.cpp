@@ -157,6 +157,7 @@ SItemViewBase::~SItemViewBase() {
 }
 
 void SItemViewBase::OnDestroy() {
+  gone_ = true;
   DetachAdapter();
   SPanel::OnDestroy();
 }
@@ -202,20 +203,28 @@ BOOL SItemViewBase::CreateChildren(pugi::xml_node node) {
 
 BOOL SItemViewBase::SetAdapter(ILvAdapter* adapter) {
   if (adapter == adapter_) return TRUE;
+  SAutoRefPtr<SWindow> self(this);
   DetachAdapter();
+  const unsigned resets = ++resets_;
   adapter_ = adapter;
   sel_ = hover_ = -1;
-  if (adapter_) {
-    adapter_->AddRef();
-    adapter_->registerDataSetObserver(observer_);
-    adapter_->InitByTemplate(template_.first_child());
-    bins_.assign(std::max(1, adapter_->getViewTypeCount()), {});
+  if (adapter) {
+    SAutoRefPtr<ILvAdapter> data(adapter);
+    adapter->AddRef();
+    adapter->registerDataSetObserver(observer_);
+    // Another adapter set meanwhile (and built), or the view destroyed, ends this one.
+    adapter->InitByTemplate(template_.first_child());
+    if (!Stands(resets)) return TRUE;
+    const int types = adapter->getViewTypeCount();
+    if (!Stands(resets)) return TRUE;
+    bins_.assign(std::max(1, types), {});
   }
   onDataSetChanged();
   return TRUE;
 }
 
 void SItemViewBase::onDataSetChanged() {
+  SAutoRefPtr<SWindow> self(this);
   UpdateContentExtent();
   const int count = adapter_ ? adapter_->getCount() : 0;
   if (sel_ >= count) sel_ = -1;
@@ -230,6 +239,7 @@ void SItemViewBase::onDataSetInvalidated() {
 }
 
 void SItemViewBase::onItemDataChanged(int iItem) {
+  SAutoRefPtr<SWindow> self(this);
   if (GetItemPanel(iItem)) UpdateVisibleItems();
   Invalidate();
 }
@@ -255,6 +265,7 @@ SItemPanel* SItemViewBase::TakePanel(int viewType) {
 }
 
 void SItemViewBase::RecycleAll() {
+  ++resets_;
   for (const Visible& v : visible_) {
     v.panel->ModifyState(0, kItemStateBits);
     bins_[v.panel->GetViewType()].push_back(v.panel);
@@ -264,14 +275,38 @@ void SItemViewBase::RecycleAll() {
 
 void SItemViewBase::UpdateVisibleItems() {
   if (inUpdate_) return;
+  // The adapter's calls may set another adapter (whose build, asked for
+  // meanwhile, is this one's second pass) or destroy the view, which lives
+  // to the end of the build. Data that changes under every build is left
+  // to the next request.
+  SAutoRefPtr<SWindow> self(this);
   inUpdate_ = true;
+  if (!BuildVisibleItems()) BuildVisibleItems();
+  inUpdate_ = false;
+}
+
+bool SItemViewBase::BuildVisibleItems() {
+  if (gone_) return true;
+  const unsigned resets = resets_;
+  SAutoRefPtr<ILvAdapter> data(adapter_);
   int first = 0, last = 0;
-  if (adapter_) GetVisibleRange(&first, &last);
-  std::vector<Visible> old = std::move(visible_);
-  visible_.clear();
+  if (data) GetVisibleRange(&first, &last);
+  // The rows' states and view types are the user's answers: all asked
+  // before a panel changes hands.
+  std::vector<DWORD> states;
   std::vector<int> types;
   for (int i = first; i < last; ++i) {
-    int type = std::clamp(adapter_->getItemViewType(i, ItemState(i)), 0, static_cast<int>(bins_.size()) - 1);
+    const DWORD state = ItemState(i);
+    if (!Stands(resets)) return gone_;
+    const int type = data->getItemViewType(i, state);
+    if (!Stands(resets)) return gone_;
+    states.push_back(state);
+    types.push_back(std::clamp(type, 0, static_cast<int>(bins_.size()) - 1));
+  }
+  std::vector<Visible> old = std::move(visible_);
+  visible_.clear();
+  for (int i = first; i < last; ++i) {
+    const int type = types[i - first];
     SItemPanel* panel = nullptr;
     auto it = std::find_if(old.begin(), old.end(), [&](const Visible& v) { return v.index == i && v.panel->GetViewType() == type; });
     if (it != old.end()) {
@@ -279,7 +314,6 @@ void SItemViewBase::UpdateVisibleItems() {
       old.erase(it);
     }
     visible_.push_back({i, panel});
-    types.push_back(type);
   }
   for (const Visible& v : old) {
     v.panel->ModifyState(0, kItemStateBits);
@@ -289,12 +323,19 @@ void SItemViewBase::UpdateVisibleItems() {
     Visible& v = visible_[k];
     if (!v.panel) v.panel = TakePanel(types[k]);
     v.panel->SetItemIndex(v.index);
-    const DWORD state = ItemState(v.index);
-    v.panel->ModifyState(state, (kItemStateBits) & ~state);
-    adapter_->getView(v.index, v.panel, template_.first_child());
-    PlacePanel(v.panel, v.index);
+    v.panel->ModifyState(states[k], kItemStateBits & ~states[k]);
   }
-  inUpdate_ = false;
+  // Every row has its panel now; each is filled and placed by the user's
+  // code, which may take the rows away: the panel is held through its calls.
+  for (size_t k = 0; k < visible_.size(); ++k) {
+    const int index = visible_[k].index;
+    SAutoRefPtr<SItemPanel> panel(visible_[k].panel);
+    data->getView(index, panel, template_.first_child());
+    if (!Stands(resets)) return gone_;
+    PlacePanel(panel, index);
+    if (!Stands(resets)) return gone_;
+  }
+  return true;
 }
 
 void SItemViewBase::PlacePanel(SItemPanel* panel, int iItem) {
@@ -323,23 +364,26 @@ SWindow* SItemViewBase::GetHoverItemWindow() const {
 }
 
 void SItemViewBase::SetSel(int iItem, BOOL bNotify) {
+  // Handlers that bring new data or destroy the view end the change.
+  SAutoRefPtr<SWindow> self(this);
   const int count = adapter_ ? adapter_->getCount() : 0;
   if (iItem >= count) return;
   if (iItem < 0) iItem = -1;
   if (iItem == sel_) return;
   const int old = sel_;
+  const unsigned resets = resets_;
   if (bNotify) {
     EventLVSelChanging changing(this);
     changing.iOldSel = old;
     changing.iNewSel = iItem;
     FireEvent(changing);
-    if (changing.bCancel) return;
+    if (changing.bCancel || !Stands(resets)) return;
   }
   sel_ = iItem;
   if (SItemPanel* p = GetItemPanel(old)) p->ModifyState(0, WndState_Check, TRUE);
   if (SItemPanel* p = GetItemPanel(iItem)) p->ModifyState(WndState_Check, 0, TRUE);
   if (adapter_ && adapter_->getViewTypeCount() > 1) UpdateVisibleItems();
-  if (bNotify) {
+  if (bNotify && Stands(resets)) {
     EventLVSelChanged changed(this);
     changed.iOldSel = old;
     changed.iNewSel = iItem;
@@ -418,10 +462,14 @@ BOOL SItemViewBase::ProcessSwndMessage(UINT msg, WPARAM wParam, LPARAM lParam, L
       return TRUE;
     }
     if (msg == WM_LBUTTONDOWN || msg == WM_RBUTTONDOWN) SetFocus();
-    SItemPanel* target = capturePanel_;
-    const int hit = HitTest(pt);
-    if (!target) target = GetItemPanel(hit);
-    if (msg == WM_MOUSEMOVE) SetHoverItem(capturePanel_ ? capturePanel_->GetItemIndex() : hit, msg, wParam, lParam);
+    SAutoRefPtr<SItemPanel> captured(capturePanel_);
+    const int capturedRow = captured ? captured->GetItemIndex() : -1;
+    if (msg == WM_MOUSEMOVE) SetHoverItem(captured ? capturedRow : HitTest(pt), msg, wParam, lParam);
+    // The old row's leave may have run handlers that changed the rows: the
+    // panel that gets the message is one that shows its row now.
+    SItemPanel* target = nullptr;
+    if (captured) target = GetItemPanel(capturedRow) == captured ? static_cast<SItemPanel*>(captured) : nullptr;
+    else target = GetItemPanel(HitTest(pt));
     if (target) target->DoFrameEvent(msg, wParam, lParam);
     return TRUE;
   }
@@ -492,7 +540,10 @@ RECT SListView::GetItemRect(int iItem) const {
 
 void SListView::PlacePanel(SItemPanel* panel, int iItem) {
   if (!locator_->IsFixHeight()) {
-    const SIZE want = adapter_->getViewDesiredSize(iItem, panel, RowsWidth(), -1);
+    const unsigned resets = resets_;
+    SAutoRefPtr<ILvAdapter> data(adapter_);
+    const SIZE want = data->getViewDesiredSize(iItem, panel, RowsWidth(), -1);
+    if (!Stands(resets)) return;  // the row's data went: its height means nothing now
     const int before = locator_->GetTotalHeight();
     locator_->SetItemHeight(iItem, want.cy);
     if (locator_->GetTotalHeight() != before) SetScrollRange(TRUE, 0, locator_->GetTotalHeight(), FALSE);

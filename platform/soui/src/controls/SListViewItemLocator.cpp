@@ -31,7 +31,9 @@ int SListViewItemLocatorFix::GetTotalHeight() {
   return count_ * (height_ + divider_) - divider_;
 }
 
-int SListViewItemLocatorFix::Item2Position(int iItem) { return iItem * (height_ + divider_); }
+// Rows outside the data stand where the flexible locator puts them: before
+// the first at 0, past the last where a row after the last would.
+int SListViewItemLocatorFix::Item2Position(int iItem) { return std::clamp(iItem, 0, count_) * (height_ + divider_); }
 
 int SListViewItemLocatorFix::Position2Item(int position) {
   if (position < 0) return 0;

@@ -74,13 +74,16 @@ void SMCListView::UpdateContentExtent() {
 }
 
 void SMCListView::PlacePanel(SItemPanel* panel, int iItem) {
+  const unsigned resets = resets_;
   SListView::PlacePanel(panel, iItem);
+  SAutoRefPtr<ILvAdapter> data(adapter_);
   auto* mc = dynamic_cast<IMcAdapter*>(adapter_);
-  if (!mc || !header_) return;
+  if (!Stands(resets) || !mc || !header_) return;
   const RECT row = panel->GetWindowRect();
   const RECT head = header_->GetWindowRect();
   for (int col = 0; col < header_->GetItemCount(); ++col) {
     const SStringW name = mc->GetColumnName(col);
+    if (!Stands(resets)) return;
     SWindow* cell = name.IsEmpty() ? nullptr : panel->FindChildByName(name.c_str(), 1);
     if (!cell) continue;
     const RECT rc = header_->GetItemRect(col);
@@ -89,8 +92,15 @@ void SMCListView::PlacePanel(SItemPanel* panel, int iItem) {
 }
 
 void SMCListView::UpdateColumns() {
+  SAutoRefPtr<SWindow> self(this);
   UpdateContentExtent();
-  for (const Visible& v : visible_) PlacePanel(v.panel, v.index);
+  // Placing runs the adapter, which may take the rows away: each panel is
+  // held through its placing and the rows are read again after it.
+  const unsigned resets = resets_;
+  for (size_t k = 0; k < visible_.size() && Stands(resets); ++k) {
+    SAutoRefPtr<SItemPanel> panel(visible_[k].panel);
+    PlacePanel(panel, visible_[k].index);
+  }
   Invalidate();
 }
 
@@ -104,13 +114,23 @@ void SMCListView::OnSize(UINT type, SIZE size) {
   PlaceHeader();
 }
 
+void SMCListView::OnDestroy() {
+  SListView::OnDestroy();
+  header_ = nullptr;  // it went with the children; a handler may still lay the list out
+}
+
 bool SMCListView::OnHeaderClick(EventArgs* evt) {
+  // The sort may set another adapter or destroy the list: both live through
+  // it, and the marks and rows are then those of what is there now.
+  SAutoRefPtr<SWindow> self(this);
+  SAutoRefPtr<ILvAdapter> data(adapter_);
   auto* mc = dynamic_cast<IMcAdapter*>(adapter_);
   if (!mc || !header_ || !header_->IsSortHeader()) return true;
   const int col = static_cast<EventHeaderClick*>(evt)->iItem;
   std::vector<UINT> flags(header_->GetItemCount());
   for (int i = 0; i < header_->GetItemCount(); ++i) flags[i] = header_->GetItemPtr(i)->stFlag;
-  if (mc->OnSort(col, flags.data(), static_cast<int>(flags.size()))) {
+  const unsigned resets = resets_;
+  if (mc->OnSort(col, flags.data(), static_cast<int>(flags.size())) && Stands(resets)) {
     for (int i = 0; i < header_->GetItemCount(); ++i) header_->SetItemSort(i, flags[i]);
     onDataSetChanged();
   }

@@ -55,6 +55,9 @@ RECT SPanel::GetClientRect() const {
 }
 
 void SPanel::UpdateScrollBars() {
+  // A derived view's answer to a new position may run its user's code,
+  // which may destroy it: the panel lives to the end.
+  SAutoRefPtr<SWindow> self(this);
   const RECT full = SWindow::GetClientRect();
   const int w = Width(full), h = Height(full);
   const int contentW = hbar_.nMax - hbar_.nMin, contentH = vbar_.nMax - vbar_.nMin;
@@ -101,6 +104,7 @@ BOOL SPanel::GetScrollRange(BOOL bVertical, int* lpMinPos, int* lpMaxPos) const 
 }
 
 int SPanel::SetScrollPos(BOOL bVertical, int nNewPos, BOOL bRedraw) {
+  SAutoRefPtr<SWindow> self(this);  // as in UpdateScrollBars
   ScrollBarInfo& b = Bar(bVertical);
   const int maxPos = std::max(b.nMin, b.nMax - b.nPage);
   const int pos = std::clamp(nNewPos, b.nMin, maxPos);

@@ -26,6 +26,13 @@ struct SHDITEM {
 class SHeaderCtrl : public SWindow {
   SOUI_CLASS_NAME_EX(SHeaderCtrl, SWindow, L"header", Window)
  public:
+  // The widest a column, and all columns side by side, get (pixels): far
+  // beyond any screen, small enough that a list may add its own offsets and
+  // scroll positions to it in an int, and that text laid out across it stays
+  // within the text engine's units (1/1024 pixel in an int). Wider widths
+  // are cut to it.
+  static constexpr int kMaxWidth = 1000000;
+
   SHeaderCtrl();
   // "itemSkin", "sortSkin", "fixWidth", "itemSwapEnable", "sortHeader".
   HRESULT SetAttribute(LPCWSTR name, LPCWSTR value, BOOL loading) override;

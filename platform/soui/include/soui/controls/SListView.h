@@ -136,7 +136,15 @@ class SItemViewBase : public SPanel, public IItemContainer {
   void DetachAdapter();
   // Builds the panels of the visible items, recycling the rest.
   void UpdateVisibleItems();
+  // One build; false when the user's code it ran took the rows' data away
+  // (another adapter, recycled rows) before it ended.
+  bool BuildVisibleItems();
   void RecycleAll();
+  // The adapter's calls, events and the rows' windows are the user's code:
+  // they may replace the adapter, recycle the rows or destroy the view. Work
+  // that runs such code notes `resets_` first and goes on only while it
+  // stands, keeping no panel it has not looked up again.
+  bool Stands(unsigned resets) const { return !gone_ && resets == resets_; }
   SItemPanel* TakePanel(int viewType);
   void SetHoverItem(int iItem, UINT msg, WPARAM wParam, LPARAM lParam);
   bool OnPanelClick(EventArgs* evt);
@@ -160,6 +168,8 @@ class SItemViewBase : public SPanel, public IItemContainer {
   ISkinObj* dividerSkin_ = nullptr;
   int dividerSize_ = 0;
   bool inUpdate_ = false;
+  unsigned resets_ = 0;  // times the rows lost their data (adapter changed, rows recycled)
+  bool gone_ = false;    // destroyed (by a handler of its user, mid-call)
 };
 
 class SListView : public SItemViewBase {

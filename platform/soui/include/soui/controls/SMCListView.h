@@ -30,6 +30,7 @@ class SMCListView : public SListView {
   void PlacePanel(SItemPanel* panel, int iItem) override;
   void OnScrollPosChanged(BOOL bVertical, int oldPos, int newPos) override;
   void OnSize(UINT type, SIZE size) override;
+  void OnDestroy() override;
   void PlaceHeader();
   bool OnHeaderClick(EventArgs* evt);
   bool OnHeaderSizeChanging(EventArgs* evt);
