@@ -5,6 +5,7 @@
 #include <chrono>
 #include <thread>
 
+#include "../support/child_process.h"
 #include "../support/test_support.h"
 #include "../support/test_window_class.h"
 #include "app/SDlgLoading.h"
@@ -306,9 +307,13 @@ void RoadTest::ClickAtPoint(HWND hwnd, POINT pt) {
   ASSERT_NE(0ul, xid);
   // With a window manager the click goes to a window it manages and has
   // made active, as a user's click would: a manager still starting up
-  // holds the pointer until it is done.
-  if (GetParam() == Driver::GtkOpenbox && ::IsWindowEnabled(hwnd))
-    test_x11::RunAndWait({"/usr/bin/timeout", "30", test_x11::kXdotool, "windowactivate", "--sync", std::to_string(xid)});
+  // holds the pointer until it is done. Its answer is not needed: the click
+  // below says whether the window took it.
+  if (GetParam() == Driver::GtkOpenbox && ::IsWindowEnabled(hwnd)) {
+    const pid_t activate = test_x11::Spawn({test_x11::kXdotool, "windowactivate", "--sync", std::to_string(xid)});
+    int status = 0;
+    if (activate > 0) WaitForChild(activate, status, std::chrono::seconds(30));
+  }
   // Relative to the X window: a window manager may have placed it where the
   // program has not heard of yet.
   ASSERT_EQ(0, test_x11::RunAndWait({test_x11::kXdotool, "mousemove", "--sync", "--window", std::to_string(xid),
