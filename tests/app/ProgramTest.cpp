@@ -4,7 +4,6 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -25,22 +24,13 @@ namespace {
 const std::string kProgram = LUMIVEX_BINARY_DIR "/bin/Lumivex";
 
 // Starts argv with the environment edited (see EditedEnvironment); output
-// goes to `log`.
+// goes to `log`. It ends with the test process at the latest.
 pid_t Start(const std::vector<std::string>& argv, const std::vector<std::string>& env, const fs::path& log) {
-  std::vector<std::string> envStore = EditedEnvironment(env);
-  std::vector<char*> envp, args;
-  for (std::string& e : envStore) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  std::vector<std::string> argStore = argv;
-  for (std::string& a : argStore) args.push_back(a.data());
-  args.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-  posix_spawn_file_actions_adddup2(&actions, 1, 2);
-  pid_t pid = -1;
-  if (posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), envp.data()) != 0) pid = -1;
-  posix_spawn_file_actions_destroy(&actions);
+  const std::vector<std::string> envStore = EditedEnvironment(env);
+  const int out = open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+  if (out < 0) return -1;
+  const pid_t pid = SpawnTied(argv, {{1, out}, {2, out}}, &envStore);
+  close(out);
   return pid;
 }
 
@@ -58,10 +48,7 @@ int RunToEnd(const std::vector<std::string>& argv, const std::vector<std::string
   return pid < 0 ? -1 : Wait(pid);
 }
 
-bool OnPath(const char* program) {
-  std::string cmd = std::string("command -v ") + program + " >/dev/null 2>&1";
-  return std::system(cmd.c_str()) == 0;
-}
+const char kImport[] = "/usr/bin/import";
 
 class ProgramTest : public ::testing::Test {
  protected:
@@ -116,7 +103,7 @@ TEST_F(ProgramTest, SecondStartEndsWithZeroWhileTheFirstRuns) {
 // Starts the program on a private Xvfb display, waits for its main window,
 // writes a screenshot to the build folder and closes it with its close button.
 TEST_F(ProgramTest, SmokeUnderXvfb) {
-  if (!test_x11::ToolsInstalled() || !OnPath("import")) GTEST_SKIP() << "Xvfb, xdotool or import missing";
+  if (!test_x11::ToolsInstalled() || !test_x11::Installed(kImport)) GTEST_SKIP() << "Xvfb, xdotool or import missing";
   home.WriteConfig();
   // The program is another process: it gets a server of its own.
   test_x11::PrivateXvfb xvfb;
@@ -128,29 +115,30 @@ TEST_F(ProgramTest, SmokeUnderXvfb) {
   pid_t program = Start({kProgram}, env, log);
   ASSERT_GT(program, 0);
 
-  std::string prefix = "DISPLAY=" + display + " ";
-  std::string geometry = (home.root / "geometry").string();
-  // Waits for the window itself; the bound is a safety net for a loaded machine.
-  int found = std::system((prefix + "timeout 180 xdotool search --sync --onlyvisible --name 'Orvalo' "
-                                    "getwindowgeometry --shell > " + geometry).c_str());
-  EXPECT_EQ(found, 0) << ReadFile(log);
+  const std::vector<std::string> onDisplay = {"DISPLAY=" + display};
+  const fs::path geometry = home.root / "geometry", tools = home.root / "tools.log";
+  // Waits for the window itself; Wait's bound is a safety net for a loaded machine.
+  int found = RunToEnd({test_x11::kXdotool, "search", "--sync", "--onlyvisible", "--name", "Orvalo",
+                        "getwindowgeometry", "--shell"},
+                       onDisplay, geometry);
+  EXPECT_EQ(found, 0) << ReadFile(log) << ReadFile(geometry);
   fs::path shot = home.root / "smoke.png";
   std::this_thread::sleep_for(std::chrono::milliseconds(500));  // first paint
-  EXPECT_EQ(std::system((prefix + "import -window root '" + shot.string() + "'").c_str()), 0);
+  EXPECT_EQ(RunToEnd({kImport, "-window", "root", shot.string()}, onDisplay, tools), 0) << ReadFile(tools);
   EXPECT_TRUE(fs::exists(shot) && fs::file_size(shot) > 0);
   // Kept in the build folder for a person to look at.
   std::error_code ec;
   fs::copy_file(shot, fs::path(LUMIVEX_BINARY_DIR) / "lumivex-smoke.png", fs::copy_options::overwrite_existing, ec);
 
   // The close button sits 30 pixels in from the top right corner.
-  std::string geo = ReadFile(geometry);
+  const std::string geo = ReadFile(geometry);
   auto value = [&geo](const std::string& key) {
     size_t at = geo.find(key + "=");
     return at == std::string::npos ? 0 : std::stoi(geo.substr(at + key.size() + 1));
   };
   int x = value("X") + value("WIDTH") - 30, y = value("Y") + 25;
-  std::system((prefix + "xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) +
-               " sleep 0.3 click 1").c_str());
+  RunToEnd({test_x11::kXdotool, "mousemove", std::to_string(x), std::to_string(y), "sleep", "0.3", "click", "1"},
+           onDisplay, tools);
   EXPECT_EQ(Wait(program), 1) << ReadFile(log);
   // The single-instance guard was released on the way out.
   EXPECT_FALSE(fs::exists(home.root / "run" / "Lumivex.exe.sock"));

@@ -3,7 +3,6 @@
 // whole road from a real check in another process.
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -19,8 +18,6 @@
 #include "../support/child_process.h"
 #include "../support/test_support.h"
 #include "win32/modules.h"
-
-extern char** environ;
 
 namespace {
 
@@ -109,14 +106,9 @@ TEST_F(Updater, OpensTheProductPageOnceTheProgramHasEnded) {
   EXPECT_EQ("https://www.example.org/zoomdeck\n", Opened());
 }
 
-// Starts argv with this process's environment; -1 when it cannot start.
-pid_t Start(const std::vector<std::string>& argv) {
-  std::vector<char*> args;
-  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-  pid_t pid = -1;
-  return posix_spawn(&pid, args[0], nullptr, nullptr, args.data(), environ) == 0 ? pid : -1;
-}
+// Starts argv with this process's environment, to end with the test process
+// at the latest; -1 when it cannot start.
+pid_t Start(const std::vector<std::string>& argv) { return SpawnTied(argv); }
 
 // True once the process holds a handle that waits for another process's end.
 bool HoldsAProcessHandle(pid_t pid) {

@@ -133,28 +133,28 @@ TEST_F(AdClickTest, AnEmptyTargetStopsBeforeTheModuleAndOtherAddressesAreIgnored
 }
 
 // "xdg-open" for one scope that records its address and then stays until the
-// test lets it go (or gives up after a minute, saying so).
+// test lets it go, or gives up (saying so) when the scope or the test process
+// ends: the test holds the only writer of its gate, which its end closes.
 class BlockingBrowser {
  public:
   BlockingBrowser() {
     mkfifo(Path("gate").c_str(), 0600);
+    gate_ = open(Path("gate").c_str(), O_RDWR | O_CLOEXEC);
+    EXPECT_GE(gate_, 0);
     const std::string tool = dir_.Write(
-        "xdg-open", "#!/bin/bash\nprintf '%s\\n' \"$@\" >> '" + Path("opened") + "'\nexec 3<> '" + Path("gate") +
-                        "'\nif read -t 60 -u 3 line; then echo released; else echo gave-up; fi >> '" + Path("end") +
-                        "'\n");
+        "xdg-open", "#!/bin/bash\nprintf '%s\\n' \"$@\" >> '" + Path("opened") + "'\nexec 3< '" + Path("gate") +
+                        "'\nif read -u 3 line; then echo released; else echo gave-up; fi >> '" + Path("end") + "'\n");
     chmod(tool.c_str(), 0755);
     const char* old = std::getenv("PATH");
     path_.emplace("PATH", (dir_.path() + ":" + (old ? old : "/usr/bin:/bin")).c_str());
   }
+  ~BlockingBrowser() { close(gate_); }
+  BlockingBrowser(const BlockingBrowser&) = delete;
+  BlockingBrowser& operator=(const BlockingBrowser&) = delete;
   std::string Opened() const { return Read("opened"); }
   std::string End() const { return Read("end"); }
-  // Lets one waiting launcher go (none waits any more: nothing to do).
-  void Release() const {
-    const int fd = open(Path("gate").c_str(), O_WRONLY | O_NONBLOCK);
-    if (fd < 0) return;
-    EXPECT_EQ(write(fd, "go\n", 3), 3);
-    close(fd);
-  }
+  // Lets one launcher go: one that waits, or else the next to come.
+  void Release() const { EXPECT_EQ(write(gate_, "go\n", 3), 3); }
 
  private:
   std::string Path(const char* name) const { return dir_.path() + "/" + name; }
@@ -165,6 +165,7 @@ class BlockingBrowser {
     return text.str();
   }
   TempDir dir_;
+  int gate_ = -1;
   std::optional<ScopedEnv> path_;
 };
 

@@ -4,7 +4,6 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,6 +18,7 @@
 #include <vector>
 
 #include "test_support.h"
+#include "tied_spawn.h"
 
 extern char** environ;
 
@@ -64,24 +64,18 @@ struct ChildEnd {
   std::string err;     // what it wrote to standard error
 };
 
-// Runs the program argv[0] with argv and the edited environment.
+// Runs the program argv[0] with argv and the edited environment; it ends
+// with the test process at the latest.
 inline ChildEnd RunChild(const std::vector<std::string>& argv, const std::vector<std::string>& envEdits = {},
                          std::chrono::seconds guard = std::chrono::seconds(60)) {
-  std::vector<std::string> env = EditedEnvironment(envEdits), args = argv;
-  std::vector<char*> envp, argp;
-  for (std::string& e : env) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  for (std::string& a : args) argp.push_back(a.data());
-  argp.push_back(nullptr);
+  const std::vector<std::string> env = EditedEnvironment(envEdits);
   TempDir out;
   const std::string errFile = out.path() + "/err.txt";
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  const int err = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   ChildEnd end;
-  const int spawned = posix_spawn(&end.pid, argp[0], &actions, nullptr, argp.data(), envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) {
+  end.pid = err < 0 ? -1 : SpawnTied(argv, {{2, err}}, &env);
+  if (err >= 0) close(err);
+  if (end.pid < 0) {
     ADD_FAILURE() << "cannot start " << argv[0];
     return end;
   }

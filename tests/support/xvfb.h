@@ -2,9 +2,9 @@
 // process helpers they share (xdotool runs as a plain child, never through a shell).
 #pragma once
 
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,22 +14,15 @@
 #include <vector>
 
 #include "test_support.h"
-
-extern char** environ;
+#include "tied_spawn.h"
 
 namespace test_x11 {
 
 inline bool Installed(const std::string& path) { return access(path.c_str(), X_OK) == 0; }
 
-// Starts `args[0]` (a full path) with the test's environment; -1 on failure.
-inline pid_t Spawn(const std::vector<std::string>& args) {
-  std::vector<char*> argv;
-  for (auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
-  return pid;
-}
+// Starts `args[0]` (a full path) with the test's environment, to end with
+// the test process at the latest; -1 on failure.
+inline pid_t Spawn(const std::vector<std::string>& args) { return SpawnTied(args); }
 
 // The exit code of the program, or -1 when it did not run or did not exit.
 inline int RunAndWait(const std::vector<std::string>& args) {
@@ -59,8 +52,9 @@ class PrivateXvfb {
   // True once the server accepts clients; Display() then names it (":N").
   bool Start(const std::string& screen = "1280x1024x24") {
     int fds[2];
-    if (pipe(fds) != 0) return false;
-    pid_ = Spawn({kXvfb, "-displayfd", std::to_string(fds[1]), "-screen", "0", screen, "-nolisten", "tcp"});
+    if (pipe2(fds, O_CLOEXEC) != 0) return false;  // the write end goes to the server alone
+    pid_ = SpawnTied({kXvfb, "-displayfd", std::to_string(fds[1]), "-screen", "0", screen, "-nolisten", "tcp"},
+                     {{fds[1], fds[1]}});
     close(fds[1]);
     std::string number;
     pollfd p{fds[0], POLLIN, 0};

@@ -3,11 +3,14 @@
 #include <string>
 #include <vector>
 
+#include "../support/fake_wke.h"
 #include "win32/modules.h"
 #include "win32/msgbox.h"
 #include "wke/WkeLoader.h"
 
 namespace {
+
+using fakewke::Wide;
 
 std::vector<void*> Table() {
   std::vector<void*> table;
@@ -17,12 +20,14 @@ std::vector<void*> Table() {
   return table;
 }
 
-std::wstring Wide(const char* ascii) { return std::wstring(ascii, ascii + std::char_traits<char>::length(ascii)); }
-
-// Message boxes answer by script and are recorded.
+// Message boxes answer by script and are recorded. Each case starts as in a
+// fresh process: the table empty (a module, once loaded, stays loaded).
 class WkeLoader : public ::testing::Test {
  protected:
   void SetUp() override {
+#define WKE_CLEAR(name) wke::name = nullptr;
+    WKE_FUNCTIONS(WKE_CLEAR)
+#undef WKE_CLEAR
     SetMessageBoxScript(std::vector<int>(8, IDOK));
     TakeMessageBoxCalls();
   }
@@ -59,15 +64,12 @@ TEST_F(WkeLoader, EachMissingFunctionIsReportedOnceInTableOrderAndStaysNull) {
 }
 
 TEST_F(WkeLoader, WholeModuleFillsTheTableStartsOnceAndShutsDown) {
+  // The stand-in stays loaded from an earlier case or run: its log starts empty.
+  fakewke::ClearLog(FAKE_WKE_FULL);
   ASSERT_TRUE(LoadWebEngineModule(Wide(FAKE_WKE_FULL).c_str()));
   EXPECT_TRUE(TakeMessageBoxCalls().empty());
   for (void* p : Table()) EXPECT_NE(p, nullptr);
-
-  HMODULE engine = LoadLibraryW(Wide(FAKE_WKE_FULL).c_str());
-  ASSERT_NE(engine, nullptr);
-  auto log = reinterpret_cast<const char* (*)()>(reinterpret_cast<void (*)()>(GetProcAddress(engine, "fakeWkeLog")));
-  ASSERT_NE(log, nullptr);
-  EXPECT_STREQ(log(), "wkeInitializeEx(null);");
+  EXPECT_EQ(fakewke::Log(FAKE_WKE_FULL), "wkeInitializeEx(null);");
 
   // Calls reach the module through the table, arguments and results intact.
   wkeWebView view = wke::wkeCreateWebView();
@@ -80,8 +82,8 @@ TEST_F(WkeLoader, WholeModuleFillsTheTableStartsOnceAndShutsDown) {
   EXPECT_EQ(wke::jsArg(nullptr, 2), 2);
   wke::wkeLoadURL(view, "https://example.org/a");
   ShutdownWebEngine();
-  EXPECT_STREQ(log(), "wkeInitializeEx(null);wkeCreateWebView;wkeLoadURL https://example.org/a;wkeShutdown;");
-  FreeLibrary(engine);
+  EXPECT_EQ(fakewke::Log(FAKE_WKE_FULL),
+            "wkeInitializeEx(null);wkeCreateWebView;wkeLoadURL https://example.org/a;wkeShutdown;");
 }
 
 }  // namespace
