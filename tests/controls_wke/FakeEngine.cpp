@@ -88,6 +88,11 @@ EXPORT wkeWebView wkeCreateWebView() {
 }
 EXPORT void wkeDestroyWebView(wkeWebView view) {
   Record("wkeDestroyWebView(" + ViewName(view) + ")");
+  // As an engine does: a view that is gone never calls back.
+  if (view == kView) {
+    g_paintUpdated = nullptr;
+    g_paintParam = nullptr;
+  }
 }
 EXPORT void wkeSetHandle(wkeWebView view, HWND wnd) {
   Record("wkeSetHandle(" + ViewName(view) + "," + (wnd ? Num(reinterpret_cast<intptr_t>(wnd)) : "null") + ")");

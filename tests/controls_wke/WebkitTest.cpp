@@ -13,6 +13,7 @@
 #include "foundation/ProgramPaths.h"
 #include "foundation/StringConvert.h"
 #include "soui/IBitmap.h"
+#include "soui/SHostWnd.h"
 #include "soui/SwndContainerImpl.h"
 #include "win32/imm.h"
 #include "win32/messages.h"
@@ -108,6 +109,29 @@ TEST_F(WebkitTest, CreationBindsTheViewThenLoadsAfterTheCookiePathsAndDestructio
   view->SetAttribute(L"url", L"https://ad.example/late", FALSE);
   EXPECT_EQ(Log(), "");
   view->Release();
+}
+
+// A host window whose object is deleted, with or without its window destroyed
+// first, unbinds and frees the view before the control goes; the page's next
+// repaint then reaches nothing of the control.
+TEST_F(WebkitTest, AHostGoneInEitherOrderUnbindsAndFreesItsViewFirst) {
+  app->Mem()->Put(L"LAYOUT", L"XML_WEBHOST",
+                  "<SOUI width=\"300\" height=\"200\"><root>"
+                  "<wkeWebkit name=\"web\" pos=\"0,0,-0,-0\" url=\"https://ad.example/\"/></root></SOUI>");
+  for (const bool destroyWindowFirst : {true, false}) {
+    auto host = std::make_unique<SHostWnd>(L"LAYOUT:XML_WEBHOST");
+    ASSERT_NE(host->Create(nullptr), nullptr);
+    auto* web = host->FindChildByName2<SWkeWebkit>(L"web");
+    ASSERT_NE(web, nullptr);
+    ASSERT_NE(web->GetWebView(), nullptr);
+    const HWND hwnd = host->m_hWnd;
+    ClearLog();
+    if (destroyWindowFirst) host->DestroyWindow();
+    host.reset();
+    EXPECT_EQ(Log(), "wkeSetHandle(view,null);wkeDestroyWebView(view);") << destroyWindowFirst;
+    EXPECT_FALSE(::IsWindow(hwnd));
+    Export<void (*)(int, int, int, int)>("fakeWkeRepaint")(0, 0, 10, 10);
+  }
 }
 
 TEST_F(WebkitTest, InputReachesThePageInViewCoordinatesWithTheEnginesFlags) {

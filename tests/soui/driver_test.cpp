@@ -244,6 +244,29 @@ TEST_F(SouiFixture, ResizableHostResizesFromItsShadowBorder) {
   Win32UseDriver(nullptr);
 }
 
+// The least size of the layout reaches the window system, and every size the
+// window system gives the host, below that size too, lays the content out again.
+TEST_F(SouiFixture, HostSizeLimitsReachTheWindowSystemAndItsSizesLayTheHostOut) {
+  Win32StartHeadlessDriver();
+  NamedHost host(L"LAYOUT:XML_SIZED");
+  ASSERT_NE(nullptr, host.Create(nullptr, 50, 60));
+  host.ShowWindow(SW_SHOW);
+  Pump();
+  const HeadlessNativeState state = HeadlessGetNativeState(host.m_hWnd);
+  EXPECT_EQ(300, state.minSize.cx);
+  EXPECT_EQ(200, state.minSize.cy);
+  EXPECT_EQ(0, state.maxSize.cx);
+  const SIZE sizes[] = {{500, 350}, {250, 150}, {300, 200}};
+  for (const SIZE& size : sizes) {
+    HeadlessInjectMove(host.m_hWnd, RECT{50, 60, 50 + size.cx, 60 + size.cy});
+    Pump();
+    EXPECT_EQ((RECT{0, 0, size.cx, size.cy}), host.GetClientRect());
+    EXPECT_EQ((RECT{size.cx - 30, size.cy - 20, size.cx, size.cy}), host.FindChildByName(L"corner")->GetWindowRect());
+  }
+  host.DestroyWindow();
+  Win32UseDriver(nullptr);
+}
+
 TEST_F(SouiFixture, ShadowBorderOfAFixedHostTakesNoClicks) {
   NamedHost host(L"LAYOUT:XML_SHADOW");
   ASSERT_NE(nullptr, host.Create(nullptr));

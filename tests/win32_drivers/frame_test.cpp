@@ -39,6 +39,22 @@ LRESULT CALLBACK FrameProc(HWND h, UINT m, WPARAM w, LPARAM l) {
   return DefWindowProcW(h, m, w, l);
 }
 
+// What windows of the "HeadlessLimited" class answer to WM_GETMINMAXINFO
+// (0: the default stands), and the sizes their WM_SIZE reported.
+POINT g_minTrack{0, 0}, g_maxTrack{0, 0};
+std::vector<LPARAM> g_sizes;
+
+LRESULT CALLBACK LimitedProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  if (m == WM_GETMINMAXINFO) {
+    auto* mmi = reinterpret_cast<MINMAXINFO*>(l);
+    if (g_minTrack.x) mmi->ptMinTrackSize = g_minTrack;
+    if (g_maxTrack.x) mmi->ptMaxTrackSize = g_maxTrack;
+    return 0;
+  }
+  if (m == WM_SIZE) g_sizes.push_back(l);
+  return DefWindowProcW(h, m, w, l);
+}
+
 class FrameTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -47,6 +63,9 @@ class FrameTest : public ::testing::Test {
     wc.cbSize = sizeof wc;
     wc.lpfnWndProc = FrameProc;
     wc.lpszClassName = L"HeadlessFrame";
+    RegisterClassExW(&wc);
+    wc.lpfnWndProc = LimitedProc;
+    wc.lpszClassName = L"HeadlessLimited";
     RegisterClassExW(&wc);
   }
   void SetUp() override { hwnd = Make(WS_THICKFRAME); }
@@ -152,6 +171,92 @@ TEST_F(FrameTest, EdgesResizeAndCaptionsMoveThroughTheWindowSystem) {
   ShowWindow(hwnd, SW_MAXIMIZE);
   DefWindowProcW(hwnd, WM_NCLBUTTONDOWN, HTTOP, 0);
   EXPECT_EQ(HeadlessGetNativeState(hwnd).resizeEdge, WMSZ_BOTTOMRIGHT);  // unchanged
+}
+
+// A window that can be sized tells the window system its limits; other windows
+// tell it none.
+TEST_F(FrameTest, SizeLimitsReachTheWindowSystem) {
+  struct Case {
+    DWORD style;
+    POINT minTrack, maxTrack;
+    SIZE wantMin, wantMax;
+  };
+  const Case cases[] = {
+      {WS_POPUP | WS_THICKFRAME, {120, 90}, {400, 300}, {120, 90}, {400, 300}},
+      {WS_POPUP | WS_THICKFRAME, {120, 90}, {0, 0}, {120, 90}, {0, 0}},         // no largest size
+      {WS_POPUP | WS_THICKFRAME, {120, 90}, {100, 300}, {120, 90}, {120, 300}},  // never below the least
+      {WS_OVERLAPPED, {120, 90}, {400, 300}, {120, 90}, {400, 300}},
+      {WS_POPUP, {120, 90}, {400, 300}, {0, 0}, {0, 0}},  // no frame: its size is the program's alone
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.style);
+    g_minTrack = c.minTrack;
+    g_maxTrack = c.maxTrack;
+    HWND w = CreateWindowExW(0, L"HeadlessLimited", L"limited", c.style | WS_VISIBLE, 10, 10, 200, 150, nullptr,
+                             nullptr, nullptr, nullptr);
+    ASSERT_TRUE(w);
+    HeadlessNativeState s = HeadlessGetNativeState(w);
+    EXPECT_EQ(s.minSize.cx, c.wantMin.cx);
+    EXPECT_EQ(s.minSize.cy, c.wantMin.cy);
+    EXPECT_EQ(s.maxSize.cx, c.wantMax.cx);
+    EXPECT_EQ(s.maxSize.cy, c.wantMax.cy);
+    DestroyWindow(w);
+  }
+
+  // Taking a sizing frame brings the limits, losing it takes them away.
+  g_minTrack = POINT{120, 90};
+  g_maxTrack = POINT{0, 0};
+  HWND w = CreateWindowExW(0, L"HeadlessLimited", L"limited", WS_POPUP | WS_VISIBLE, 10, 10, 200, 150, nullptr,
+                           nullptr, nullptr, nullptr);
+  ASSERT_TRUE(w);
+  SetWindowLongPtrW(w, GWL_STYLE, WS_POPUP | WS_THICKFRAME);
+  EXPECT_EQ(HeadlessGetNativeState(w).minSize.cx, 120);
+  SetWindowLongPtrW(w, GWL_STYLE, WS_POPUP);
+  EXPECT_EQ(HeadlessGetNativeState(w).minSize.cx, 0);
+  DestroyWindow(w);
+  g_minTrack = g_maxTrack = POINT{0, 0};
+}
+
+// Whatever size the window system gives a window, within its limits or not
+// (no window manager keeps to them), is the window's size, and the window hears
+// of it; the program's own calls still keep to the limits.
+TEST_F(FrameTest, TheWindowSystemsSizesAreTheWindows) {
+  g_minTrack = POINT{120, 90};
+  g_maxTrack = POINT{400, 300};
+  HWND w = CreateWindowExW(0, L"HeadlessLimited", L"limited", WS_POPUP | WS_THICKFRAME | WS_VISIBLE, 10, 10, 200,
+                           150, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_TRUE(w);
+  const RECT given[] = {
+      {30, 40, 330, 290},  // within the limits
+      {30, 40, 110, 80},   // below the least
+      {0, 0, 640, 480},    // above the largest
+      {5, 6, 85, 46},      // moved as well
+  };
+  for (const RECT& r : given) {
+    SCOPED_TRACE(r.right - r.left);
+    g_sizes.clear();
+    HeadlessInjectMove(w, r);
+    RECT now{};
+    GetWindowRect(w, &now);
+    EXPECT_EQ(now.left, r.left);
+    EXPECT_EQ(now.top, r.top);
+    EXPECT_EQ(now.right, r.right);
+    EXPECT_EQ(now.bottom, r.bottom);
+    ASSERT_FALSE(g_sizes.empty());
+    EXPECT_EQ(g_sizes.back(), MAKELPARAM(r.right - r.left, r.bottom - r.top));
+    cairo_surface_t* shown = HeadlessCopyWindowSurface(w);
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(cairo_image_surface_get_width(shown), r.right - r.left);
+    EXPECT_EQ(cairo_image_surface_get_height(shown), r.bottom - r.top);
+    cairo_surface_destroy(shown);
+  }
+  MoveWindow(w, 0, 0, 50, 50, TRUE);
+  RECT now{};
+  GetWindowRect(w, &now);
+  EXPECT_EQ(now.right - now.left, 120);
+  EXPECT_EQ(now.bottom - now.top, 90);
+  DestroyWindow(w);
+  g_minTrack = g_maxTrack = POINT{0, 0};
 }
 
 TEST_F(FrameTest, IconsAreKeptByKindAndShownByTheWindowSystem) {

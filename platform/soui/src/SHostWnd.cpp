@@ -74,10 +74,12 @@ SHostWnd::SHostWnd(LPCWSTR layout) : layout_(layout ? layout : L"") {
 
 SHostWnd::~SHostWnd() {
   tooltip_.reset();
-  if (m_hWnd && ::IsWindow(m_hWnd)) {
-    ::SetWindowLongPtrW(m_hWnd, GWLP_USERDATA, 0);
-    ::DestroyWindow(m_hWnd);
-  }
+  // Still bound to this object, the window goes as DestroyWindow takes it:
+  // WM_DESTROY tears the tree down (its windows let go of what they hold
+  // outside it) before the tree is freed, and WM_NCDESTROY unbinds it.
+  if (m_hWnd && ::IsWindow(m_hWnd)) ::DestroyWindow(m_hWnd);
+  // A window that outlives the call (another thread's) never reaches this object again.
+  if (m_hWnd && ::IsWindow(m_hWnd)) ::SetWindowLongPtrW(m_hWnd, GWLP_USERDATA, 0);
   DestroyIcons();
 }
 

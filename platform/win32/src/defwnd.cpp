@@ -61,11 +61,8 @@ using namespace win32_internal;
 namespace {
 
 LRESULT DefWindowPosChanging(HWND hwnd, WINDOWPOS* wp) {
-  DWORD style = (DWORD)GetWindowLongPtrW(hwnd, GWL_STYLE);
-  if ((wp->flags & SWP_NOSIZE) || !((style & WS_THICKFRAME) || !(style & (WS_POPUP | WS_CHILD)))) return 0;
-  MINMAXINFO mmi{};
-  mmi.ptMaxTrackSize = POINT{100000, 100000};
-  SendMessageW(hwnd, WM_GETMINMAXINFO, 0, (LPARAM)&mmi);
+  MINMAXINFO mmi;
+  if ((wp->flags & SWP_NOSIZE) || !GetTrackLimits(hwnd, &mmi)) return 0;
   wp->cx = std::clamp<int>(wp->cx, mmi.ptMinTrackSize.x, std::max(mmi.ptMinTrackSize.x, mmi.ptMaxTrackSize.x));
   wp->cy = std::clamp<int>(wp->cy, mmi.ptMinTrackSize.y, std::max(mmi.ptMinTrackSize.y, mmi.ptMaxTrackSize.y));
   return 0;

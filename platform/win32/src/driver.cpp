@@ -229,12 +229,11 @@ void Win32DriverMoved(HWND hwnd, const RECT& rect) {
   RECT now;
   if (!GetWindowRect(hwnd, &now)) return;
   if (now.left == rect.left && now.top == rect.top && now.right == rect.right && now.bottom == rect.bottom) return;
+  // The window system has placed the window already (within the limits it was
+  // given, unless it ignores them): no WM_WINDOWPOSCHANGING can undo that, and
+  // the window lays itself out for the size it really has.
   SetWindowPosInternal(hwnd, nullptr, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,
-                       SWP_NOZORDER | SWP_NOACTIVATE, true);
-  // The window may have refused the size (its minimum size): the native window follows it.
-  if (GetWindowRect(hwnd, &now) &&
-      (now.left != rect.left || now.top != rect.top || now.right != rect.right || now.bottom != rect.bottom))
-    if (IWin32Driver* d = Driver()) d->SetWindowPos(hwnd, now);
+                       SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOSENDCHANGING, true);
 }
 
 void Win32DriverState(HWND hwnd, int state) {

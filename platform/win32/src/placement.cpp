@@ -36,7 +36,32 @@ namespace {
 
 void InvalidateAll(HWND hwnd) { InvalidateRect(hwnd, nullptr, TRUE); }
 
+// What a window that leaves WM_GETMINMAXINFO alone may track to: no limit.
+constexpr LONG kNoTrackLimit = 100000;
+
 }  // namespace
+
+bool GetTrackLimits(HWND hwnd, MINMAXINFO* mmi) {
+  const DWORD style = (DWORD)GetWindowLongPtrW(hwnd, GWL_STYLE);
+  if (!(style & WS_THICKFRAME) && (style & (WS_POPUP | WS_CHILD))) return false;
+  *mmi = MINMAXINFO{};
+  mmi->ptMaxTrackSize = POINT{kNoTrackLimit, kNoTrackLimit};
+  SendMessageW(hwnd, WM_GETMINMAXINFO, 0, (LPARAM)mmi);
+  return true;
+}
+
+void PassSizeLimits(HWND hwnd) {
+  IWin32Driver* d = NativeDriver(hwnd);
+  if (!d || !IsOwnThread(hwnd)) return;
+  MINMAXINFO mmi;
+  SIZE min{0, 0}, max{0, 0};
+  if (GetTrackLimits(hwnd, &mmi)) {
+    min = SIZE{std::max<LONG>(0, mmi.ptMinTrackSize.x), std::max<LONG>(0, mmi.ptMinTrackSize.y)};
+    auto side = [](LONG limit, LONG least) { return limit > 0 && limit < kNoTrackLimit ? std::max(limit, least) : 0; };
+    max = SIZE{side(mmi.ptMaxTrackSize.x, min.cx), side(mmi.ptMaxTrackSize.y, min.cy)};
+  }
+  d->SetSizeLimits(hwnd, min, max);
+}
 
 BOOL SetWindowPosInternal(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UINT flags, bool fromDriver) {
   RECT old;

@@ -204,6 +204,7 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
     return nullptr;
   }
   if (!IsWindow(hwnd)) return nullptr;
+  if (topLevel) PassSizeLimits(hwnd);
   SendMoveAndSize(hwnd, 0);
   if (style & WS_MAXIMIZE)
     ShowWindow(hwnd, (style & WS_VISIBLE) ? SW_SHOWMAXIMIZED : SW_MAXIMIZE);
@@ -333,8 +334,10 @@ LONG_PTR SetWindowLongPtrW(HWND hwnd, int index, LONG_PTR value) {
     exStyle = w->exStyle;
     native = w->native;
   }
-  if (styleChanged && native)
+  if (styleChanged && native) {
     if (IWin32Driver* d = Driver()) d->SetStyle(hwnd, style, exStyle);
+    PassSizeLimits(hwnd);  // a sizing frame gained or lost
+  }
   return old;
 }
 

@@ -173,6 +173,12 @@ BOOL ShowWindowInternal(HWND hwnd, int cmd, bool fromDriver);
 // WM_MOVE (position in the parent's client area) and WM_SIZE (client size and
 // kind), unless SWP_NOMOVE or SWP_NOSIZE is in `flags`.
 void SendMoveAndSize(HWND hwnd, UINT flags);
+// The size limits of a window that can be sized (a sizing frame, or an
+// overlapped window), as its WM_GETMINMAXINFO answers; false for other windows.
+bool GetTrackLimits(HWND hwnd, MINMAXINFO* mmi);
+// Hands a native window's limits to the window system (none for a window that
+// cannot be sized), on the window's own thread.
+void PassSizeLimits(HWND hwnd);
 HWND SetActiveInternal(HWND hwnd, bool fromDriver);
 void ForgetWindowLocked(Window* w);  // focus, capture, active and foreground references
 std::vector<Win32Monitor> Monitors();

@@ -156,6 +156,28 @@ void GtkDriver::SetWindowState(HWND hwnd, int state) {
   }
 }
 
+// The window manager keeps the window within these (WM_NORMAL_HINTS on X).
+void GtkDriver::SetSizeLimits(HWND hwnd, SIZE minSize, SIZE maxSize) {
+  Native* n = Here() ? Find(hwnd) : nullptr;
+  if (!n) return;
+  // X sizes are 16-bit: the largest stands for no limit on one side.
+  constexpr LONG kUnlimited = G_MAXSHORT;
+  GdkGeometry geometry{};
+  int mask = 0;
+  if (minSize.cx > 0 || minSize.cy > 0) {
+    geometry.min_width = std::min(minSize.cx, kUnlimited);
+    geometry.min_height = std::min(minSize.cy, kUnlimited);
+    mask |= GDK_HINT_MIN_SIZE;
+  }
+  if (maxSize.cx > 0 || maxSize.cy > 0) {
+    geometry.max_width = maxSize.cx > 0 ? std::min(maxSize.cx, kUnlimited) : kUnlimited;
+    geometry.max_height = maxSize.cy > 0 ? std::min(maxSize.cy, kUnlimited) : kUnlimited;
+    mask |= GDK_HINT_MAX_SIZE;
+  }
+  gtk_window_set_geometry_hints(GTK_WINDOW(n->widget), nullptr, mask ? &geometry : nullptr,
+                                static_cast<GdkWindowHints>(mask));
+}
+
 void GtkDriver::SetWindowText(HWND hwnd, const std::wstring& text) {
   if (Native* n = Here() ? Find(hwnd) : nullptr) gtk_window_set_title(GTK_WINDOW(n->widget), WideToUtf8(text).c_str());
 }

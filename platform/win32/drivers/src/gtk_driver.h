@@ -60,6 +60,7 @@ class GtkDriver : public SurfaceDriver {
   void ShowWindow(HWND hwnd, bool show, bool activate) override;
   void SetWindowPos(HWND hwnd, const RECT& rect) override;
   void SetWindowState(HWND hwnd, int state) override;
+  void SetSizeLimits(HWND hwnd, SIZE minSize, SIZE maxSize) override;
   void SetTopmost(HWND hwnd, bool topmost) override;
   void SetWindowText(HWND hwnd, const std::wstring& text) override;
   void SetStyle(HWND hwnd, DWORD style, DWORD exStyle) override;

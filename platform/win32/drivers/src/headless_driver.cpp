@@ -43,6 +43,12 @@ class HeadlessDriver : public SurfaceDriver {
   void BeginResizeDrag(HWND hwnd, int edge) override {
     Update(hwnd, [&](HeadlessNativeState& s) { s.resizeEdge = edge; });
   }
+  void SetSizeLimits(HWND hwnd, SIZE minSize, SIZE maxSize) override {
+    Update(hwnd, [&](HeadlessNativeState& s) {
+      s.minSize = minSize;
+      s.maxSize = maxSize;
+    });
+  }
 
   void SetClipboardText(const std::wstring& text) override {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -106,6 +112,13 @@ void HeadlessInjectKey(HWND hwnd, UINT vk, wchar_t ch) {
 void HeadlessInjectText(HWND hwnd, const std::wstring& text) { Win32DriverText(hwnd, text); }
 
 void HeadlessInjectClose(HWND hwnd) { Win32DriverClose(hwnd); }
+
+void HeadlessInjectMove(HWND hwnd, const RECT& rect) {
+  if (Win32CurrentDriver() != &Headless()) return;
+  // The surface has the new size before the window hears of it, as on a screen.
+  Headless().SetWindowPos(hwnd, rect);
+  Win32DriverMoved(hwnd, rect);
+}
 
 DWORD HeadlessDropFiles(HWND hwnd, const std::vector<std::wstring>& paths, POINT pt) {
   if (Win32DriverDragEnter(hwnd, paths, pt, 0) == DROPEFFECT_NONE) {

@@ -76,6 +76,9 @@ class IWin32Driver {
   virtual void SetWindowPos(HWND hwnd, const RECT& rect) {}
   // SW_MINIMIZE, SW_MAXIMIZE or SW_RESTORE.
   virtual void SetWindowState(HWND hwnd, int state) {}
+  // The smallest and largest size the window system may give the window (what
+  // it answers to WM_GETMINMAXINFO); 0 on a side: no limit there.
+  virtual void SetSizeLimits(HWND hwnd, SIZE minSize, SIZE maxSize) {}
   virtual void SetTopmost(HWND hwnd, bool topmost) {}
   virtual void EnableWindow(HWND hwnd, bool enable) {}
   virtual void SetWindowText(HWND hwnd, const std::wstring& text) {}
@@ -148,7 +151,8 @@ void Win32DriverClose(HWND hwnd);
 // WM_DISPLAYCHANGE (posted; wParam 32 bits per pixel, lParam the primary
 // monitor's width and height).
 void Win32DriverDisplayChanged();
-// The window system moved or resized the window (screen coordinates).
+// The window system moved or resized the window (screen coordinates). The
+// window takes the rectangle as it is, limits or not: it is what the screen shows.
 void Win32DriverMoved(HWND hwnd, const RECT& rect);
 // The window system minimised, maximised or restored it (SW_MINIMIZE, SW_MAXIMIZE, SW_RESTORE).
 void Win32DriverState(HWND hwnd, int state);

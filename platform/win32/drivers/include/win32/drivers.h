@@ -36,6 +36,10 @@ void HeadlessInjectKey(HWND hwnd, UINT vk, wchar_t ch = 0);
 void HeadlessInjectText(HWND hwnd, const std::wstring& text);
 // The close button of the window system.
 void HeadlessInjectClose(HWND hwnd);
+// The window system moved or resized the window (another program, a window
+// manager) to `rect` in screen coordinates, as given: no window manager keeps
+// it to the limits it was told.
+void HeadlessInjectMove(HWND hwnd, const RECT& rect);
 // Drags the files over the window and drops them at client point `pt`; returns the drop effect.
 DWORD HeadlessDropFiles(HWND hwnd, const std::vector<std::wstring>& paths, POINT pt);
 // Paints what is pending (on the window's thread) and writes the window as PNG.
@@ -47,6 +51,7 @@ struct HeadlessNativeState {
   SIZE iconSize[2] = {{0, 0}, {0, 0}};  // ICON_SMALL, ICON_BIG; 0x0: none
   int moveDrags = 0;                    // moves handed to the window system
   int resizeEdge = 0;                   // WMSZ_* of the last resize handed over, 0: none
+  SIZE minSize{0, 0}, maxSize{0, 0};    // the size limits it was told; 0: none
 };
 // Empty for windows it knows nothing of, or when the headless driver is not in use.
 HeadlessNativeState HeadlessGetNativeState(HWND hwnd);
