@@ -104,6 +104,14 @@ class ChooserRoadTest : public RoadTest {
     ASSERT_TRUE(WaitUntil([] { return test_x11::FindChooser() == nullptr; })) << "Enter did not close the chooser";
   }
 
+  // The pictures listed, their information read, and the main window takes
+  // input again (the next click must not land on a window still busy).
+  bool Added(int count) {
+    return WaitUntil([&] {
+      return main_->GetStore().GetCount() == count && main_->GetEventQueue()->GetCount() == 0;
+    }) && MainWindowAnswers();
+  }
+
   std::wstring OutputBoxText() {
     std::wstring text;
     OnUi([&] { text = main_->FindChildByName(L"edit_output")->GetWindowText().c_str(); });
@@ -131,12 +139,11 @@ TEST_P(ChooserRoadTest, EachChooserTakesExactlyTheTypedPath) {
   const int code = RunWithUser([&] {
     ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(mainHwnd_) && IsWindowEnabled(mainHwnd_); }));
     ASSERT_NO_FATAL_FAILURE(TypeIntoChooser(L"btn_addFile", picture));
-    ASSERT_TRUE(WaitUntil([&] { return main_->GetStore().GetCount() == 1; })) << "the typed file was not added";
+    ASSERT_TRUE(Added(1)) << "the typed file was not added";
     EXPECT_EQ(ListedPictures(), std::vector<std::wstring>{picture.wstring()});
 
     ASSERT_NO_FATAL_FAILURE(TypeIntoChooser(L"btn_addFolder", files_[0].parent_path()));
-    ASSERT_TRUE(WaitUntil([&] { return main_->GetStore().GetCount() == 1 + static_cast<int>(files_.size()); }))
-        << "the pictures of the typed folder were not added";
+    ASSERT_TRUE(Added(1 + static_cast<int>(files_.size()))) << "the pictures of the typed folder were not added";
 
     ASSERT_NO_FATAL_FAILURE(TypeIntoChooser(L"btn_selectOutpath", results));
     EXPECT_EQ(results.wstring(), OutputBoxText());
