@@ -131,8 +131,15 @@ TEST_F(ProgramTest, SmokeUnderXvfb) {
   std::string prefix = "DISPLAY=" + display + " ";
   std::string geometry = (home.root / "geometry").string();
   // Waits for the window itself; the bound is a safety net for a loaded machine.
-  int found = std::system((prefix + "timeout 180 xdotool search --sync --onlyvisible --name 'Orvalo' "
-                                    "getwindowgeometry --shell > " + geometry).c_str());
+  // xdotool's search ends with an X error when any window it looks at goes
+  // meanwhile (the program opens and closes windows while it starts): it
+  // searches again while the program runs.
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(180);
+  int found = -1;
+  do {
+    found = std::system((prefix + "timeout 180 xdotool search --sync --onlyvisible --name 'Orvalo' "
+                                  "getwindowgeometry --shell > " + geometry + " 2>/dev/null").c_str());
+  } while (found != 0 && waitpid(program, nullptr, WNOHANG) == 0 && std::chrono::steady_clock::now() < giveUp);
   EXPECT_EQ(found, 0) << ReadFile(log);
   fs::path shot = home.root / "smoke.png";
   std::this_thread::sleep_for(std::chrono::milliseconds(500));  // first paint
