@@ -117,10 +117,16 @@ TEST_F(ProgramTest, SmokeUnderXvfb) {
 
   const std::vector<std::string> onDisplay = {"DISPLAY=" + display};
   const fs::path geometry = home.root / "geometry", tools = home.root / "tools.log";
-  // Waits for the window itself; Wait's bound is a safety net for a loaded machine.
-  int found = RunToEnd({test_x11::kXdotool, "search", "--sync", "--onlyvisible", "--name", "Orvalo",
-                        "getwindowgeometry", "--shell"},
-                       onDisplay, geometry);
+  // Waits for the window itself; Wait's bound is a safety net for a loaded
+  // machine. xdotool's search ends with an X error when any window it looks
+  // at goes meanwhile (the program opens and closes windows while it starts):
+  // it searches again while the program runs.
+  int found = -1;
+  do {
+    found = RunToEnd({test_x11::kXdotool, "search", "--sync", "--onlyvisible", "--name", "Orvalo",
+                      "getwindowgeometry", "--shell"},
+                     onDisplay, geometry);
+  } while (found > 0 && waitpid(program, nullptr, WNOHANG) == 0);
   EXPECT_EQ(found, 0) << ReadFile(log) << ReadFile(geometry);
   fs::path shot = home.root / "smoke.png";
   std::this_thread::sleep_for(std::chrono::milliseconds(500));  // first paint

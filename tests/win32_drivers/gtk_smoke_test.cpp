@@ -146,6 +146,9 @@ class GtkDriverTest : public ::testing::Test {
   static void TearDownTestSuite() { Win32UseDriver(nullptr); }
   void SetUp() override {
     if (!skip_.empty()) GTEST_SKIP() << skip_;
+    // What the windows of an earlier case (or repeat) saw is not this case's.
+    g_clicks.clear();
+    g_painted = false;
   }
   static HWND Make(LPCWSTR title, int x, int y, int w, int h) {
     return CreateWindowExW(0, L"GtkSmoke", title, WS_POPUP | WS_VISIBLE, x, y, w, h, nullptr, nullptr, nullptr,
