@@ -1,5 +1,7 @@
 #include <algorithm>
 #include <cwchar>
+#include <string>
+#include <vector>
 
 #include "WideText.h"
 #include "soui/SApp.h"
@@ -258,8 +260,15 @@ BOOL SWindow::CreateChildrenFromXml(LPCWSTR xml) {
   const std::string text = "<include>" + WideToUtf8(xml ? xml : L"") + "</include>";
   if (!doc.load_string(text.c_str())) return FALSE;
   pugi::xml_node root = doc.child("include");
-  // Text that already holds an include element uses its children.
-  if (pugi::xml_node inner = root.child("include"); inner && !inner.next_sibling()) root = inner;
+  // Text that is one include element without a source is a wrapper: its
+  // children are made. Otherwise every element is made where it stands, an
+  // include pulling in its layout there.
+  std::vector<pugi::xml_node> elements;
+  for (pugi::xml_node n : root.children())
+    if (n.type() == pugi::node_element) elements.push_back(n);
+  if (elements.size() == 1 && EqualNoCase(Utf8ToWide(elements[0].name()).c_str(), L"include") &&
+      !elements[0].attribute("src"))
+    root = elements[0];
   BOOL ok = CreateChildren(root);
   UpdateChildrenPosition();
   Invalidate();
