@@ -1,5 +1,6 @@
-// Layouts pulled in by "include" elements: nested and repeated includes, and
-// text given at run time that mixes includes with windows.
+// Layouts pulled in by "include" elements: nested and repeated includes, text
+// given at run time that mixes includes with windows, and layouts that include
+// themselves.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -9,6 +10,7 @@
 #include "../support/soui_test_app.h"
 #include "soui/SApp.h"
 #include "soui/SwndContainerImpl.h"
+#include "win32/debug.h"
 
 using namespace SOUI;
 
@@ -23,9 +25,15 @@ class IncludeTest : public ::testing::Test {
     mem->Put(L"LAYOUT", L"extra", "<include><window name=\"x1\"/><window name=\"x2\"/></include>");
     mem->Put(L"LAYOUT", L"twice", "<include><include src=\"layout:leaf\"/><include src=\"leaf\"/></include>");
     mem->Put(L"LAYOUT", L"nested", "<include><window name=\"n\"><include src=\"layout:twice\"/></window></include>");
+    mem->Put(L"LAYOUT", L"self", "<include><window name=\"s\"/><include src=\"layout:self\"/></include>");
+    mem->Put(L"LAYOUT", L"selfdeep", "<include><window name=\"d\"><include src=\"SELFDEEP\"/></window></include>");
+    mem->Put(L"LAYOUT", L"ping", "<include><window name=\"ping\"/><include src=\"layout:pong\"/></include>");
+    mem->Put(L"LAYOUT", L"pong", "<include><window name=\"pong\"/><include src=\"layout:ping\"/></include>");
     root = SetPlainRoot(container, RECT{0, 0, 200, 100});
+    SetDebugOutputCapture([this](const std::wstring& text) { log += text; });
   }
   void TearDown() override {
+    SetDebugOutputCapture(nullptr);
     container.SetRoot(nullptr);
     app.reset();
   }
@@ -43,6 +51,7 @@ class IncludeTest : public ::testing::Test {
   std::unique_ptr<TestSouiApp> app;
   SwndContainerImpl container;
   SWindow* root = nullptr;
+  std::wstring log;
 };
 
 // Text at run time: an include element among windows is pulled in where it
@@ -71,6 +80,41 @@ TEST_F(IncludeTest, RunTimeTextMakesEveryWindowItNames) {
     EXPECT_EQ(root->CreateChildrenFromXml(c.xml) != FALSE, c.ok);
     EXPECT_EQ(Names(root), c.names);
   }
+}
+
+// A layout that includes itself, directly or through another, is not built
+// again inside itself: that include fails with a line in the log, and the same
+// layout builds the same way the next time.
+TEST_F(IncludeTest, ALayoutThatIncludesItselfFailsWithALogLine) {
+  struct Case {
+    const wchar_t* xml;
+    const wchar_t* refused;  // the include named in the log line
+    bool ok;
+    std::vector<std::wstring> names;
+  } cases[] = {
+      {L"<include src='layout:self'/>", L"layout:self includes itself", false, {L"s"}},
+      {L"<window name='w'/><include src='layout:ping'/>", L"layout:ping includes itself", false,
+       {L"w", L"ping", L"pong"}},
+      // Named in another case; refused inside a window, which keeps what its
+      // own children do to itself (as with any include there that fails).
+      {L"<include src='LAYOUT:selfdeep'/>", L"LAYOUT:SELFDEEP includes itself", true, {L"d"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(std::wstring(c.xml)));
+    for (int round = 0; round < 2; ++round) {
+      root->DestroyAllChildren();
+      log.clear();
+      EXPECT_EQ(root->CreateChildrenFromXml(c.xml) != FALSE, c.ok);
+      EXPECT_EQ(Names(root), c.names);
+      EXPECT_NE(log.find(c.refused), std::wstring::npos) << testing::PrintToString(log);
+    }
+  }
+  // The layout file itself, loaded into a window, stops the same way.
+  pugi::xml_document doc;
+  ASSERT_TRUE(app->Get()->LoadXmlDocument(doc, L"pong", L"LAYOUT"));
+  root->DestroyAllChildren();
+  EXPECT_FALSE(root->CreateChildren(doc.child("include")));
+  EXPECT_EQ(Names(root), (std::vector<std::wstring>{L"pong", L"ping", L"pong"}));
 }
 
 }  // namespace
