@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "../support/soui_test_app.h"
@@ -253,9 +254,11 @@ class PartLog : public ISCtrlPartHandler {
   void OnCommand(UINT code, UINT id, LPARAM) override { g_log.push_back(name_ + L" command " + std::to_wstring(id)); }
   LRESULT OnUserMessage(UINT msg, WPARAM, LPARAM) override {
     g_log.push_back(name_ + L" user " + std::to_wstring(msg));
+    if (once) std::exchange(once, nullptr)();
     return answer_;
   }
   void OnCopyData(WPARAM, LPARAM) override { g_log.push_back(name_ + L" copydata"); }
+  std::function<void()> once;  // runs after the next user message is logged
 
  private:
   std::wstring name_;
@@ -268,7 +271,9 @@ TEST_F(DlgStackTest, MessagesFanOutToThePartsInOrder) {
   auto* cap = dlg.FindChildByName2<SCtrlPart>(L"cap");
   auto* bottom = dlg.FindChildByName2<SCtrlPart>(L"bottom");
   ASSERT_TRUE(cap && bottom);
-  // Without parts nothing is forwarded.
+  // Without parts nothing is forwarded; a null window is no part.
+  dlg.AddPart(nullptr);
+  EXPECT_EQ(dlg.GetPartCount(), 0u);
   EXPECT_EQ(dlg.SendMessage(WM_USER + 1, 0, 0), 0);
   PartLog capLog(&dlg, cap, L"cap", 1), bottomLog(&dlg, bottom, L"bottom", 2);
   cap->SetPartHandler(&capLog);
@@ -291,6 +296,54 @@ TEST_F(DlgStackTest, MessagesFanOutToThePartsInOrder) {
   EXPECT_EQ(g_log, (std::vector<std::wstring>{L"bottom user 1026"}));
   dlg.ClearParts();
   EXPECT_EQ(dlg.GetPartCount(), 0u);
+}
+
+// A part window may go while it is on the list: destroyed before a message,
+// or by a handler of the same fan-out. A part that is gone is skipped; the
+// others still hear the message.
+TEST_F(DlgStackTest, PartsThatAreGoneAreSkipped) {
+  enum Who { kNone, kCap, kBottom };
+  struct Case {
+    const char* what;
+    Who goneBefore;       // destroyed before the message
+    Who destroyer, gone;  // whose handler destroys which part
+    std::vector<std::wstring> first, second;
+    LRESULT result;
+  } cases[] = {
+      {"bottom destroyed before", kBottom, kNone, kNone, {L"cap user 1025"}, {L"cap user 1026"}, 1},
+      {"cap destroyed before", kCap, kNone, kNone, {L"bottom user 1025"}, {L"bottom user 1026"}, 2},
+      {"cap's handler destroys bottom", kNone, kCap, kBottom, {L"cap user 1025"}, {L"cap user 1026"}, 1},
+      {"cap's handler destroys itself", kNone, kCap, kCap, {L"cap user 1025", L"bottom user 1025"},
+       {L"bottom user 1026"}, 3},
+      {"bottom's handler destroys cap", kNone, kBottom, kCap, {L"cap user 1025", L"bottom user 1025"},
+       {L"bottom user 1026"}, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SDlgBase dlg(L"LAYOUT:parts");
+    ASSERT_NE(dlg.Create(), nullptr);
+    SCtrlPart* parts[] = {nullptr, dlg.FindChildByName2<SCtrlPart>(L"cap"), dlg.FindChildByName2<SCtrlPart>(L"bottom")};
+    ASSERT_TRUE(parts[kCap] && parts[kBottom]);
+    PartLog capLog(&dlg, parts[kCap], L"cap", 1), bottomLog(&dlg, parts[kBottom], L"bottom", 2);
+    PartLog* logs[] = {nullptr, &capLog, &bottomLog};
+    parts[kCap]->SetPartHandler(&capLog);
+    parts[kBottom]->SetPartHandler(&bottomLog);
+    dlg.AddPart(parts[kCap]);
+    dlg.AddPart(parts[kBottom]);
+    if (c.goneBefore) parts[c.goneBefore]->DestroyWindow();
+    if (c.destroyer) {
+      SCtrlPart* victim = parts[c.gone];
+      logs[c.destroyer]->once = [victim] { victim->DestroyWindow(); };
+    }
+    g_log.clear();
+    EXPECT_EQ(dlg.SendMessage(WM_USER + 1, 0, 0), c.result);
+    EXPECT_EQ(g_log, c.first);
+    g_log.clear();
+    dlg.SendMessage(WM_USER + 2, 0, 0);
+    EXPECT_EQ(g_log, c.second);
+    dlg.RemovePart(parts[c.goneBefore ? c.goneBefore : c.gone]);  // gone: taken off without a look at it
+    EXPECT_EQ(dlg.GetPartCount(), 1u);
+  }
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "soui/SApp.h"
 #include "soui/SAttrParse.h"
 #include "soui/SwndContainerImpl.h"
+#include "win32/debug.h"
 #include "win32/drivers.h"
 #include "win32/messages.h"
 #include "../support/soui_test_app.h"
@@ -86,6 +87,53 @@ TEST_F(PartsTest, SubLayoutIsNamedByTheSourceUpToTheFirstColon) {
     EXPECT_EQ(part->GetSrc(), c.src);
     root->DestroyChild(part);
   }
+}
+
+// A part whose layout holds, directly or through an include, a part of that
+// same layout: the inner part is not filled again (it stays empty, as with a
+// layout that does not load), and the log says which layout includes itself.
+TEST_F(PartsTest, APartOfItsOwnLayoutStaysEmptyInside) {
+  provider->Put(L"layout", L"loop", "<include><text name=\"t\"/><part name=\"inner\" src=\"layout:loop\"/></include>");
+  provider->Put(L"layout", L"viainclude", "<include><window name=\"v\"/><include src=\"layout:viapart\"/></include>");
+  provider->Put(L"layout", L"viapart", "<include><part name=\"inner\" src=\"layout:viainclude\"/></include>");
+  struct Case {
+    std::wstring src;
+    size_t outer, inner;  // children of the outer and of the inner part
+  } cases[] = {
+      {L"layout:loop", 2, 0},
+      {L"LOOP", 2, 0},
+      {L"layout:viainclude", 2, 0},
+      {L"layout:viapart", 1, 1},  // the inner part holds "v"; its include of viapart is refused
+  };
+  std::wstring log;
+  SetDebugOutputCapture([&log](const std::wstring& text) { log += text; });
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.src));
+    log.clear();
+    SCtrlPart* part = MakePart(c.src);
+    ASSERT_NE(part, nullptr);
+    EXPECT_EQ(part->GetChildrenCount(), c.outer);
+    SCtrlPart* inner = part->FindChildByName2<SCtrlPart>(L"inner");
+    ASSERT_NE(inner, nullptr);
+    EXPECT_EQ(inner->GetChildrenCount(), c.inner);
+    EXPECT_NE(log.find(L"includes itself"), std::wstring::npos) << testing::PrintToString(log);
+    root->DestroyChild(part);
+  }
+  // Parts of one layout side by side, or one inside another of a different
+  // layout, are all filled.
+  provider->Put(L"layout", L"pair",
+                "<include><part name=\"pa\" src=\"layout:part_main_caption\"/>"
+                "<window><part name=\"pb\" src=\"layout:part_main_caption\"/></window></include>");
+  log.clear();
+  SCtrlPart* pair = MakePart(L"layout:pair");
+  ASSERT_NE(pair, nullptr);
+  for (LPCWSTR name : {L"pa", L"pb"}) {
+    SCtrlPart* inner = pair->FindChildByName2<SCtrlPart>(name);
+    ASSERT_NE(inner, nullptr) << name;
+    EXPECT_EQ(inner->GetChildrenCount(), 2u) << name;
+  }
+  EXPECT_EQ(log, L"");
+  SetDebugOutputCapture(nullptr);
 }
 
 TEST_F(PartsTest, EmptySourceGivesAnEmptyPart) {

@@ -24,8 +24,20 @@ int SDlgBase::Recall() {
 }
 
 void SDlgBase::RemovePart(SWindow* part) {
-  const int index = parts_.Find(part);
-  if (index >= 0) parts_.RemoveAt(static_cast<size_t>(index));
+  // Matched by what the handles name now, so a part that is gone is never
+  // looked at.
+  for (size_t i = 0; part && i < parts_.GetCount(); ++i)
+    if (SWindow::GetWindowFromSwnd(parts_[i]) == part) {
+      parts_.RemoveAt(i);
+      return;
+    }
+}
+
+size_t SDlgBase::GetPartCount() const {
+  size_t count = 0;
+  for (SWND part : parts_)
+    if (SWindow::GetWindowFromSwnd(part)) ++count;
+  return count;
 }
 
 BOOL SDlgBase::HandleMessage(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& lResult) {
@@ -42,8 +54,11 @@ BOOL SDlgBase::ForwardToParts(UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& 
   if (parts_.IsEmpty()) return FALSE;
   LRESULT combined = 0;
   // A part's handler may add or remove parts: send to the list as it was.
-  SArray<SWindow*> parts = parts_;
-  for (SWindow* part : parts) combined |= part->SSendMessage(uMsg, wParam, lParam);
+  // It may also destroy a part: each is looked up just before its send, and
+  // one that is gone is skipped (the send itself holds the part it reaches).
+  SArray<SWND> parts = parts_;
+  for (SWND swnd : parts)
+    if (SWindow* part = SWindow::GetWindowFromSwnd(swnd)) combined |= part->SSendMessage(uMsg, wParam, lParam);
   lResult = combined;
   return combined != 0;
 }

@@ -1,7 +1,5 @@
 #include "controls/SCtrlPart.h"
 
-#include <pugixml.hpp>
-
 #include "soui/SApp.h"
 #include "soui/SAttrParse.h"
 
@@ -65,17 +63,10 @@ BOOL SCtrlPart::ProcessSwndMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESU
 }
 
 void SCtrlPart::LoadPartLayout() {
-  if (src_.empty()) return;
-  SApplication* app = SApplication::getSingletonPtr();
-  if (!app) return;
-  // Type before the first ':', name after it (it may hold more colons).
-  std::wstring type = L"LAYOUT", name = src_;
-  if (size_t colon = src_.find(L':'); colon != std::wstring::npos) {
-    type = src_.substr(0, colon);
-    name = src_.substr(colon + 1);
-  }
-  pugi::xml_document doc;
-  if (app->LoadXmlDocument(doc, name.c_str(), type.c_str())) CreateChildren(doc.child("include"));
+  // Type before the first ':', name after it (it may hold more colons). A
+  // layout that does not load, or one already being built further up (a part
+  // inside its own layout), leaves the part empty; creation goes on.
+  if (!src_.empty()) CreateChildrenFromLayout(src_.c_str());
 }
 
 }  // namespace SOUI

@@ -1,5 +1,8 @@
 #include <algorithm>
 #include <cwchar>
+#include <set>
+#include <string>
+#include <vector>
 
 #include "WideText.h"
 #include "soui/SApp.h"
@@ -20,6 +23,14 @@ bool ResolveColor(LPCWSTR value, COLORREF& cr) {
 }
 
 enum class AttrKind { Other, Layout, Redraw };
+
+// The layouts being built on this thread, by lower-case "type:name" (resources
+// match in any case), so that a layout that holds itself (directly, or through
+// other layouts and parts) stops at the second visit instead of recursing.
+std::set<std::wstring>& LayoutsBeingBuilt() {
+  thread_local std::set<std::wstring> building;
+  return building;
+}
 
 }  // namespace
 
@@ -229,13 +240,7 @@ BOOL SWindow::CreateChildren(pugi::xml_node node) {
     if (child.type() != pugi::node_element) continue;
     const std::wstring cls = Utf8ToWide(child.name());
     if (EqualNoCase(cls.c_str(), L"include")) {
-      std::wstring type, name;
-      SplitResName(Utf8ToWide(child.attribute("src").value()).c_str(), L"LAYOUT", type, name);
-      pugi::xml_document doc;
-      if (App() && App()->LoadXmlDocument(doc, name.c_str(), type.c_str()))
-        ok = CreateChildren(doc.child("include")) && ok;
-      else
-        ok = FALSE;
+      ok = CreateChildrenFromLayout(Utf8ToWide(child.attribute("src").value()).c_str()) && ok;
       continue;
     }
     SWindow* wnd = App() ? App()->CreateWindowByName(cls.c_str()) : nullptr;
@@ -253,13 +258,40 @@ BOOL SWindow::CreateChildren(pugi::xml_node node) {
   return ok;
 }
 
+BOOL SWindow::CreateChildrenFromLayout(LPCWSTR src) {
+  std::wstring type, name;
+  SplitResName(src, L"LAYOUT", type, name);
+  const std::wstring key = ToLower(type.c_str()) + L":" + ToLower(name.c_str());
+  std::set<std::wstring>& building = LayoutsBeingBuilt();
+  if (building.count(key)) {
+    OutputDebugStringW((L"layout " + type + L":" + name + L" includes itself: not built inside itself\n").c_str());
+    return FALSE;
+  }
+  pugi::xml_document doc;
+  if (!App() || !App()->LoadXmlDocument(doc, name.c_str(), type.c_str())) return FALSE;
+  building.insert(key);
+  struct Done {
+    std::set<std::wstring>& set;
+    const std::wstring& key;
+    ~Done() { set.erase(key); }
+  } done{building, key};
+  return CreateChildren(doc.child("include"));
+}
+
 BOOL SWindow::CreateChildrenFromXml(LPCWSTR xml) {
   pugi::xml_document doc;
   const std::string text = "<include>" + WideToUtf8(xml ? xml : L"") + "</include>";
   if (!doc.load_string(text.c_str())) return FALSE;
   pugi::xml_node root = doc.child("include");
-  // Text that already holds an include element uses its children.
-  if (pugi::xml_node inner = root.child("include"); inner && !inner.next_sibling()) root = inner;
+  // Text that is one include element without a source is a wrapper: its
+  // children are made. Otherwise every element is made where it stands, an
+  // include pulling in its layout there.
+  std::vector<pugi::xml_node> elements;
+  for (pugi::xml_node n : root.children())
+    if (n.type() == pugi::node_element) elements.push_back(n);
+  if (elements.size() == 1 && EqualNoCase(Utf8ToWide(elements[0].name()).c_str(), L"include") &&
+      !elements[0].attribute("src"))
+    root = elements[0];
   BOOL ok = CreateChildren(root);
   UpdateChildrenPosition();
   Invalidate();

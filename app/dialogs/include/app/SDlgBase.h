@@ -25,10 +25,15 @@ class SDlgBase : public SHostDialog, public IDlgRecall {
   int Recall() override;
   HWND GetHwnd() override { return m_hWnd; }
 
-  void AddPart(SWindow* part) { parts_.Add(part); }
+  // Parts are held by handle: a part window may be destroyed while listed,
+  // and is then skipped.
+  void AddPart(SWindow* part) {
+    if (part) parts_.Add(part->GetSwnd());
+  }
   void RemovePart(SWindow* part);
   void ClearParts() { parts_.RemoveAll(); }
-  size_t GetPartCount() const { return parts_.GetCount(); }
+  // The listed parts that still exist.
+  size_t GetPartCount() const;
 
   // The message map of every program dialog; subclasses pass on what their
   // own maps leave.
@@ -43,7 +48,7 @@ class SDlgBase : public SHostDialog, public IDlgRecall {
   }
 
  private:
-  SArray<SWindow*> parts_;  // not owned: they live in the dialog's own tree
+  SArray<SWND> parts_;  // not owned: they live in the dialog's own tree
 };
 
 }  // namespace SOUI

@@ -109,6 +109,11 @@ class SWindow : public SObject {
   // Creates the element's child elements as windows; "include" elements pull
   // in the children of another layout ("src"). Returns FALSE if any failed.
   virtual BOOL CreateChildren(pugi::xml_node node);
+  // The children of the "include" element of the layout src ("type:name"; the
+  // type is LAYOUT without a colon). FALSE when it does not load, a child
+  // fails, or the layout is already being built further up (it includes
+  // itself): that one is not built again, and a line goes to the debug log.
+  BOOL CreateChildrenFromLayout(LPCWSTR src);
   // The same from XML text given at run time; the children are laid out.
   BOOL CreateChildrenFromXml(LPCWSTR xml);
   BOOL InitFromXml(pugi::xml_node node) override;
