@@ -3,6 +3,7 @@
 // decoding, errors, and streams over global memory.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -235,6 +236,22 @@ TEST_F(GdiplusFixture, StillPicturesAndFailures) {
   Bitmap missing(L"/nonexistent/folder/picture.gif");
   EXPECT_EQ(Win32Error, missing.GetLastStatus());
   EXPECT_EQ(0u, missing.GetFrameDimensionsCount());
+}
+
+TEST_F(GdiplusFixture, BlankBitmapsWhoseBytesDoNotFitFailBeforeAllocating) {
+  // Rows and offsets are INT: a bitmap of more bytes than INT holds (40 GB
+  // here for the first) is refused at once, with nothing allocated or thrown.
+  struct {
+    INT width, height;
+  } cases[] = {{100000, 100000}, {0x40000000, 0x40000000}, {0x20000000, 1}, {1, 0x20000000},
+               {46341, 46341},   {INT_MAX, INT_MAX},       {INT_MIN, 1},    {0, 1}};
+  for (const auto& c : cases) {
+    Bitmap blank(c.width, c.height, PixelFormat32bppARGB);
+    EXPECT_EQ(InvalidParameter, blank.GetLastStatus()) << c.width << " x " << c.height;
+    EXPECT_EQ(0u, blank.GetWidth());
+    BitmapData data;
+    EXPECT_NE(Ok, blank.LockBits(nullptr, ImageLockModeRead, PixelFormat32bppARGB, &data));
+  }
 }
 
 TEST_F(GdiplusFixture, FileNamesAreWide) {

@@ -104,13 +104,66 @@ TEST_F(PlayerTest, HidingStopsAndShowingResumesWithAFreshFrameTime) {
   ShowHost(TRUE);
   EXPECT_EQ(1u, container.GetTimelineHandlerCount());
 
-  // Taken out of its tree while playing and then released: it leaves the
-  // timeline it was on, so the next step reaches nothing that is gone.
+  // Taken out of its tree while playing: it leaves that tree's timeline at
+  // once, so the next step reaches nothing that is gone once it is released.
   root->RemoveChild(p);
-  EXPECT_EQ(1u, container.GetTimelineHandlerCount());
-  p->Release();
   EXPECT_EQ(0u, container.GetTimelineHandlerCount());
+  p->Release();
   container.OnNextFrame();
+}
+
+TEST_F(PlayerTest, APlayerOutlivingItsHostTouchesNothingOfIt) {
+  DefineGif(L"three", {4, 4, 4});
+  struct {
+    const char* name;
+    bool removeFirst;  // taken out of its tree before the host goes, or still in it
+  } cases[] = {{"taken out, then the host deleted", true}, {"the host deleted under it", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto* host = new ScaledContainer();
+    SWindow* top = SetPlainRoot(*host, RECT{0, 0, 50, 50});
+    ASSERT_TRUE(top->CreateChildrenFromXml(L"<gifplayer name=\"p\" skin=\"three\"/>"));
+    auto* p = top->FindChildByName2<SGifPlayer>(L"p");
+    ASSERT_NE(nullptr, p);
+    top->SSendMessage(WM_SHOWWINDOW, TRUE, ParentShow);
+    ASSERT_EQ(1u, host->GetTimelineHandlerCount());
+    p->AddRef();
+    if (c.removeFirst) {
+      top->RemoveChild(p);
+      p->Release();  // the tree's reference, handed over by the removal
+    }
+    delete host;
+    EXPECT_EQ(nullptr, p->GetContainer());
+    p->Release();  // the player goes last
+  }
+}
+
+TEST_F(PlayerTest, AnAnimatedSkinSetAtRunTimeOverAStillOnePlaysInAVisiblePlayer) {
+  res->Add(L"png", L"dot", MakePng(5, 4, 0, 0, 255, 255));
+  DefineSkins(R"(<skins><gif name="dot" src="png:dot"/></skins>)");
+  DefineGif(L"eight", {8, 8, 8});
+  struct {
+    const char* name;
+    bool visible;
+  } cases[] = {{"shown", true}, {"hidden", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SGifPlayer* p = CreatePlayer(L"skin=\"dot\"");
+    ShowHost(TRUE);
+    if (!c.visible) p->SetVisible(FALSE);
+    ASSERT_EQ(0u, container.GetTimelineHandlerCount());
+    EXPECT_EQ(S_FALSE, p->SetAttribute(L"skin", L"eight", FALSE));
+    if (c.visible) {
+      EXPECT_EQ(1u, container.GetTimelineHandlerCount());
+      EXPECT_EQ((std::vector<int>{80, 160, 240}), Run(p, 24)) << "at the skin's delays";
+    } else {
+      EXPECT_EQ(0u, container.GetTimelineHandlerCount()) << "a hidden player waits until it is shown";
+      p->SetVisible(TRUE);
+      EXPECT_EQ(1u, container.GetTimelineHandlerCount());
+    }
+    root->DestroyChild(p);
+    EXPECT_EQ(0u, container.GetTimelineHandlerCount());
+  }
 }
 
 TEST_F(PlayerTest, StillPicturesNeverTakeTimelineSteps) {

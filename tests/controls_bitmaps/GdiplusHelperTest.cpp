@@ -3,6 +3,7 @@
 // rim, and null in, null out.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -187,6 +188,26 @@ TEST_F(BitmapHelpers, PremultipliedColourAboveItsAlphaIsClampedNotWrapped) {
   ASSERT_TRUE(bmp);
   for (size_t x = 0; x < cases.size(); ++x)
     EXPECT_EQ(cases[x].straight, Straight(*bmp, static_cast<int>(x), 0)) << std::hex << cases[x].premultiplied;
+}
+
+TEST_F(BitmapHelpers, SizesNoBitmapCanHaveGiveNullAtOnce) {
+  // Each is refused before anything of its size is allocated (the first
+  // states 40 GB; some overflow 32 bits in a row or in the whole); the pixels
+  // given are far fewer than any of them, and are never read.
+  const uint32_t px[16] = {};
+  struct {
+    int width, height;
+  } cases[] = {{100000, 100000},   {0x40000000, 1}, {1, 0x40000000}, {0x40000000, 0x40000000},
+               {0x20000000, 1},    {46341, 46341},  {INT_MAX, INT_MAX}, {INT_MIN, INT_MIN},
+               {-4, 4},            {4, -4},         {0, 4},           {4, 0}};
+  for (PixelFormat format : {PixelFormat32bppARGB, PixelFormat32bppPARGB, PixelFormat32bppRGB}) {
+    for (const auto& c : cases) {
+      EXPECT_EQ(nullptr, BitmapFromPixels(c.width, px, c.height, format)) << c.width << " x " << c.height;
+    }
+    // A size that fits still works beside them.
+    std::unique_ptr<Bitmap> small(BitmapFromPixels(4, px, 4, format));
+    EXPECT_TRUE(small);
+  }
 }
 
 TEST_F(BitmapHelpers, NullInNullOut) {

@@ -310,6 +310,7 @@ TEST_F(ImageWnd, RequestsRunInOrderUnderConsecutiveNames) {
 
 TEST_F(ImageWnd, ACancelledDownloadLeavesThePictureUnchanged) {
   auto bitmap = std::make_shared<CASyncBitmap>();
+  bitmap->SetRequest(ImageShape::None, RECT{0, 0, 40, 40});  // as the control asks before each download
   bitmap->LoadData(MakePng(3, 3, 255, 0, 0, 255).data(), MakePng(3, 3, 255, 0, 0, 255).size());
   bitmap->Lock();
   IBitmap* before = bitmap->GetBitmap();
@@ -402,6 +403,87 @@ TEST_F(ImageWnd, ALargerPictureIsKeptAtTheControlsSize) {
     EXPECT_EQ(0xFF008000u, At(Paint(), 30, 30));
     root->DestroyChild(w);
   }
+}
+
+TEST_F(ImageWnd, ThePictureIsKeptAtTheSizeTheControlHasAndRedoneWhenItChanges) {
+  struct Step {
+    RECT rc;  // where the control is moved; empty: its first layout (40 x 40)
+    UINT width, height;
+  };
+  struct Case {
+    const char* path;
+    std::vector<Step> steps;
+  } cases[] = {
+      // 400 x 200: always the control's size, never the whole picture.
+      {"/large.png", {{{}, 40, 40}, {{10, 10, 30, 40}, 20, 30}, {{5, 5, 95, 95}, 90, 90}}},
+      // 6 x 4: its own size where it fits; made smaller and larger again from
+      // the picture itself, not from the smaller copy.
+      {"/red.png", {{{}, 6, 4}, {{10, 10, 13, 12}, 3, 2}, {{10, 10, 60, 60}, 6, 4}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_string("<r><imgex pos=\"10,10\" size=\"40,40\"/></r>"));
+    root->CreateChildren(doc.first_child());
+    auto* w = static_cast<SImageWndEx*>(root->GetWindow(GSW_LASTCHILD));
+    // The address comes before the first layout and the picture arrives
+    // while the control has no size: nothing is kept at a size it does not have.
+    ASSERT_EQ(0, w->GetClientRect().right - w->GetClientRect().left);
+    int notices = Host::notices;
+    w->SetImageUrl(server.Url(c.path));
+    ASSERT_TRUE(WaitForNotices(++notices));
+    EXPECT_FALSE(Picture(w)) << "kept at " << (Picture(w) ? Picture(w)->Width() : 0) << " wide";
+    for (const Step& s : c.steps) {
+      if (s.rc.right == 0) container.UpdateLayout();
+      else w->Move(s.rc);
+      ASSERT_TRUE(WaitForNotices(++notices)) << "the copy is redone at " << s.width << " x " << s.height;
+      SAutoRefPtr<IBitmap> p = Picture(w);
+      ASSERT_TRUE(p);
+      EXPECT_EQ(s.width, p->Width());
+      EXPECT_EQ(s.height, p->Height());
+    }
+    root->DestroyChild(w);
+  }
+}
+
+TEST_F(ImageWnd, TheCopyIsMadeForTheRectangleThePictureFindsAndOnlyRedoneWhenItDiffers) {
+  const std::vector<uint8_t> large = MakePng(400, 200, 0, 128, 0, 255);
+  auto size = [](CASyncBitmap& b) {
+    b.Lock();
+    SAutoRefPtr<IBitmap> p = b.GetBitmap();
+    b.Unlock();
+    return p ? std::array<long, 2>{p->Size().cx, p->Size().cy} : std::array<long, 2>{-1, -1};
+  };
+  CASyncBitmap b;
+  b.SetRequest(ImageShape::None, RECT{0, 0, 0, 0});  // asked before the first layout
+  EXPECT_FALSE(b.SetTarget(RECT{10, 10, 50, 40})) << "no picture yet: nothing to redo";
+  b.LoadData(large.data(), large.size());
+  EXPECT_EQ((std::array<long, 2>{40, 30}), size(b)) << "the size when the picture arrives";
+  EXPECT_FALSE(b.SetTarget(RECT{0, 0, 40, 30})) << "moved, same size";
+  ASSERT_TRUE(b.SetTarget(RECT{0, 0, 500, 500}));
+  b.Refit();
+  EXPECT_EQ((std::array<long, 2>{400, 200}), size(b));
+  EXPECT_FALSE(b.SetTarget(RECT{0, 0, 600, 300})) << "still larger than the picture";
+  ASSERT_TRUE(b.SetTarget(RECT{0, 0, 0, 0}));
+  b.Refit();
+  EXPECT_EQ((std::array<long, 2>{-1, -1}), size(b)) << "no copy at no size";
+  // An empty address drops the picture with its bytes: nothing comes back.
+  b.SetActive(false);
+  b.SetActive(true);
+  EXPECT_FALSE(b.SetTarget(RECT{0, 0, 40, 40}));
+  b.Refit();
+  EXPECT_EQ((std::array<long, 2>{-1, -1}), size(b));
+
+  // Bytes whose header reads but whose pixels do not decode, kept while there
+  // is no size: the first copy finds them bad and they are dropped.
+  std::vector<uint8_t> bad = large;
+  bad[bad.size() - 20] ^= 0xFF;  // in the pixel data: its checksum fails
+  b.SetTarget(RECT{0, 0, 0, 0});
+  b.LoadData(bad.data(), bad.size());
+  ASSERT_TRUE(b.SetTarget(RECT{0, 0, 40, 40}));
+  b.Refit();
+  EXPECT_EQ((std::array<long, 2>{-1, -1}), size(b));
+  EXPECT_FALSE(b.SetTarget(RECT{0, 0, 30, 30}));
 }
 
 }  // namespace

@@ -26,10 +26,11 @@ Bitmap* NewBitmap(int width, int height, PixelFormat format) {
   return nullptr;
 }
 
-// A new bitmap of `format` whose pixels are `rows` locked as `rowsFormat`;
-// null (and nothing kept) when it cannot be made, locked or unlocked.
-Bitmap* NewBitmapFromRows(int width, int height, PixelFormat format, const void* rows, size_t bytes,
-                          PixelFormat rowsFormat) {
+// A new bitmap of `format` whose pixels are `rows` (32 bits each, width x 4
+// bytes a row) locked as `rowsFormat`; null (and nothing kept or read) when it
+// cannot be made, locked or unlocked.
+Bitmap* NewBitmapFromRows(int width, int height, PixelFormat format, const void* rows, PixelFormat rowsFormat) {
+  // The bitmap checks the size: the byte count is taken from it only once it exists.
   Bitmap* bitmap = NewBitmap(width, height, format);
   if (!bitmap) return nullptr;
   Rect all(0, 0, width, height);
@@ -38,7 +39,7 @@ Bitmap* NewBitmapFromRows(int width, int height, PixelFormat format, const void*
     delete bitmap;
     return nullptr;
   }
-  std::memcpy(data.Scan0, rows, bytes);
+  std::memcpy(data.Scan0, rows, static_cast<size_t>(data.Stride) * data.Height);
   if (bitmap->UnlockBits(&data) != Ok) {
     delete bitmap;
     return nullptr;
@@ -69,13 +70,13 @@ Bitmap* BitmapFromSouiBitmap(SOUI::IBitmap* bitmap) {
   if (!bits) return nullptr;
   // The toolkit's pixels are premultiplied: locking in that format lets the
   // library store them straight.
-  return NewBitmapFromRows(w, h, PixelFormat32bppARGB, bits, static_cast<size_t>(w) * h * 4, PixelFormat32bppPARGB);
+  return NewBitmapFromRows(w, h, PixelFormat32bppARGB, bits, PixelFormat32bppPARGB);
 }
 
 Bitmap* BitmapFromPixels(int width, const void* pixels, int height, PixelFormat format) {
   if (!pixels) return nullptr;
-  const size_t bytes = static_cast<size_t>(width) * GetPixelFormatSize(format) * height / 8;
-  return NewBitmapFromRows(width, height, format, pixels, bytes, format);
+  // Every format a bitmap can be made in has 32 bits a pixel.
+  return NewBitmapFromRows(width, height, format, pixels, format);
 }
 
 SOUI::IBitmap* SouiBitmapFromBitmap(Bitmap* bitmap) {

@@ -17,16 +17,19 @@ void SGifPlayer::TakeSkin(SSkinAni* skin, bool owned) {
 }
 
 void SGifPlayer::StartTimeline() {
-  ISwndContainer* c = GetContainer();
-  if (timelineHost_ && timelineHost_ != c) StopTimeline();
-  if (!c) return;
-  c->RegisterTimelineHandler(this);
-  timelineHost_ = c;
+  if (ISwndContainer* c = GetContainer()) c->RegisterTimelineHandler(this);
 }
 
 void SGifPlayer::StopTimeline() {
-  if (ISwndContainer* c = timelineHost_ ? timelineHost_ : GetContainer()) c->UnregisterTimelineHandler(this);
-  timelineHost_ = nullptr;
+  if (ISwndContainer* c = GetContainer()) c->UnregisterTimelineHandler(this);
+}
+
+void SGifPlayer::OnContainerChanged(ISwndContainer* oldContainer, ISwndContainer* newContainer) {
+  // A player taken out of its tree, or whose host goes, leaves that host's
+  // timeline now: nothing of the host is left to reach later. It plays again
+  // when it is next shown.
+  if (oldContainer) oldContainer->UnregisterTimelineHandler(this);
+  SWindow::OnContainerChanged(oldContainer, newContainer);
 }
 
 int SGifPlayer::FrameTime() const {
@@ -51,8 +54,12 @@ HRESULT SGifPlayer::SetAttribute(LPCWSTR name, LPCWSTR value, BOOL loading) {
     } else {
       frame_ = 0;
       remaining_ = FrameTime();
-      // A still picture has nothing to step through.
-      if (skin_->GetStates() < 2) StopTimeline();
+      // A shown player plays an animation at once; a still picture has
+      // nothing to step through.
+      if (skin_->GetStates() > 1 && IsVisible(TRUE))
+        StartTimeline();
+      else if (skin_->GetStates() < 2)
+        StopTimeline();
       hr = S_FALSE;
     }
   }

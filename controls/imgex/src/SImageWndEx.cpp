@@ -7,12 +7,30 @@
 #include "soui/ISwndContainer.h"
 #include "soui/SApp.h"
 #include "soui/SAttrParse.h"
+#include "win32/windowing.h"
 
 namespace SOUI {
 namespace {
 
 // Requests of every image control are numbered in one sequence.
 std::atomic<unsigned long long> g_requestCounter{0};
+
+// Makes the picture's copy again for the control's size now, then tells the
+// host as a download does.
+class CRefitBitmap : public ITask {
+ public:
+  CRefitBitmap(HWND host, std::shared_ptr<CASyncBitmap> bitmap) : host_(host), bitmap_(std::move(bitmap)) {}
+  int Run() override {
+    bitmap_->Refit();
+    if (host_ && IsWindow(host_)) PostMessageW(host_, WM_ASYNC_IMAGE, 0, 0);
+    return 1;
+  }
+  void Stop() override {}
+
+ private:
+  HWND host_;
+  std::shared_ptr<CASyncBitmap> bitmap_;
+};
 
 }  // namespace
 
@@ -77,6 +95,14 @@ void SImageWndEx::SetImageUrl(const SStringW& url) {
   auto task = std::make_shared<CLoadFile>(url, host, asyncBitmap_);
   const std::wstring name = std::to_wstring(g_requestCounter++);
   pool_->AddTask(name, task);
+}
+
+void SImageWndEx::OnSize(UINT type, SIZE size) {
+  SImageWnd::OnSize(type, size);
+  if (!asyncBitmap_->SetTarget(GetClientRect())) return;
+  HWND host = GetContainer() ? GetContainer()->GetHostHwnd() : nullptr;
+  // Named apart from the requests, whose numbers stay consecutive.
+  pool_->AddTask(L"refit " + std::to_wstring(refits_++), std::make_shared<CRefitBitmap>(host, asyncBitmap_));
 }
 
 RECT SImageWndEx::SkinRatioRect(const RECT& rc, SIZE skin) {

@@ -1,4 +1,6 @@
+#include <climits>
 #include <cstring>
+#include <new>
 
 #include "PixelRows.h"
 #include "gdiplus/GdiplusImage.h"
@@ -47,13 +49,21 @@ Bitmap::Bitmap(IStream* stream, BOOL) {
 
 Bitmap::Bitmap(INT width, INT height, PixelFormat format) {
   if (!RequireStarted()) return;
-  if (width <= 0 || height <= 0 || !detail::IsSupported32bpp(format)) {
+  // Strides and row offsets are INT: a bitmap of more bytes than INT holds
+  // cannot be locked or drawn, so it is refused before anything is allocated.
+  const uint64_t bytes = width > 0 && height > 0 ? static_cast<uint64_t>(width) * static_cast<uint64_t>(height) * 4 : 0;
+  if (bytes == 0 || bytes > static_cast<uint64_t>(INT_MAX) || !detail::IsSupported32bpp(format)) {
     SetStatus(InvalidParameter);
     return;
   }
   Frame f{width, height, format, {}};
-  f.pixels.assign(static_cast<size_t>(width) * height * 4, 0);
-  frames_.push_back(std::move(f));
+  try {
+    f.pixels.assign(static_cast<size_t>(bytes), 0);
+    frames_.push_back(std::move(f));
+  } catch (const std::bad_alloc&) {
+    SetStatus(OutOfMemory);
+    return;
+  }
   dimension_ = FrameDimensionPage;
 }
 
@@ -69,7 +79,11 @@ Status Bitmap::LockBits(const Rect* rect, UINT flags, PixelFormat format, Bitmap
   if (r.X < 0 || r.Y < 0 || r.Width <= 0 || r.Height <= 0 || r.X > f->width - r.Width || r.Y > f->height - r.Height)
     return SetStatus(InvalidParameter);
   const size_t rowBytes = static_cast<size_t>(r.Width) * 4;
-  lockBuffer_.assign(rowBytes * r.Height, 0);
+  try {
+    lockBuffer_.assign(rowBytes * r.Height, 0);
+  } catch (const std::bad_alloc&) {
+    return SetStatus(OutOfMemory);
+  }
   if (flags & ImageLockModeRead) {
     for (INT y = 0; y < r.Height; ++y) {
       const uint8_t* src = f->pixels.data() + (static_cast<size_t>(r.Y + y) * f->width + r.X) * 4;

@@ -283,7 +283,9 @@ void SWindow::KillTimer(UINT id) {
 }
 
 void SWindow::SetContainer(ISwndContainer* container) {
+  ISwndContainer* old = container_;
   container_ = container;
+  if (old != container) OnContainerChanged(old, container);
   for (SWindow* child : children_) child->SetContainer(container);
 }
 

@@ -16,7 +16,8 @@ Gdiplus::Bitmap* MakeCircleBitmap(Gdiplus::Bitmap* src);
 Gdiplus::Bitmap* BitmapFromSouiBitmap(SOUI::IBitmap* bitmap);
 // A new render bitmap with the picture's pixels; the caller keeps the picture.
 SOUI::IBitmap* SouiBitmapFromBitmap(Gdiplus::Bitmap* bitmap);
-// A new bitmap in `format` filled from rows of width x bits-per-pixel / 8 bytes.
+// A new bitmap in `format` filled from rows of width x bits-per-pixel / 8
+// bytes; null, with no pixel read, for a size no bitmap can have.
 Gdiplus::Bitmap* BitmapFromPixels(int width, const void* pixels, int height, Gdiplus::PixelFormat format);
 // A render bitmap decoded from picture bytes.
 SOUI::IBitmap* SouiBitmapFromBytes(const void* bytes, size_t size);

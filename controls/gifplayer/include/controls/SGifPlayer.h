@@ -35,14 +35,14 @@ class SGifPlayer : public SWindow, public ITimelineHandler {
   // Milliseconds for the frame the skin drew last: 10 x its delay, 90 for a delay of 0.
   int FrameTime() const;
   void TakeSkin(SSkinAni* skin, bool owned);
+  // Steps come from the timeline of the host the player is in, and only
+  // while it is in it.
   void StartTimeline();
   void StopTimeline();
+  void OnContainerChanged(ISwndContainer* oldContainer, ISwndContainer* newContainer) override;
 
   SSkinAni* skin_ = nullptr;
   bool ownsSkin_ = false;
-  // The container whose timeline holds the player: a player taken out of
-  // its tree still leaves that timeline when it goes.
-  ISwndContainer* timelineHost_ = nullptr;
   int frame_ = 0;
   int remaining_ = 0;
 };

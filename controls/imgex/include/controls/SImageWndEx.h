@@ -2,7 +2,8 @@
 // skin's own aspect ("keepSkinRatio") and show a picture downloaded from a
 // web address, decoded off the UI thread and optionally cropped to a circle
 // ("shape"). Requests run one at a time on the control's own pool, in order;
-// the last one to finish decides the picture.
+// the last one to finish decides the picture, which is kept at the size the
+// control has.
 #pragma once
 
 #include <memory>
@@ -38,6 +39,9 @@ class SImageWndEx : public SImageWnd {
 
  protected:
   void OnPaint(IRenderTarget* rt) override;
+  // The picture is kept at the control's size: laid out at another, its copy
+  // is made again (on the pool, after any download before it).
+  void OnSize(UINT type, SIZE size) override;
 
  private:
   bool keepSkinRatio_ = false;
@@ -45,6 +49,7 @@ class SImageWndEx : public SImageWnd {
   ImageShape shape_ = ImageShape::None;
   SStringW url_;
   std::shared_ptr<CASyncBitmap> asyncBitmap_;
+  unsigned long long refits_ = 0;  // names the control's refit tasks
   std::unique_ptr<CTaskPool> pool_;  // destroyed first: waits for its worker
 };
 

@@ -208,6 +208,10 @@ class SWindow : public SObject {
   virtual void OnSetFocus(SWND old) { Invalidate(); }
   virtual void OnKillFocus(SWND next) { Invalidate(); }
   virtual void OnSize(UINT type, SIZE size) {}
+  // The window joined or left a host (either may be null). The old one can
+  // still be called here (a host going calls this from its destructor), so
+  // whatever the window holds of it is given back now.
+  virtual void OnContainerChanged(ISwndContainer* oldContainer, ISwndContainer* newContainer) {}
   // A click completed inside the window: fire the command event.
   virtual void OnClick() { FireCommand(); }
   // Draws the text in the rectangle with the window's font, colour and alignment.
