@@ -123,6 +123,7 @@ void RoadTest::SetUp() {
     ASSERT_TRUE(test_x11::StartSharedDisplay()) << "Xvfb did not start";
     if (GetParam() == Driver::GtkOpenbox) {
       openbox_ = std::make_unique<test_x11::Openbox>();
+      windowManagerHasRun_ = true;
       ASSERT_TRUE(openbox_->Start(std::chrono::seconds(120))) << "openbox did not start";
     }
     ASSERT_TRUE(Win32StartGtkDriver()) << "GTK did not open the Xvfb display";

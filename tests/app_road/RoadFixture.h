@@ -121,6 +121,9 @@ class RoadTest : public ::testing::TestWithParam<Driver> {
   void CloseProgram();
 
   std::unique_ptr<test_x11::Openbox> openbox_;
+  // Whether a case of this process has run under openbox: GDK goes on
+  // believing in a window manager for a while after it exits.
+  static inline bool windowManagerHasRun_ = false;
   TempDataHome home_;
   LaunchRecorder launcher_;
   ProgramToolkit toolkit_;
