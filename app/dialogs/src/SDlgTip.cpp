@@ -5,6 +5,7 @@
 #include <cwchar>
 #include <utility>
 
+#include "foundation/WideFormat.h"
 #include "foundation/WindowUtil.h"
 #include "win32/windowing.h"
 
@@ -148,9 +149,7 @@ int SDlgTip::WrapLine(SWindow* line, int boxWidth) {
   // beside the column (its border and the column's padding).
   const RECT root = GetRoot()->GetWindowRect(), column = winTxt_->GetChildrenLayoutRect();
   const int width = std::max<int>(1, boxWidth - ((root.right - root.left) - (column.right - column.left)));
-  wchar_t size[32];
-  std::swprintf(size, 32, L"%d,-1", width);
-  line->SetAttribute(L"size", size, FALSE);
+  line->SetAttribute(L"size", FormatWide(L"%d,-1", width).c_str(), FALSE);
   return line->GetDesiredSize(width, -1).cy - line->GetDesiredSize(-1, -1).cy;
 }
 
@@ -166,9 +165,9 @@ void SDlgTip::FitLinesToColumn() {
     if (cut) {
       line->SetVisible(FALSE, FALSE);
     } else if (rc.bottom > bottom) {
-      wchar_t size[32];
-      std::swprintf(size, 32, L"%d,%d", static_cast<int>(rc.right - rc.left), std::max<int>(0, bottom - rc.top));
-      line->SetAttribute(L"size", size, FALSE);
+      line->SetAttribute(
+          L"size",
+          FormatWide(L"%d,%d", static_cast<int>(rc.right - rc.left), std::max<int>(0, bottom - rc.top)).c_str(), FALSE);
       cut = true;
     }
   }
