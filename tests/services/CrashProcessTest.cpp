@@ -12,6 +12,7 @@
 #include <string>
 
 #include "../support/child_process.h"
+#include "../support/refused_port.h"
 #include "TestHttpServer.h"
 
 namespace {
@@ -67,11 +68,12 @@ TEST_F(CrashProcessTest, ACrashSendsOneReportAndEndsWithItsSignal) {
 
 TEST_F(CrashProcessTest, ADeadOrSilentServerDoesNotHoldTheCrashedProcess) {
   TestHttpServer silent;
+  RefusedPort closed;
   struct Case {
     std::string url;
     const char* shown;
   } cases[] = {
-      {"http://127.0.0.1:" + std::to_string(ClosedPort()) + "/DoLoadLog.php", "[错误] Couldn't connect to server"},
+      {closed.Url("/DoLoadLog.php"), "[错误] Couldn't connect to server"},
       {silent.Url("/silent/DoLoadLog.php"), "[错误] Timeout was reached"},
   };
   for (const Case& c : cases) {

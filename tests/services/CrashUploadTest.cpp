@@ -6,6 +6,7 @@
 #include <clocale>
 #include <string>
 
+#include "../support/refused_port.h"
 #include "TestHttpServer.h"
 #include "foundation/TextConvert.h"
 #include "services/CrashReportForm.h"
@@ -72,7 +73,8 @@ TEST_F(CrashUploadTest, OneReportWithTheExactBodyAndTheAnswerInABox) {
 }
 
 TEST_F(CrashUploadTest, AFailedPostShowsTheErrorText) {
-  UseLogServer("http://127.0.0.1:" + std::to_string(ClosedPort()) + "/DoLoadLog.php");
+  RefusedPort closed;
+  UseLogServer(closed.Url("/DoLoadLog.php"));
   CBLLFaultkeepUpload observer;
   EXPECT_EQ(observer.OnCrash(0, nullptr), 1);
   auto boxes = TakeMessageBoxCalls();

@@ -5,6 +5,7 @@
 #include <map>
 #include <string>
 
+#include "../support/refused_port.h"
 #include "TestHttpServer.h"
 #include "services/CurlHttpPost.h"
 #include "services/CurlHttpQuery.h"
@@ -84,7 +85,8 @@ TEST_F(CurlHttpTest, PostSendsTheRequestLineHeadersAndBodyByteForByte) {
 TEST_F(CurlHttpTest, FailuresLeaveExactlyTheLibrarysText) {
   TestHttpServer plain;
   TestHttpServer tls(true);
-  const std::string closed = "http://127.0.0.1:" + std::to_string(ClosedPort()) + "/DoLoadLog.php";
+  RefusedPort refused;
+  const std::string closed = refused.Url("/DoLoadLog.php");
   struct Case {
     std::string url;
     int32_t totalMs;

@@ -131,8 +131,3 @@ void TestHttpServer::WaitForRequests(size_t n) {
   std::unique_lock<std::mutex> lock(mutex_);
   changed_.wait(lock, [&] { return requests_.size() >= n; });
 }
-
-int ClosedPort() {
-  TestHttpServer gone;
-  return gone.port();
-}

@@ -65,5 +65,3 @@ class TestHttpServer {
   bool closing_ = false;
 };
 
-// A port on 127.0.0.1 where nothing listens (a server was there and is gone).
-int ClosedPort();

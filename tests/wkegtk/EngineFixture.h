@@ -58,11 +58,12 @@ class EngineTest : public ::testing::Test {
     wke::wkeDestroyWebView(view);
   }
 
-  // Runs the loop until done() holds; false when 20 seconds pass first
-  // (a safety net for a dead web process, never a measure of speed).
+  // Runs the loop until done() holds; false when two minutes pass first (a
+  // safety net for a dead web process, far above any real wait on a loaded
+  // machine; never a measure of speed).
  public:
   static bool PumpUntil(const std::function<bool()>& done) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
     guint tick = g_timeout_add(10, [](gpointer) -> gboolean { return G_SOURCE_CONTINUE; }, nullptr);
     bool ok = true;
     while (!done()) {

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "../support/one_connection_listener.h"
+#include "../support/refused_port.h"
 #include "EngineFixture.h"
 #include "PageCalls.h"
 #include "PageServer.h"
@@ -46,12 +46,6 @@ bool AnyFileNamed(const std::string& folder, const std::string& name) {
   return false;
 }
 
-// A port on this machine where nothing listens (a listener was there and is gone).
-int ClosedPort() {
-  OneConnectionListener gone;
-  return gone.port();
-}
-
 enum class Input { None, LeftClick, RightClick, Drag };
 
 struct HostileCase {
@@ -79,7 +73,9 @@ TEST_P(HostilePage, ReachesNothingBeyondItsOwnView) {
   const int windowsBefore = ShownWindows();
   wkeWebView view = Open(server.Url("/ad"), 200, 100);
   ASSERT_NE(view, nullptr);
-  ASSERT_TRUE(PumpUntil([&] { return Pixel(view, 150, 80) == kBlue || Pixel(view, 150, 80) == kGreen; }));
+  ASSERT_TRUE(PumpUntil([&] { return Pixel(view, 150, 80) == kBlue || Pixel(view, 150, 80) == kGreen; }))
+      << "completed " << LoadCompleted(view) << " failed " << LoadFailed(view) << " pixel " << std::hex
+      << Pixel(view, 150, 80);
   switch (c.input) {
     case Input::None: break;
     case Input::LeftClick: Press(view, 50, 50); break;
@@ -168,8 +164,8 @@ TEST_F(EngineLoading, OnlyWebPagesShowAndAFailedLoadLeavesTheViewEmpty) {
   TempDir dir;
   const std::string local = dir.Write("red.html", "<body style='margin:0;background:rgb(255,0,0)'>");
   PageServer server(Pages{{"/blue", "<body style='margin:0;background:rgb(0,0,255)'>"}});
-  const std::string closed = "http://127.0.0.1:" + std::to_string(ClosedPort()) + "/ad";
-  const std::string refused[] = {"file://" + local, "data:text/html,<body style='background:red'>", closed,
+  RefusedPort closed;
+  const std::string refused[] = {"file://" + local, "data:text/html,<body style='background:red'>", closed.Url("/ad"),
                                  "http://no-such-host.invalid/ad"};
   for (const std::string& url : refused) {
     wkeWebView view = Open(server.Url("/blue"), 100, 60);
