@@ -59,11 +59,6 @@ class ChooserRoadTest : public RoadTest {
   void SetUp() override {
     RoadTest::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
-    // Without a window manager the keyboard goes where the pointer and the
-    // focus given send it; GDK, still expecting one that has gone, does not
-    // always show the chooser then (seen in runs that repeat the cases).
-    if (GetParam() == Driver::Gtk && windowManagerHasRun_)
-      GTEST_SKIP() << "a window manager ran earlier in this process; ctest runs this case in a process of its own";
     SetGtkChooseFilesHook(nullptr);  // the real chooser
     std::lock_guard<std::mutex> hold(g_logged_lock);
     g_logged.clear();

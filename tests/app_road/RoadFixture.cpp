@@ -118,6 +118,12 @@ RoadTest::~RoadTest() = default;
 void RoadTest::SetUp() {
   if (GetParam() != Driver::Headless) {
     if (!test_x11::ToolsInstalled()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    // A user's display has a window manager or has none; it never loses one
+    // under a running program. After one has gone, GDK does not always act
+    // as without one (a chooser not shown, a click lost: seen in runs that
+    // follow openbox cases), so such a case runs in a process of its own.
+    if (GetParam() == Driver::Gtk && windowManagerHasRun_)
+      GTEST_SKIP() << "a window manager ran earlier in this process; ctest runs this case in a process without one";
     if (GetParam() == Driver::GtkOpenbox && !test_x11::Installed(test_x11::kOpenbox))
       GTEST_SKIP() << "openbox is not installed: the cases with a window manager are not run";
     ASSERT_TRUE(test_x11::StartSharedDisplay()) << "Xvfb did not start";
@@ -148,6 +154,7 @@ void RoadTest::SetUp() {
   SetTipDialogUsesToolkit(true);
   SetMessageBoxScript({});
   SetGtkChooseFilesHook([this](const GtkChooseFilesRequest& request) {
+    ++choosersAsked_;
     std::vector<std::wstring> out;
     if (!request.folders)
       for (const fs::path& f : chosen_) out.push_back(f.wstring());
@@ -367,7 +374,13 @@ void RoadTest::AddPictures() {
     return main_->GetFileListAdapter().getCount() == static_cast<int>(chosen_.size()) &&
            main_->GetEventQueue()->GetCount() == 0;
   });
-  ASSERT_TRUE(added) << "the pictures were not added";
+  int listed = 0, queued = 0;
+  OnUi([&] {
+    listed = main_->GetFileListAdapter().getCount();
+    queued = main_->GetEventQueue()->GetCount();
+  });
+  ASSERT_TRUE(added) << "the pictures were not added: the chooser was asked " << choosersAsked_ << " times, "
+                     << listed << " listed, " << queued << " events queued";
 }
 
 void RoadTest::StartHeldBatch() {

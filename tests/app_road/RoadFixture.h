@@ -121,8 +121,8 @@ class RoadTest : public ::testing::TestWithParam<Driver> {
   void CloseProgram();
 
   std::unique_ptr<test_x11::Openbox> openbox_;
-  // Whether a case of this process has run under openbox: GDK goes on
-  // believing in a window manager for a while after it exits.
+  // Whether a case of this process has run under openbox: GDK does not
+  // always act as without a window manager once it has gone.
   static inline bool windowManagerHasRun_ = false;
   TempDataHome home_;
   LaunchRecorder launcher_;
@@ -136,6 +136,7 @@ class RoadTest : public ::testing::TestWithParam<Driver> {
   std::vector<fs::path> files_;
   // What the file chooser answers: the pictures unless a test says otherwise.
   std::vector<fs::path> chosen_;
+  std::atomic<int> choosersAsked_{0};  // the add buttons' choosers, as the hook stands in for them
   fs::path output_;
 };
 
