@@ -60,7 +60,8 @@ LRESULT CALLBACK Proc(HWND h, UINT m, WPARAM w, LPARAM l) {
   return DefWindowProcW(h, m, w, l);
 }
 
-// The bottom-right 8x8 pixels of a window of this class resize it.
+// The bottom-right 8x8 pixels of a window of this class resize it, its top
+// 8 rows move it; elsewhere it is a smoke window.
 LRESULT CALLBACK ResizableProc(HWND h, UINT m, WPARAM w, LPARAM l) {
   if (m == WM_NCHITTEST) {
     POINT pt{GET_X_LPARAM(l), GET_Y_LPARAM(l)};
@@ -68,8 +69,10 @@ LRESULT CALLBACK ResizableProc(HWND h, UINT m, WPARAM w, LPARAM l) {
     RECT rc;
     GetClientRect(h, &rc);
     if (pt.x >= rc.right - 8 && pt.y >= rc.bottom - 8) return HTBOTTOMRIGHT;
+    if (pt.y < 8) return HTCAPTION;
+    return HTCLIENT;
   }
-  return DefWindowProcW(h, m, w, l);
+  return Proc(h, m, w, l);
 }
 
 // Paints its left half and leaves the right half fully transparent.
@@ -571,9 +574,9 @@ TEST_F(GtkDriverTest, LayeredWindowsBlendWithoutACompositor) {
   DestroyWindow(owner);
 }
 
-// A press on a resize edge hands the resize to the window system (GDK emulates it
-// without a window manager); the new size comes back as the window's own. Last in
-// this file: the emulated resize may keep the pointer grabbed after the release.
+// A press on a resize edge hands the resize to the window system (the driver
+// stands in for the window manager here); the new size comes back as the
+// window's own.
 TEST_F(GtkDriverTest, EdgesResizeAndIconsShow) {
   HWND hwnd = CreateWindowExW(0, L"GtkResizable", L"resize", WS_POPUP | WS_THICKFRAME | WS_VISIBLE, 100, 100, 200,
                               150, nullptr, nullptr, nullptr, nullptr);
@@ -609,6 +612,68 @@ TEST_F(GtkDriverTest, EdgesResizeAndIconsShow) {
   EXPECT_EQ(rc.left, 100);
   EXPECT_EQ(rc.top, 100);
   DestroyWindow(hwnd);
+}
+
+// Without a window manager the move or resize after a press on the frame is
+// carried out for the window system; once the button is up, clicks reach the
+// windows again: the dragged one, or a new one when the program closes the
+// dragged window the moment the drag is over.
+TEST_F(GtkDriverTest, WindowsTakeClicksAfterAFrameDrag) {
+  struct Drag {
+    const char* name;
+    int pressX, pressY;
+    bool (*done)(const RECT&);
+  } drags[] = {
+      {"edge resize", 296, 246, [](const RECT& rc) { return rc.right - rc.left > 220 && rc.bottom - rc.top > 170; }},
+      {"move", 150, 103, [](const RECT& rc) { return rc.left > 120 && rc.top > 120; }},
+  };
+  for (const Drag& d : drags) {
+    for (bool closedAtOnce : {false, true}) {
+      SCOPED_TRACE(std::string(d.name) + (closedAtOnce ? ", closed at once" : ", kept"));
+      HWND dragged = CreateWindowExW(0, L"GtkResizable", L"dragged", WS_POPUP | WS_THICKFRAME | WS_VISIBLE, 100, 100,
+                                     200, 150, nullptr, nullptr, nullptr, nullptr);
+      ASSERT_TRUE(dragged);
+      auto* widget = static_cast<GtkWidget*>(GtkNativeWindow(dragged));
+      ASSERT_TRUE(PumpUntil([&] { return gtk_widget_get_mapped(widget) && g_painted; }));
+      const std::string x = std::to_string(d.pressX), y = std::to_string(d.pressY);
+      const std::string x1 = std::to_string(d.pressX + 24), y1 = std::to_string(d.pressY + 24);
+      const std::string x2 = std::to_string(d.pressX + 44), y2 = std::to_string(d.pressY + 44);
+      pid_t drag = Spawn({test_x11::kXdotool, "mousemove", "--sync", x, y, "mousedown", "1", "sleep", "0.2",
+                          "mousemove", x1, y1, "sleep", "0.2", "mousemove", x2, y2, "sleep", "0.3", "mouseup", "1"});
+      ASSERT_GT(drag, 0);
+      RECT rc{};
+      bool dragged_ = PumpUntil([&] {
+        GetWindowRect(dragged, &rc);
+        return d.done(rc);
+      });
+      waitpid(drag, nullptr, 0);  // the button is up
+      EXPECT_TRUE(dragged_) << rc.left << "," << rc.top << " " << rc.right - rc.left << "x" << rc.bottom - rc.top;
+      HWND clicked = dragged;
+      if (closedAtOnce) {
+        DestroyWindow(dragged);
+        clicked = Make(L"next", 500, 500, 100, 100);
+        auto* next = static_cast<GtkWidget*>(GtkNativeWindow(clicked));
+        ASSERT_TRUE(PumpUntil([&] { return gtk_widget_get_mapped(next); }));
+      }
+      g_clicks.clear();
+      RECT where;
+      GetWindowRect(clicked, &where);
+      ASSERT_EQ(RunAndWait({test_x11::kXdotool, "mousemove", "--sync", std::to_string(where.left + 40),
+                            std::to_string(where.top + 40), "click", "1"}),
+                0);
+      EXPECT_TRUE(PumpUntil([&] {
+        for (auto& c : g_clicks)
+          if (c.message == WM_LBUTTONDOWN) return true;
+        return false;
+      }));
+      for (auto& c : g_clicks)
+        if (c.message == WM_LBUTTONDOWN) {
+          EXPECT_EQ(c.hwnd, clicked);
+          EXPECT_EQ(c.lParam, MAKELPARAM(40, 40));
+        }
+      DestroyWindow(clicked);
+    }
+  }
 }
 
 }  // namespace
