@@ -117,6 +117,14 @@ LRESULT CALLBACK VeilProc(HWND h, UINT m, WPARAM w, LPARAM l) {
   return DefWindowProcW(h, m, w, l);
 }
 
+// Runs its function when the scope ends, however a case leaves it: a drag
+// source left behind by a failed case would report to a dead case's state.
+template <class F>
+struct AtScopeEnd {
+  F f;
+  ~AtScopeEnd() { f(); }
+};
+
 // The safety net of every wait here: far above any real wait, even with the
 // machine loaded.
 const auto kBound = std::chrono::seconds(120);
@@ -250,9 +258,12 @@ TEST_F(GtkDriverTest, DialogsServeSendsAndDisableTheirParent) {
 // What a drag source offers and learns of its drag.
 struct SourceSide {
   const char* uri = nullptr;
+  GdkDragContext* drag = nullptr;  // from the drag's beginning to its end
   bool ended = false;
   GdkDragAction action = (GdkDragAction)0;
 };
+
+void NoteBegin(GtkWidget*, GdkDragContext* ctx, SourceSide* side) { side->drag = ctx; }
 
 void OfferUri(GtkWidget*, GdkDragContext*, GtkSelectionData* data, guint, guint, SourceSide* side) {
   gchar* uris[] = {const_cast<gchar*>(side->uri), nullptr};
@@ -261,6 +272,7 @@ void OfferUri(GtkWidget*, GdkDragContext*, GtkSelectionData* data, guint, guint,
 
 void NoteEnd(GtkWidget*, GdkDragContext* ctx, SourceSide* side) {
   side->action = gdk_drag_context_get_selected_action(ctx);
+  side->drag = nullptr;
   side->ended = true;
 }
 
@@ -273,18 +285,62 @@ GtkWidget* ShowDragSource(SourceSide* side, GdkDragAction actions) {
   gtk_window_set_default_size(GTK_WINDOW(source), 100, 100);
   static const GtkTargetEntry uriList = {const_cast<gchar*>("text/uri-list"), 0, 0};
   gtk_drag_source_set(source, GDK_BUTTON1_MASK, &uriList, 1, actions);
+  g_signal_connect(source, "drag-begin", G_CALLBACK(NoteBegin), side);
   g_signal_connect(source, "drag-data-get", G_CALLBACK(OfferUri), side);
   g_signal_connect(source, "drag-end", G_CALLBACK(NoteEnd), side);
   gtk_widget_show(source);
   return source;
 }
 
-// xdotool drags from the source of ShowDragSource onto a window at 100,100
-// and lets go at 210,210 on the screen; the process id, or -1.
-pid_t DragSourceOntoTarget() {
-  return Spawn({test_x11::kXdotool, "mousemove", "650", "150", "sleep", "0.2", "mousedown", "1", "sleep", "0.2",
-                "mousemove", "660", "160", "sleep", "0.2", "mousemove", "200", "200", "sleep", "0.3", "mousemove",
-                "210", "210", "sleep", "0.3", "mouseup", "1"});
+// The last point (in the widget's coordinates) a drag moved to over one
+// widget, seen as GTK emits it, before any handler answers.
+class DragMotionWatch {
+ public:
+  explicit DragMotionWatch(GtkWidget* widget)
+      : widget_(widget),
+        signal_(g_signal_lookup("drag-motion", GTK_TYPE_WIDGET)),
+        hook_(g_signal_add_emission_hook(signal_, 0, &DragMotionWatch::Seen, this, nullptr)) {}
+  ~DragMotionWatch() { g_signal_remove_emission_hook(signal_, hook_); }
+  POINT last{-1, -1};
+
+ private:
+  static gboolean Seen(GSignalInvocationHint*, guint count, const GValue* params, gpointer data) {
+    auto* self = static_cast<DragMotionWatch*>(data);
+    if (count >= 4 && g_value_get_object(&params[0]) == self->widget_)
+      self->last = POINT{g_value_get_int(&params[2]), g_value_get_int(&params[3])};
+    return TRUE;  // stays
+  }
+  GtkWidget* widget_;
+  guint signal_;
+  gulong hook_;
+};
+
+// xdotool drags from the source of ShowDragSource onto `target` (a window at
+// 100,100) and lets go at 210,210 on the screen. One step at a time: each waits
+// until GTK has followed the one before (the source's drag has begun, the target
+// has answered, the target has seen the last point), so that however busy the
+// machine, the release never overtakes the drag; the source would cancel a drag
+// the target has not answered yet.
+::testing::AssertionResult DragSourceOntoTarget(SourceSide* side, GtkWidget* target) {
+  gdk_display_sync(gdk_display_get_default());  // both windows are up on the server
+  auto xdotool = [](std::vector<std::string> args) {
+    args.insert(args.begin(), test_x11::kXdotool);
+    return RunAndWait(args) == 0;
+  };
+  if (!xdotool({"mousemove", "--sync", "650", "150", "mousedown", "1"})) return ::testing::AssertionFailure() << "press";
+  if (!xdotool({"mousemove", "--sync", "660", "160"}) || !PumpUntil([&] { return side->drag != nullptr; }))
+    return ::testing::AssertionFailure() << "the drag never began";
+  DragMotionWatch motion(target);
+  if (!xdotool({"mousemove", "--sync", "200", "200"}) || !PumpUntil([&] {
+        return side->drag && gdk_drag_context_get_dest_window(side->drag) &&
+               gdk_drag_context_get_selected_action(side->drag);
+      }))
+    return ::testing::AssertionFailure() << "the target never answered";
+  if (!xdotool({"mousemove", "--sync", "210", "210"}) ||
+      !PumpUntil([&] { return motion.last.x == 110 && motion.last.y == 110; }))
+    return ::testing::AssertionFailure() << "the drag never reached 210,210";
+  if (!xdotool({"mouseup", "1"})) return ::testing::AssertionFailure() << "release";
+  return ::testing::AssertionSuccess();
 }
 
 // A GTK drag source in the same display offering one file, dragged by xdotool
@@ -292,21 +348,24 @@ pid_t DragSourceOntoTarget() {
 TEST_F(GtkDriverTest, FilesDraggedFromAnotherWindowArriveAsWmDropFiles) {
   HWND target = Make(L"target", 100, 100, 200, 200);
   DragAcceptFiles(target, TRUE);
+  auto* targetWidget = static_cast<GtkWidget*>(GtkNativeWindow(target));
   SourceSide side;
   side.uri = "file:///tmp/%E5%9B%BE%20one.png";
   GtkWidget* source = ShowDragSource(&side, GDK_ACTION_COPY);
+  AtScopeEnd cleanup{[&] {
+    gtk_widget_destroy(source);
+    DestroyWindow(target);
+  }};
   g_clicks.clear();
-  ASSERT_TRUE(PumpUntil([&] { return gtk_widget_get_mapped(source); }));
-  pid_t drag = DragSourceOntoTarget();
-  ASSERT_GT(drag, 0);
-  auto dropped = [&] {
+  ASSERT_TRUE(PumpUntil([&] { return gtk_widget_get_mapped(source) && gtk_widget_get_mapped(targetWidget); }));
+  ASSERT_TRUE(DragSourceOntoTarget(&side, targetWidget));
+  ASSERT_TRUE(PumpUntil([&] {
     for (auto& c : g_clicks)
       if (c.message == WM_DROPFILES) return true;
     return false;
-  };
-  bool ok = PumpUntil(dropped);
-  waitpid(drag, nullptr, 0);
-  ASSERT_TRUE(ok);
+  }));
+  // The source hears of the drop: its drag is over before it goes.
+  ASSERT_TRUE(PumpUntil([&] { return side.ended; }));
   HDROP drop = nullptr;
   for (auto& c : g_clicks)
     if (c.message == WM_DROPFILES) drop = (HDROP)c.wParam;
@@ -318,8 +377,6 @@ TEST_F(GtkDriverTest, FilesDraggedFromAnotherWindowArriveAsWmDropFiles) {
   DragQueryPoint(drop, &pt);
   EXPECT_EQ(pt.x, 110);
   DragFinish(drop);
-  gtk_widget_destroy(source);
-  DestroyWindow(target);
 }
 
 
@@ -359,17 +416,20 @@ TEST_F(GtkDriverTest, DragsShowTheTargetsLinkEffectAndLinksArriveWithoutFiles) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.uri);
     HWND window = Make(L"target", 100, 100, 200, 200);
+    auto* windowWidget = static_cast<GtkWidget*>(GtkNativeWindow(window));
     LinkTarget target;
     ASSERT_EQ(RegisterDragDrop(window, &target), S_OK);
     SourceSide side;
     side.uri = c.uri;
     GtkWidget* source = ShowDragSource(&side, (GdkDragAction)(GDK_ACTION_COPY | GDK_ACTION_LINK | GDK_ACTION_MOVE));
-    ASSERT_TRUE(PumpUntil([&] { return gtk_widget_get_mapped(source); }));
-    pid_t drag = DragSourceOntoTarget();
-    ASSERT_GT(drag, 0);
-    bool ended = PumpUntil([&] { return side.ended; });
-    waitpid(drag, nullptr, 0);
-    ASSERT_TRUE(ended);
+    AtScopeEnd cleanup{[&] {
+      if (source) gtk_widget_destroy(source);
+      RevokeDragDrop(window);  // if a failure left it registered
+      DestroyWindow(window);
+    }};
+    ASSERT_TRUE(PumpUntil([&] { return gtk_widget_get_mapped(source) && gtk_widget_get_mapped(windowWidget); }));
+    ASSERT_TRUE(DragSourceOntoTarget(&side, windowWidget));
+    ASSERT_TRUE(PumpUntil([&] { return side.ended; }));
     // Data without files has no CF_HDROP at all.
     HRESULT expected = c.paths.empty() ? DV_E_FORMATETC : S_OK;
     ASSERT_FALSE(target.entered.empty());
@@ -382,9 +442,9 @@ TEST_F(GtkDriverTest, DragsShowTheTargetsLinkEffectAndLinksArriveWithoutFiles) {
       EXPECT_EQ(side.action, GDK_ACTION_LINK);
     }
     gtk_widget_destroy(source);
+    source = nullptr;
     EXPECT_EQ(RevokeDragDrop(window), S_OK);
     EXPECT_EQ(target.refs, 0u);
-    DestroyWindow(window);
   }
 }
 
