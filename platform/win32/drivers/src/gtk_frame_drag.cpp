@@ -102,9 +102,11 @@ void GtkDriver::EndFrameDrag() {
   if (GdkSeat* seat = gdk_display_get_default_seat(gdk_display_get_default())) gdk_seat_ungrab(seat);
 }
 
-// Another grab (another program's, or a capture) ends the drag.
-gboolean GtkDriver::OnGrabBroken(GtkWidget*, GdkEventGrabBroken*, Native* n) {
+// Another pointer grab (another program's, or a capture) ends the drag; the
+// drag's own grab breaking the press's implicit one does not.
+gboolean GtkDriver::OnGrabBroken(GtkWidget* w, GdkEventGrabBroken* e, Native* n) {
   GtkDriver* self = g_gtk.load();
-  if (self->frameDrag_.hwnd == n->hwnd) self->frameDrag_ = FrameDrag{};
+  if (self->frameDrag_.hwnd == n->hwnd && !e->keyboard && !e->implicit && e->grab_window != gtk_widget_get_window(w))
+    self->frameDrag_ = FrameDrag{};
   return FALSE;
 }
