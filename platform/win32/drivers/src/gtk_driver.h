@@ -1,7 +1,8 @@
 // The GTK driver's class and the state it keeps per native window. Its bodies
 // live by job: gtk_driver.cpp (creating, showing and placing windows, painting,
-// the pointer, monitors), gtk_events.cpp (GDK events become Windows messages) and
-// gtk_stacking.cpp (owned windows above their owner, keep-above).
+// the pointer, monitors), gtk_events.cpp (GDK events become Windows messages),
+// gtk_stacking.cpp (owned windows above their owner, keep-above) and
+// gtk_frame_drag.cpp (moves and resizes by a press on the frame).
 #pragma once
 
 #include <gtk/gtk.h>
