@@ -60,7 +60,8 @@ LRESULT CALLBACK Proc(HWND h, UINT m, WPARAM w, LPARAM l) {
   return DefWindowProcW(h, m, w, l);
 }
 
-// The bottom-right 8x8 pixels of a window of this class resize it.
+// The bottom-right 8x8 pixels of a window of this class resize it, its top
+// 8 rows move it; elsewhere it is a smoke window.
 LRESULT CALLBACK ResizableProc(HWND h, UINT m, WPARAM w, LPARAM l) {
   if (m == WM_NCHITTEST) {
     POINT pt{GET_X_LPARAM(l), GET_Y_LPARAM(l)};
@@ -68,8 +69,10 @@ LRESULT CALLBACK ResizableProc(HWND h, UINT m, WPARAM w, LPARAM l) {
     RECT rc;
     GetClientRect(h, &rc);
     if (pt.x >= rc.right - 8 && pt.y >= rc.bottom - 8) return HTBOTTOMRIGHT;
+    if (pt.y < 8) return HTCAPTION;
+    return HTCLIENT;
   }
-  return DefWindowProcW(h, m, w, l);
+  return Proc(h, m, w, l);
 }
 
 // Paints its left half and leaves the right half fully transparent.
@@ -113,6 +116,14 @@ LRESULT CALLBACK VeilProc(HWND h, UINT m, WPARAM w, LPARAM l) {
   }
   return DefWindowProcW(h, m, w, l);
 }
+
+// Runs its function when the scope ends, however a case leaves it: a drag
+// source left behind by a failed case would report to a dead case's state.
+template <class F>
+struct AtScopeEnd {
+  F f;
+  ~AtScopeEnd() { f(); }
+};
 
 // The safety net of every wait here: far above any real wait, even with the
 // machine loaded.
@@ -247,9 +258,12 @@ TEST_F(GtkDriverTest, DialogsServeSendsAndDisableTheirParent) {
 // What a drag source offers and learns of its drag.
 struct SourceSide {
   const char* uri = nullptr;
+  GdkDragContext* drag = nullptr;  // from the drag's beginning to its end
   bool ended = false;
   GdkDragAction action = (GdkDragAction)0;
 };
+
+void NoteBegin(GtkWidget*, GdkDragContext* ctx, SourceSide* side) { side->drag = ctx; }
 
 void OfferUri(GtkWidget*, GdkDragContext*, GtkSelectionData* data, guint, guint, SourceSide* side) {
   gchar* uris[] = {const_cast<gchar*>(side->uri), nullptr};
@@ -258,6 +272,7 @@ void OfferUri(GtkWidget*, GdkDragContext*, GtkSelectionData* data, guint, guint,
 
 void NoteEnd(GtkWidget*, GdkDragContext* ctx, SourceSide* side) {
   side->action = gdk_drag_context_get_selected_action(ctx);
+  side->drag = nullptr;
   side->ended = true;
 }
 
@@ -270,18 +285,62 @@ GtkWidget* ShowDragSource(SourceSide* side, GdkDragAction actions) {
   gtk_window_set_default_size(GTK_WINDOW(source), 100, 100);
   static const GtkTargetEntry uriList = {const_cast<gchar*>("text/uri-list"), 0, 0};
   gtk_drag_source_set(source, GDK_BUTTON1_MASK, &uriList, 1, actions);
+  g_signal_connect(source, "drag-begin", G_CALLBACK(NoteBegin), side);
   g_signal_connect(source, "drag-data-get", G_CALLBACK(OfferUri), side);
   g_signal_connect(source, "drag-end", G_CALLBACK(NoteEnd), side);
   gtk_widget_show(source);
   return source;
 }
 
-// xdotool drags from the source of ShowDragSource onto a window at 100,100
-// and lets go at 210,210 on the screen; the process id, or -1.
-pid_t DragSourceOntoTarget() {
-  return Spawn({test_x11::kXdotool, "mousemove", "650", "150", "sleep", "0.2", "mousedown", "1", "sleep", "0.2",
-                "mousemove", "660", "160", "sleep", "0.2", "mousemove", "200", "200", "sleep", "0.3", "mousemove",
-                "210", "210", "sleep", "0.3", "mouseup", "1"});
+// The last point (in the widget's coordinates) a drag moved to over one
+// widget, seen as GTK emits it, before any handler answers.
+class DragMotionWatch {
+ public:
+  explicit DragMotionWatch(GtkWidget* widget)
+      : widget_(widget),
+        signal_(g_signal_lookup("drag-motion", GTK_TYPE_WIDGET)),
+        hook_(g_signal_add_emission_hook(signal_, 0, &DragMotionWatch::Seen, this, nullptr)) {}
+  ~DragMotionWatch() { g_signal_remove_emission_hook(signal_, hook_); }
+  POINT last{-1, -1};
+
+ private:
+  static gboolean Seen(GSignalInvocationHint*, guint count, const GValue* params, gpointer data) {
+    auto* self = static_cast<DragMotionWatch*>(data);
+    if (count >= 4 && g_value_get_object(&params[0]) == self->widget_)
+      self->last = POINT{g_value_get_int(&params[2]), g_value_get_int(&params[3])};
+    return TRUE;  // stays
+  }
+  GtkWidget* widget_;
+  guint signal_;
+  gulong hook_;
+};
+
+// xdotool drags from the source of ShowDragSource onto `target` (a window at
+// 100,100) and lets go at 210,210 on the screen. One step at a time: each waits
+// until GTK has followed the one before (the source's drag has begun, the target
+// has answered, the target has seen the last point), so that however busy the
+// machine, the release never overtakes the drag; the source would cancel a drag
+// the target has not answered yet.
+::testing::AssertionResult DragSourceOntoTarget(SourceSide* side, GtkWidget* target) {
+  gdk_display_sync(gdk_display_get_default());  // both windows are up on the server
+  auto xdotool = [](std::vector<std::string> args) {
+    args.insert(args.begin(), test_x11::kXdotool);
+    return RunAndWait(args) == 0;
+  };
+  if (!xdotool({"mousemove", "--sync", "650", "150", "mousedown", "1"})) return ::testing::AssertionFailure() << "press";
+  if (!xdotool({"mousemove", "--sync", "660", "160"}) || !PumpUntil([&] { return side->drag != nullptr; }))
+    return ::testing::AssertionFailure() << "the drag never began";
+  DragMotionWatch motion(target);
+  if (!xdotool({"mousemove", "--sync", "200", "200"}) || !PumpUntil([&] {
+        return side->drag && gdk_drag_context_get_dest_window(side->drag) &&
+               gdk_drag_context_get_selected_action(side->drag);
+      }))
+    return ::testing::AssertionFailure() << "the target never answered";
+  if (!xdotool({"mousemove", "--sync", "210", "210"}) ||
+      !PumpUntil([&] { return motion.last.x == 110 && motion.last.y == 110; }))
+    return ::testing::AssertionFailure() << "the drag never reached 210,210";
+  if (!xdotool({"mouseup", "1"})) return ::testing::AssertionFailure() << "release";
+  return ::testing::AssertionSuccess();
 }
 
 // A GTK drag source in the same display offering one file, dragged by xdotool
@@ -289,21 +348,24 @@ pid_t DragSourceOntoTarget() {
 TEST_F(GtkDriverTest, FilesDraggedFromAnotherWindowArriveAsWmDropFiles) {
   HWND target = Make(L"target", 100, 100, 200, 200);
   DragAcceptFiles(target, TRUE);
+  auto* targetWidget = static_cast<GtkWidget*>(GtkNativeWindow(target));
   SourceSide side;
   side.uri = "file:///tmp/%E5%9B%BE%20one.png";
   GtkWidget* source = ShowDragSource(&side, GDK_ACTION_COPY);
+  AtScopeEnd cleanup{[&] {
+    gtk_widget_destroy(source);
+    DestroyWindow(target);
+  }};
   g_clicks.clear();
-  ASSERT_TRUE(PumpUntil([&] { return gtk_widget_get_mapped(source); }));
-  pid_t drag = DragSourceOntoTarget();
-  ASSERT_GT(drag, 0);
-  auto dropped = [&] {
+  ASSERT_TRUE(PumpUntil([&] { return gtk_widget_get_mapped(source) && gtk_widget_get_mapped(targetWidget); }));
+  ASSERT_TRUE(DragSourceOntoTarget(&side, targetWidget));
+  ASSERT_TRUE(PumpUntil([&] {
     for (auto& c : g_clicks)
       if (c.message == WM_DROPFILES) return true;
     return false;
-  };
-  bool ok = PumpUntil(dropped);
-  waitpid(drag, nullptr, 0);
-  ASSERT_TRUE(ok);
+  }));
+  // The source hears of the drop: its drag is over before it goes.
+  ASSERT_TRUE(PumpUntil([&] { return side.ended; }));
   HDROP drop = nullptr;
   for (auto& c : g_clicks)
     if (c.message == WM_DROPFILES) drop = (HDROP)c.wParam;
@@ -315,8 +377,6 @@ TEST_F(GtkDriverTest, FilesDraggedFromAnotherWindowArriveAsWmDropFiles) {
   DragQueryPoint(drop, &pt);
   EXPECT_EQ(pt.x, 110);
   DragFinish(drop);
-  gtk_widget_destroy(source);
-  DestroyWindow(target);
 }
 
 
@@ -356,17 +416,20 @@ TEST_F(GtkDriverTest, DragsShowTheTargetsLinkEffectAndLinksArriveWithoutFiles) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.uri);
     HWND window = Make(L"target", 100, 100, 200, 200);
+    auto* windowWidget = static_cast<GtkWidget*>(GtkNativeWindow(window));
     LinkTarget target;
     ASSERT_EQ(RegisterDragDrop(window, &target), S_OK);
     SourceSide side;
     side.uri = c.uri;
     GtkWidget* source = ShowDragSource(&side, (GdkDragAction)(GDK_ACTION_COPY | GDK_ACTION_LINK | GDK_ACTION_MOVE));
-    ASSERT_TRUE(PumpUntil([&] { return gtk_widget_get_mapped(source); }));
-    pid_t drag = DragSourceOntoTarget();
-    ASSERT_GT(drag, 0);
-    bool ended = PumpUntil([&] { return side.ended; });
-    waitpid(drag, nullptr, 0);
-    ASSERT_TRUE(ended);
+    AtScopeEnd cleanup{[&] {
+      if (source) gtk_widget_destroy(source);
+      RevokeDragDrop(window);  // if a failure left it registered
+      DestroyWindow(window);
+    }};
+    ASSERT_TRUE(PumpUntil([&] { return gtk_widget_get_mapped(source) && gtk_widget_get_mapped(windowWidget); }));
+    ASSERT_TRUE(DragSourceOntoTarget(&side, windowWidget));
+    ASSERT_TRUE(PumpUntil([&] { return side.ended; }));
     // Data without files has no CF_HDROP at all.
     HRESULT expected = c.paths.empty() ? DV_E_FORMATETC : S_OK;
     ASSERT_FALSE(target.entered.empty());
@@ -379,9 +442,9 @@ TEST_F(GtkDriverTest, DragsShowTheTargetsLinkEffectAndLinksArriveWithoutFiles) {
       EXPECT_EQ(side.action, GDK_ACTION_LINK);
     }
     gtk_widget_destroy(source);
+    source = nullptr;
     EXPECT_EQ(RevokeDragDrop(window), S_OK);
     EXPECT_EQ(target.refs, 0u);
-    DestroyWindow(window);
   }
 }
 
@@ -571,9 +634,9 @@ TEST_F(GtkDriverTest, LayeredWindowsBlendWithoutACompositor) {
   DestroyWindow(owner);
 }
 
-// A press on a resize edge hands the resize to the window system (GDK emulates it
-// without a window manager); the new size comes back as the window's own. Last in
-// this file: the emulated resize may keep the pointer grabbed after the release.
+// A press on a resize edge hands the resize to the window system (the driver
+// stands in for the window manager here); the new size comes back as the
+// window's own.
 TEST_F(GtkDriverTest, EdgesResizeAndIconsShow) {
   HWND hwnd = CreateWindowExW(0, L"GtkResizable", L"resize", WS_POPUP | WS_THICKFRAME | WS_VISIBLE, 100, 100, 200,
                               150, nullptr, nullptr, nullptr, nullptr);
@@ -609,6 +672,68 @@ TEST_F(GtkDriverTest, EdgesResizeAndIconsShow) {
   EXPECT_EQ(rc.left, 100);
   EXPECT_EQ(rc.top, 100);
   DestroyWindow(hwnd);
+}
+
+// Without a window manager the move or resize after a press on the frame is
+// carried out for the window system; once the button is up, clicks reach the
+// windows again: the dragged one, or a new one when the program closes the
+// dragged window the moment the drag is over.
+TEST_F(GtkDriverTest, WindowsTakeClicksAfterAFrameDrag) {
+  struct Drag {
+    const char* name;
+    int pressX, pressY;
+    bool (*done)(const RECT&);
+  } drags[] = {
+      {"edge resize", 296, 246, [](const RECT& rc) { return rc.right - rc.left > 220 && rc.bottom - rc.top > 170; }},
+      {"move", 150, 103, [](const RECT& rc) { return rc.left > 120 && rc.top > 120; }},
+  };
+  for (const Drag& d : drags) {
+    for (bool closedAtOnce : {false, true}) {
+      SCOPED_TRACE(std::string(d.name) + (closedAtOnce ? ", closed at once" : ", kept"));
+      HWND dragged = CreateWindowExW(0, L"GtkResizable", L"dragged", WS_POPUP | WS_THICKFRAME | WS_VISIBLE, 100, 100,
+                                     200, 150, nullptr, nullptr, nullptr, nullptr);
+      ASSERT_TRUE(dragged);
+      auto* widget = static_cast<GtkWidget*>(GtkNativeWindow(dragged));
+      ASSERT_TRUE(PumpUntil([&] { return gtk_widget_get_mapped(widget) && g_painted; }));
+      const std::string x = std::to_string(d.pressX), y = std::to_string(d.pressY);
+      const std::string x1 = std::to_string(d.pressX + 24), y1 = std::to_string(d.pressY + 24);
+      const std::string x2 = std::to_string(d.pressX + 44), y2 = std::to_string(d.pressY + 44);
+      pid_t drag = Spawn({test_x11::kXdotool, "mousemove", "--sync", x, y, "mousedown", "1", "sleep", "0.2",
+                          "mousemove", x1, y1, "sleep", "0.2", "mousemove", x2, y2, "sleep", "0.3", "mouseup", "1"});
+      ASSERT_GT(drag, 0);
+      RECT rc{};
+      bool dragged_ = PumpUntil([&] {
+        GetWindowRect(dragged, &rc);
+        return d.done(rc);
+      });
+      waitpid(drag, nullptr, 0);  // the button is up
+      EXPECT_TRUE(dragged_) << rc.left << "," << rc.top << " " << rc.right - rc.left << "x" << rc.bottom - rc.top;
+      HWND clicked = dragged;
+      if (closedAtOnce) {
+        DestroyWindow(dragged);
+        clicked = Make(L"next", 500, 500, 100, 100);
+        auto* next = static_cast<GtkWidget*>(GtkNativeWindow(clicked));
+        ASSERT_TRUE(PumpUntil([&] { return gtk_widget_get_mapped(next); }));
+      }
+      g_clicks.clear();
+      RECT where;
+      GetWindowRect(clicked, &where);
+      ASSERT_EQ(RunAndWait({test_x11::kXdotool, "mousemove", "--sync", std::to_string(where.left + 40),
+                            std::to_string(where.top + 40), "click", "1"}),
+                0);
+      EXPECT_TRUE(PumpUntil([&] {
+        for (auto& c : g_clicks)
+          if (c.message == WM_LBUTTONDOWN) return true;
+        return false;
+      }));
+      for (auto& c : g_clicks)
+        if (c.message == WM_LBUTTONDOWN) {
+          EXPECT_EQ(c.hwnd, clicked);
+          EXPECT_EQ(c.lParam, MAKELPARAM(40, 40));
+        }
+      DestroyWindow(clicked);
+    }
+  }
 }
 
 }  // namespace

@@ -84,6 +84,7 @@ void GtkDriver::CreateWindow(const Win32WindowInfo& info) {
   g_signal_connect(w, "delete-event", G_CALLBACK(OnDelete), n);
   g_signal_connect(w, "window-state-event", G_CALLBACK(OnWindowState), n);
   g_signal_connect(w, "realize", G_CALLBACK(OnRealize), n);
+  g_signal_connect(w, "grab-broken-event", G_CALLBACK(OnGrabBroken), n);
   n->drop.hwnd = info.hwnd;
   ConnectFileDrop(w, &n->drop);
   n->im = gtk_im_multicontext_new();
@@ -97,6 +98,7 @@ void GtkDriver::DestroyWindow(HWND hwnd) {
   if (!Here()) return;
   Native* n = Find(hwnd);
   if (!n) return;
+  if (frameDrag_.hwnd == hwnd) EndFrameDrag();
   natives_.erase(hwnd);
   stacking_.erase(std::remove(stacking_.begin(), stacking_.end(), hwnd), stacking_.end());
   DisconnectFileDrop(n->widget, &n->drop);
@@ -121,6 +123,7 @@ void GtkDriver::ShowWindow(HWND hwnd, bool show, bool activate) {
     if (activate) gtk_window_present(GTK_WINDOW(n->widget));
     Raised(hwnd);
   } else {
+    if (frameDrag_.hwnd == hwnd) EndFrameDrag();
     gtk_widget_hide(n->widget);
   }
 }
@@ -174,8 +177,9 @@ void GtkDriver::SetSizeLimits(HWND hwnd, SIZE minSize, SIZE maxSize) {
     geometry.max_height = maxSize.cy > 0 ? std::min(maxSize.cy, kUnlimited) : kUnlimited;
     mask |= GDK_HINT_MAX_SIZE;
   }
-  gtk_window_set_geometry_hints(GTK_WINDOW(n->widget), nullptr, mask ? &geometry : nullptr,
-                                static_cast<GdkWindowHints>(mask));
+  n->limits = geometry;
+  n->limitHints = static_cast<GdkWindowHints>(mask);
+  gtk_window_set_geometry_hints(GTK_WINDOW(n->widget), nullptr, mask ? &geometry : nullptr, n->limitHints);
 }
 
 void GtkDriver::SetWindowText(HWND hwnd, const std::wstring& text) {
@@ -203,28 +207,6 @@ void GtkDriver::SetCapture(HWND hwnd, bool capture) {
     gdk_seat_grab(seat, gw, GDK_SEAT_CAPABILITY_ALL_POINTING, TRUE, nullptr, nullptr, nullptr, nullptr);
   else
     gdk_seat_ungrab(seat);
-}
-
-void GtkDriver::BeginMoveDrag(HWND hwnd) {
-  Native* n = Here() ? Find(hwnd) : nullptr;
-  if (!n || !n->pressButton) return;
-  // The window system moves the window; releasing the button ends the move, so no
-  // WM_LBUTTONUP reaches the window: end any capture the toolkit took for it.
-  ReleaseCapture();
-  gtk_window_begin_move_drag(GTK_WINDOW(n->widget), n->pressButton, n->pressRootX, n->pressRootY, n->pressTime);
-}
-
-void GtkDriver::BeginResizeDrag(HWND hwnd, int edge) {
-  Native* n = Here() ? Find(hwnd) : nullptr;
-  if (!n || !n->pressButton) return;
-  static const GdkWindowEdge kEdges[] = {GDK_WINDOW_EDGE_WEST,       GDK_WINDOW_EDGE_EAST,
-                                         GDK_WINDOW_EDGE_NORTH,      GDK_WINDOW_EDGE_NORTH_WEST,
-                                         GDK_WINDOW_EDGE_NORTH_EAST, GDK_WINDOW_EDGE_SOUTH,
-                                         GDK_WINDOW_EDGE_SOUTH_WEST, GDK_WINDOW_EDGE_SOUTH_EAST};
-  if (edge < WMSZ_LEFT || edge > WMSZ_BOTTOMRIGHT) return;
-  ReleaseCapture();  // as for moves: the release ends the resize, not the window
-  gtk_window_begin_resize_drag(GTK_WINDOW(n->widget), kEdges[edge - WMSZ_LEFT], n->pressButton, n->pressRootX,
-                               n->pressRootY, n->pressTime);
 }
 
 void GtkDriver::SetIcon(HWND hwnd, int kind, const Win32IconImage* image) {

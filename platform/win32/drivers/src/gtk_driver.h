@@ -1,7 +1,8 @@
 // The GTK driver's class and the state it keeps per native window. Its bodies
 // live by job: gtk_driver.cpp (creating, showing and placing windows, painting,
-// the pointer, monitors), gtk_events.cpp (GDK events become Windows messages) and
-// gtk_stacking.cpp (owned windows above their owner, keep-above).
+// the pointer, monitors), gtk_events.cpp (GDK events become Windows messages),
+// gtk_stacking.cpp (owned windows above their owner, keep-above) and
+// gtk_frame_drag.cpp (moves and resizes by a press on the frame).
 #pragma once
 
 #include <gtk/gtk.h>
@@ -34,6 +35,9 @@ struct Native {
   cairo_region_t* inputShape = nullptr;
   // An RGBA visual: the compositor blends the window with what lies beneath.
   bool rgba = false;
+  // The size limits, for resizes the driver carries out itself.
+  GdkGeometry limits{};
+  GdkWindowHints limitHints = (GdkWindowHints)0;
 };
 
 inline bool Emulated(const Native* n) { return BlendsWithoutCompositor(n->exStyle, n->rgba); }
@@ -97,6 +101,15 @@ class GtkDriver : public SurfaceDriver {
   void RaiseOwned(HWND owner, int depth);
   bool IsNative(GtkWidget* widget) const;
 
+  // Moves and resizes by a press on the frame where no window manager does them
+  // (gtk_frame_drag.cpp).
+  void BeginFrameDrag(HWND hwnd, int edge);
+  void StartFrameDrag(Native* n, int edge);
+  void FollowFrameDrag(const GdkEventMotion* e);
+  void EndFrameDrag();
+  bool FrameDragging() const { return frameDrag_.hwnd != nullptr; }
+  static gboolean OnGrabBroken(GtkWidget*, GdkEventGrabBroken* e, Native* n);
+
   // GDK events (gtk_events.cpp).
   static gboolean OnQueueReadable(gint fd, GIOCondition, gpointer);
   static gboolean OnDraw(GtkWidget*, cairo_t* cr, Native* n);
@@ -119,6 +132,14 @@ class GtkDriver : public SurfaceDriver {
   std::unordered_map<uintptr_t, GdkCursor*> cursors_;
   guint watch_ = 0;
   int watchedFd_ = -1;
+  // The move (edge 0) or resize (WMSZ_*) the driver carries out on its own grab.
+  struct FrameDrag {
+    HWND hwnd = nullptr;
+    int edge = 0;
+    guint button = 0;
+    POINT start{};  // where the button went down, on the screen
+    RECT rect{};    // the window then
+  } frameDrag_;
 };
 
 // Set once on the UI thread; message boxes of other threads read it.

@@ -37,6 +37,11 @@ gboolean GtkDriver::OnDraw(GtkWidget*, cairo_t* cr, Native* n) {
 }
 
 gboolean GtkDriver::OnMotion(GtkWidget*, GdkEventMotion* e, Native* n) {
+  GtkDriver* self = g_gtk.load();
+  if (self->FrameDragging()) {  // the window system's, as far as the windows know
+    self->FollowFrameDrag(e);
+    return TRUE;
+  }
   Win32DriverMouse(n->hwnd, WM_MOUSEMOVE, PointOf(e->x, e->y), KeysOf(e->state), 0);
   return TRUE;
 }
@@ -48,6 +53,14 @@ gboolean GtkDriver::OnButton(GtkWidget* w, GdkEventButton* e, Native* n) {
     case 2: base = WM_MBUTTONDOWN; break;
     case 3: base = WM_RBUTTONDOWN; break;
     default: return FALSE;
+  }
+  GtkDriver* self = g_gtk.load();
+  if (self->FrameDragging()) {  // the drag takes the buttons; its own button's release ends it
+    if (e->type == GDK_BUTTON_RELEASE && e->button == self->frameDrag_.button) {
+      n->pressButton = 0;
+      self->EndFrameDrag();
+    }
+    return TRUE;
   }
   UINT msg;
   if (e->type == GDK_BUTTON_PRESS) {

@@ -26,6 +26,9 @@ inline std::wstring Utf8ToWide(const char* text) { return text ? CodePageToWide(
 GdkPixbuf* PixbufOf(const Win32IconImage& image);
 // Shows, changes or removes a notification icon as a GTK status icon.
 bool GtkTrayNotifyIcon(DWORD message, const Win32NotifyIcon& icon);
+// True when the window manager moves and resizes windows for a press on their
+// frame (on X: it offers _NET_WM_MOVERESIZE); otherwise the driver does.
+bool GtkWindowManagerMovesWindows(GtkWidget* widget);
 // Installs the GTK message box behind MessageBoxW and the GTK file chooser
 // behind the window layer's chooser.
 void InstallGtkDialogs();
