@@ -77,6 +77,26 @@ bool MappedByServer(HWND hwnd) {
   return window && (gdk_window_get_state(window) & GDK_WINDOW_STATE_WITHDRAWN) == 0;
 }
 
+// Whether the X server has `xid` topmost under the pointer, where a click
+// goes: a window that has gone for the program (a chooser just closed) may
+// still stand there until the program's requests reach the server.
+bool PointerIsOver(unsigned long xid) {
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) return false;
+  bool over = false;
+  Window window = DefaultRootWindow(display);
+  for (int depth = 0; window && !over && depth < 16; ++depth) {
+    Window root = 0, child = 0;
+    int rootX, rootY, x, y;
+    unsigned int mask;
+    if (!XQueryPointer(display, window, &root, &child, &rootX, &rootY, &x, &y, &mask)) break;
+    over = child == xid;
+    window = child;
+  }
+  XCloseDisplay(display);
+  return over;
+}
+
 // A client message about window `about`, sent from a connection of its own,
 // to that window or to the window manager (through the root).
 bool SendClientMessage(unsigned long about, const char* type, long first, long second, bool toRoot) {
@@ -319,7 +339,9 @@ void RoadTest::ClickAtPoint(HWND hwnd, POINT pt) {
   // Relative to the X window: a window manager may have placed it where the
   // program has not heard of yet.
   ASSERT_EQ(0, test_x11::RunAndWait({test_x11::kXdotool, "mousemove", "--sync", "--window", std::to_string(xid),
-                                     std::to_string(pt.x), std::to_string(pt.y), "click", "1"}));
+                                     std::to_string(pt.x), std::to_string(pt.y)}));
+  ASSERT_TRUE(WaitUntil([&] { return PointerIsOver(xid); })) << "another window stays over the point to click";
+  ASSERT_EQ(0, test_x11::RunAndWait({test_x11::kXdotool, "click", "1"}));
 }
 
 bool RoadTest::Activate(unsigned long xid) {
