@@ -56,6 +56,10 @@ struct HostileCase {
   std::string page;
   // Pages of the second origin.
   Pages other;
+  // Paths of the configured origin beside "/ad".
+  Pages own = {};
+  // Native calls the input allows: one for the one press, if any.
+  size_t allowedCalls = 0;
 };
 
 void PrintTo(const HostileCase& c, std::ostream* os) { *os << c.name; }
@@ -67,7 +71,9 @@ TEST_P(HostilePage, ReachesNothingBeyondItsOwnView) {
   PageServer other(c.other);
   std::string page = c.page;
   for (size_t at; (at = page.find("{other}")) != std::string::npos;) page.replace(at, 7, other.Origin());
-  PageServer server(Pages{{"/ad", page}, {"/saved.bin", "payload"}});
+  Pages own = c.own;
+  own.insert({{"/ad", page}, {"/saved.bin", "payload"}});
+  PageServer server(own);
   Calls calls;
   BindAdClick(&calls);
   const int windowsBefore = ShownWindows();
@@ -92,7 +98,7 @@ TEST_P(HostilePage, ReachesNothingBeyondItsOwnView) {
   // One more round trip through the page: what its try sent has arrived.
   wke::wkeRunJSW(view, L"document.body.style.background='rgb(255,0,0)'");
   ASSERT_TRUE(PumpUntil([&] { return Pixel(view, 150, 95) == kRed; })) << c.name;
-  EXPECT_TRUE(calls.seen.empty()) << c.name;
+  EXPECT_EQ(calls.seen.size(), c.allowedCalls) << c.name;
   EXPECT_EQ(ShownWindows(), windowsBefore) << c.name;
   EXPECT_FALSE(AnyFileNamed(home_->path(), "saved")) << c.name;
 }
@@ -134,6 +140,18 @@ const HostileCase kCases[] = {
      Body("document.ondragend=document.onmouseup=function(){" + std::string(kTurnGreen) + "};",
           "<a href='https://a.example/' style='display:block;height:100px;font-size:60px'>link</a>"),
      {}},
+    // The first press calls and leaves; each return (restored from the
+    // back/forward cache, or loaded again) calls again and goes forward.
+    {"a page going back and forth after one press", Input::LeftClick,
+     Body("addEventListener('pageshow',function(){if(sessionStorage.n===undefined)return;"
+          "var n=+sessionStorage.n+1;sessionStorage.n=n;adClick('https://a.example/'+n);"
+          "if(n<6)setTimeout(function(){history.forward();},0);else " + std::string(kTurnGreen) + ";});",
+          Clickable("div", "", "adClick('https://a.example/');sessionStorage.n=0;location.href='/away';")),
+     {},
+     Pages{{"/away", "<body style='margin:0;background:#fff'><script>"
+                     "addEventListener('pageshow',function(){setTimeout(function(){history.back();},0);});"
+                     "</script>"}},
+     1},
 };
 
 INSTANTIATE_TEST_SUITE_P(Pages, HostilePage, ::testing::ValuesIn(kCases),

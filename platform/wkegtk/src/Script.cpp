@@ -7,9 +7,11 @@
 //   world through a DOM event on the top document, which frames of other
 //   origins cannot reach; our world cuts them again and posts them;
 // - the native function runs only for a message from that origin, and only
-//   after a real mouse press in the view, once per press: our world counts
-//   the document's trusted presses (which only input the engine delivers
-//   makes) and each call carries the count, of which each is used once.
+//   after a real mouse press in the view, once per press: the engine counts
+//   the presses it delivers and spends each on one call, whatever document,
+//   restored page or frame asks; our world, besides, passes on one call per
+//   trusted press its document saw (which only input the engine delivers
+//   makes), so a page cannot flood the channel.
 // The handler calls the native function at once, on this thread.
 #include <algorithm>
 #include <cstring>
@@ -70,11 +72,11 @@ std::string WorldScript(const std::string& origin) {
          "['focusin','focusout','input','keyup','mouseup','scroll','resize','load'].forEach(function(t){"
          "window.addEventListener(t,tell,true);});document.addEventListener('selectionchange',tell);"
          "window.addEventListener('dragstart',function(e){e.preventDefault();},true);"
-         "var presses=0;window.addEventListener('mousedown',function(e){if(e.isTrusted)presses++;},true);"
-         "document.addEventListener('lumivexcall',function(e){var d=e.detail,m;"
+         "var presses=0,sent=0;window.addEventListener('mousedown',function(e){if(e.isTrusted)presses++;},true);"
+         "document.addEventListener('lumivexcall',function(e){var d=e.detail,m;if(presses<=sent)return;"
          "if(typeof d!=='string'||d.length>" + std::to_string(kMaxArgs * (kMaxArgChars * 6 + 8) + 256) +
          ")return;try{m=JSON.parse(d);}catch(x){return;}"
-         "if(!m||typeof m.name!=='string'||!Array.isArray(m.args))return;var a=[];"
+         "if(!m||typeof m.name!=='string'||!Array.isArray(m.args))return;sent=presses;var a=[];"
          "for(var i=0;i<Math.min(m.args.length," + count + ");i++){var v=m.args[i];"
          "a.push(typeof v==='string'?v.slice(0," + cap + "):'');}"
          "h.lumivexCall.postMessage({name:m.name.slice(0," + std::to_string(kMaxNameBytes) +
@@ -156,8 +158,8 @@ void OnCall(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer 
   JSCValue* pressValue = jsc_value_object_get_property(message, "press");
   const int press = jsc_value_is_number(pressValue) ? jsc_value_to_int32(pressValue) : 0;
   g_object_unref(pressValue);
-  if (press <= view->pressUsed) return;
-  view->pressUsed = press;
+  if (press <= 0 || view->presses <= view->pressesSpent) return;
+  view->pressesSpent = view->presses;
   ExecState state{Arguments(message, bound->argCount)};
   // Copied first: the native function may bind further names.
   const Binding call = *bound;
