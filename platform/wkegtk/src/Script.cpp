@@ -29,6 +29,9 @@ constexpr char kStateChannel[] = "lumivexState";
 constexpr unsigned kMaxArgs = 8;
 constexpr int kMaxArgChars = 4096;
 constexpr size_t kMaxNameBytes = 64;
+// However often a page fires the events the state follows, the program hears
+// of it at most about once per this interval.
+constexpr int kStateIntervalMs = 50;
 
 struct Binding {
   std::string name;
@@ -61,10 +64,17 @@ std::string InTopFrameOf(const std::string& origin, const std::string& body) {
 // the focused editable element and the scroll position, no drag from the page, and the calls of bound
 // functions passed on to the engine.
 std::string WorldScript(const std::string& origin) {
-  const std::string cap = std::to_string(kMaxArgChars), count = std::to_string(kMaxArgs);
+  const std::string cap = std::to_string(kMaxArgChars), count = std::to_string(kMaxArgs),
+                    interval = std::to_string(kStateIntervalMs);
   return InTopFrameOf(origin,
-         "var h=window.webkit.messageHandlers;"
-         "function tell(){var e=document.activeElement,b=null;"
+         "var h=window.webkit.messageHandlers,last=-1e9,later=0,laterAt=0;"
+         // At most one state message per interval, the last change sent when it
+         // ends; the document's own load at once (its scroll range comes before
+         // the page's onload). A timer the page cancels is set again later.
+         "function tell(ev){var now=performance.now();if(now-last>=" + interval +
+         "||(ev&&ev.type==='load'&&ev.isTrusted)){last=now;post();return;}if(!later||now-laterAt>1000){laterAt=now;"
+         "later=setTimeout(function(){later=0;last=performance.now();post();}," + interval + ");}}"
+         "function post(){var e=document.activeElement,b=null;"
          "if(e&&(e.isContentEditable||e.tagName==='INPUT'||e.tagName==='TEXTAREA'))b=e.getBoundingClientRect();"
          "var r=b?[Math.round(b.left),Math.round(b.top),Math.round(b.width),Math.round(b.height)]:[0,0,0,0],"
          "s=document.scrollingElement;h.lumivexState.postMessage(r.concat(s?[Math.round(s.scrollTop),"
