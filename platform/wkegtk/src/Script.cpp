@@ -135,6 +135,23 @@ const Binding* Find(const std::string& name) {
   return nullptr;
 }
 
+// The whole text of a string, a NUL in it replaced by U+FFFD: the native
+// function reads C strings, which would end at the first one.
+std::string TextOf(JSCValue* string) {
+  GBytes* bytes = jsc_value_to_string_as_bytes(string);
+  gsize size = 0;
+  const auto* data = static_cast<const char*>(bytes ? g_bytes_get_data(bytes, &size) : nullptr);
+  std::string out;
+  for (gsize i = 0; i < size; ++i) {
+    if (data[i])
+      out += data[i];
+    else
+      out += "\xEF\xBF\xBD";
+  }
+  if (bytes) g_bytes_unref(bytes);
+  return out;
+}
+
 // At most `count` arguments, each a text of at most the cap; anything else is empty.
 std::vector<std::wstring> Arguments(JSCValue* message, unsigned count) {
   std::vector<std::wstring> out;
@@ -145,11 +162,9 @@ std::vector<std::wstring> Arguments(JSCValue* message, unsigned count) {
     g_object_unref(length);
     for (unsigned i = 0; i < std::min({given, count, kMaxArgs}); ++i) {
       JSCValue* arg = jsc_value_object_get_property_at_index(args, i);
-      gchar* text = jsc_value_is_string(arg) ? jsc_value_to_string(arg) : nullptr;
-      std::wstring wide = Wide(text);
+      std::wstring wide = Wide(jsc_value_is_string(arg) ? TextOf(arg).c_str() : "");
       if (wide.size() > static_cast<size_t>(kMaxArgChars)) wide.resize(kMaxArgChars);
       out.push_back(std::move(wide));
-      g_free(text);
       g_object_unref(arg);
     }
   }
