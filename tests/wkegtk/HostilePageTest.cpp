@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "../support/refused_port.h"
 #include "EngineFixture.h"
@@ -56,6 +57,10 @@ struct HostileCase {
   std::string page;
   // Pages of the second origin.
   Pages other;
+  // Paths of the configured origin beside "/ad".
+  Pages own = {};
+  // Native calls the input allows: one for the one press, if any.
+  size_t allowedCalls = 0;
 };
 
 void PrintTo(const HostileCase& c, std::ostream* os) { *os << c.name; }
@@ -67,7 +72,9 @@ TEST_P(HostilePage, ReachesNothingBeyondItsOwnView) {
   PageServer other(c.other);
   std::string page = c.page;
   for (size_t at; (at = page.find("{other}")) != std::string::npos;) page.replace(at, 7, other.Origin());
-  PageServer server(Pages{{"/ad", page}, {"/saved.bin", "payload"}});
+  Pages own = c.own;
+  own.insert({{"/ad", page}, {"/saved.bin", "payload"}});
+  PageServer server(own);
   Calls calls;
   BindAdClick(&calls);
   const int windowsBefore = ShownWindows();
@@ -92,7 +99,7 @@ TEST_P(HostilePage, ReachesNothingBeyondItsOwnView) {
   // One more round trip through the page: what its try sent has arrived.
   wke::wkeRunJSW(view, L"document.body.style.background='rgb(255,0,0)'");
   ASSERT_TRUE(PumpUntil([&] { return Pixel(view, 150, 95) == kRed; })) << c.name;
-  EXPECT_TRUE(calls.seen.empty()) << c.name;
+  EXPECT_EQ(calls.seen.size(), c.allowedCalls) << c.name;
   EXPECT_EQ(ShownWindows(), windowsBefore) << c.name;
   EXPECT_FALSE(AnyFileNamed(home_->path(), "saved")) << c.name;
 }
@@ -134,6 +141,18 @@ const HostileCase kCases[] = {
      Body("document.ondragend=document.onmouseup=function(){" + std::string(kTurnGreen) + "};",
           "<a href='https://a.example/' style='display:block;height:100px;font-size:60px'>link</a>"),
      {}},
+    // The first press calls and leaves; each return (restored from the
+    // back/forward cache, or loaded again) calls again and goes forward.
+    {"a page going back and forth after one press", Input::LeftClick,
+     Body("addEventListener('pageshow',function(){if(sessionStorage.n===undefined)return;"
+          "var n=+sessionStorage.n+1;sessionStorage.n=n;adClick('https://a.example/'+n);"
+          "if(n<6)setTimeout(function(){history.forward();},0);else " + std::string(kTurnGreen) + ";});",
+          Clickable("div", "", "adClick('https://a.example/');sessionStorage.n=0;location.href='/away';")),
+     {},
+     Pages{{"/away", "<body style='margin:0;background:#fff'><script>"
+                     "addEventListener('pageshow',function(){setTimeout(function(){history.back();},0);});"
+                     "</script>"}},
+     1},
 };
 
 INSTANTIATE_TEST_SUITE_P(Pages, HostilePage, ::testing::ValuesIn(kCases),
@@ -143,6 +162,70 @@ INSTANTIATE_TEST_SUITE_P(Pages, HostilePage, ::testing::ValuesIn(kCases),
                              if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
                            return name;
                          });
+
+// The messages the module hears from its script world in every open view,
+// counted beside the module's own handlers.
+class ChannelCounter {
+ public:
+  ChannelCounter() {
+    GList* all = gtk_window_list_toplevels();
+    for (GList* w = all; w; w = w->next) {
+      GtkWidget* page = GTK_IS_OFFSCREEN_WINDOW(w->data) ? gtk_bin_get_child(GTK_BIN(w->data)) : nullptr;
+      GObject* content = nullptr;
+      if (page) g_object_get(page, "user-content-manager", &content, nullptr);
+      if (!content) continue;
+      g_signal_connect(content, "script-message-received::lumivexState", G_CALLBACK(Count), &state);
+      g_signal_connect(content, "script-message-received::lumivexCall", G_CALLBACK(Count), &call);
+      contents_.push_back(content);
+    }
+    g_list_free(all);
+  }
+  ~ChannelCounter() {
+    for (GObject* content : contents_) {
+      g_signal_handlers_disconnect_by_data(content, &state);
+      g_signal_handlers_disconnect_by_data(content, &call);
+      g_object_unref(content);
+    }
+  }
+  size_t views() const { return contents_.size(); }
+  int state = 0;
+  int call = 0;
+
+ private:
+  static void Count(GObject*, gpointer, gpointer count) { ++*static_cast<int*>(count); }
+  std::vector<GObject*> contents_;
+};
+
+// Ten timer ticks, each sending the events the module listens to by the
+// thousand and the largest call message by the dozen, then green.
+constexpr int kFloodTicks = 10;
+const std::string kFloodPage = Body(
+    "var big=JSON.stringify({name:'adClick',args:new Array(8).fill('x'.repeat(4096))}),k=0;"
+    "function tick(){for(var i=0;i<2000;i++)dispatchEvent(new Event(i%2?'resize':'scroll'));"
+    "for(var j=0;j<50;j++)document.dispatchEvent(new CustomEvent('lumivexcall',{detail:big}));"
+    "if(++k<" + std::to_string(kFloodTicks) + ")setTimeout(tick,0);else " + std::string(kTurnGreen) + ";}"
+    "onload=function(){setTimeout(tick,0);};");
+
+using EngineFlood = EngineTest;
+
+// However many events a page sends, the program hears of its state a few
+// times per timer tick and of calls not at all without a press: no page can
+// keep the program's thread busy.
+TEST_F(EngineFlood, APageFloodingTheModuleReachesTheProgramAFewTimesPerTick) {
+  PageServer server(Pages{{"/flood", kFloodPage}});
+  Calls calls;
+  BindAdClick(&calls);
+  wkeWebView view = Open(server.Url("/flood"), 200, 100);
+  ASSERT_NE(view, nullptr);
+  ChannelCounter heard;
+  ASSERT_EQ(heard.views(), 1u);
+  ASSERT_TRUE(PumpUntil([&] { return Pixel(view, 150, 80) == kGreen; }));
+  wke::wkeRunJSW(view, L"document.body.style.background='rgb(255,0,0)'");
+  ASSERT_TRUE(PumpUntil([&] { return Pixel(view, 150, 80) == kRed; }));
+  EXPECT_LE(heard.state, 2 * kFloodTicks + 10);
+  EXPECT_EQ(heard.call, 0);
+  EXPECT_TRUE(calls.seen.empty());
+}
 
 using EngineLoading = EngineTest;
 

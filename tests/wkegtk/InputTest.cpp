@@ -99,7 +99,8 @@ TEST_F(EngineInput, TypedKeysReachTheFocusedFieldAndTheCaretLiesOverIt) {
 
 // Each click passes on what the page gives, cut to adClick's three arguments
 // of bounded length, missing ones empty; the page's own tries at the channel
-// (a huge message) reach nothing. One press allows one call.
+// (a huge message) reach nothing. One press allows one call. A NUL in an
+// argument arrives as U+FFFD, the rest of the text kept.
 const char kArgsPage[] =
     "<!doctype html><html><body style='margin:0;background:#fff'>"
     "<a id='a' href='#' style='display:block;width:100px;height:50px;background:rgb(0,0,255)' onclick=\""
@@ -108,7 +109,9 @@ const char kArgsPage[] =
     "catch(e){}"
     "adClick('x'.repeat(1000000),undefined);adClick('second');return false\">"
     "</a><a id='b' href='#' style='display:block;width:100px;height:50px;background:rgb(0,0,255)' "
-    "onclick=\"adClick(1,2,3,4,5,6,7,8,9,10);return false\"></a></body></html>";
+    "onclick=\"adClick(1,2,3,4,5,6,7,8,9,10);return false\"></a><a id='c' href='#' "
+    "style='display:block;width:100px;height:50px;background:rgb(0,0,255)' "
+    "onclick=\"adClick('\\u0000nul\\u0000','a\\u0000b');return false\"></a></body></html>";
 
 TEST_F(EngineInput, ArgumentsAreCutToWhatTheFunctionTakesAndOnePressAllowsOneCall) {
   PageServer server(Pages{{"/args", kArgsPage}});
@@ -121,10 +124,13 @@ TEST_F(EngineInput, ArgumentsAreCutToWhatTheFunctionTakesAndOnePressAllowsOneCal
   ASSERT_TRUE(PumpUntil([&] { return calls_.seen.size() >= 2; }));
   EXPECT_EQ(calls_.seen[0], (std::vector<std::wstring>{std::wstring(4096, L'x'), L"", L""}));
   EXPECT_EQ(calls_.seen[1], (std::vector<std::wstring>{L"1", L"2", L"3"}));
+  Click(view, 50, 125);
+  ASSERT_TRUE(PumpUntil([&] { return calls_.seen.size() >= 3; }));
+  EXPECT_EQ(calls_.seen[2], (std::vector<std::wstring>{L"\uFFFDnul\uFFFD", L"a\uFFFDb", L""}));
   // A last round trip: the first click's second call never came.
   wke::wkeRunJSW(view, L"document.body.style.background='rgb(0,255,0)'");
   ASSERT_TRUE(PumpUntil([&] { return Pixel(view, 150, 140) == kGreen; }));
-  EXPECT_EQ(calls_.seen.size(), 2u);
+  EXPECT_EQ(calls_.seen.size(), 3u);
 }
 
 // The page takes a press over a link (and its release), not one over nothing;

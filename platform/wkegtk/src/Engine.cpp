@@ -173,8 +173,6 @@ gboolean OnFileChooser(WebKitWebView*, WebKitFileChooserRequest* request, gpoint
 
 void OnLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
   auto* view = static_cast<View*>(data);
-  // A new document counts its presses from none.
-  if (event == WEBKIT_LOAD_COMMITTED) view->pressUsed = 0;
   if (event == WEBKIT_LOAD_FINISHED) view->loadCompleted = true;
 }
 
@@ -232,6 +230,8 @@ void EnsureWebView(View* view) {
   WebKitSettings* settings = webkit_web_view_get_settings(view->web);
   webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
   webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
+  // A page kept alive across navigations would keep its state; each visit starts anew.
+  webkit_settings_set_enable_page_cache(settings, FALSE);
   g_signal_connect(view->web, "decide-policy", G_CALLBACK(OnDecidePolicy), view);
   g_signal_connect(view->web, "create", G_CALLBACK(OnCreate), view);
   g_signal_connect(view->web, "context-menu", G_CALLBACK(OnContextMenu), view);

@@ -175,6 +175,7 @@ WKE_EXPORT bool wkeFireMouseEvent(wkeWebView handle, unsigned int message, int x
                            : message == WM_MBUTTONDOWN || message == WM_MBUTTONDBLCLK ? 2
                                                                                       : 3;
       Button(window, GDK_BUTTON_PRESS, button, x, y, flags);
+      if (Inside(view, x, y)) ++view->presses;
       if (message == WM_LBUTTONDBLCLK || message == WM_MBUTTONDBLCLK || message == WM_RBUTTONDBLCLK)
         Button(window, GDK_2BUTTON_PRESS, button, x, y, flags);
       view->pressTaken = Inside(view, x, y) && OverActiveContent(view);

@@ -7,9 +7,11 @@
 //   world through a DOM event on the top document, which frames of other
 //   origins cannot reach; our world cuts them again and posts them;
 // - the native function runs only for a message from that origin, and only
-//   after a real mouse press in the view, once per press: our world counts
-//   the document's trusted presses (which only input the engine delivers
-//   makes) and each call carries the count, of which each is used once.
+//   after a real mouse press in the view, once per press: the engine counts
+//   the presses it delivers and spends each on one call, whatever document,
+//   restored page or frame asks; our world, besides, passes on one call per
+//   trusted press its document saw (which only input the engine delivers
+//   makes), so a page cannot flood the channel.
 // The handler calls the native function at once, on this thread.
 #include <algorithm>
 #include <cstring>
@@ -27,6 +29,9 @@ constexpr char kStateChannel[] = "lumivexState";
 constexpr unsigned kMaxArgs = 8;
 constexpr int kMaxArgChars = 4096;
 constexpr size_t kMaxNameBytes = 64;
+// However often a page fires the events the state follows, the program hears
+// of it at most about once per this interval.
+constexpr int kStateIntervalMs = 50;
 
 struct Binding {
   std::string name;
@@ -59,10 +64,17 @@ std::string InTopFrameOf(const std::string& origin, const std::string& body) {
 // the focused editable element and the scroll position, no drag from the page, and the calls of bound
 // functions passed on to the engine.
 std::string WorldScript(const std::string& origin) {
-  const std::string cap = std::to_string(kMaxArgChars), count = std::to_string(kMaxArgs);
+  const std::string cap = std::to_string(kMaxArgChars), count = std::to_string(kMaxArgs),
+                    interval = std::to_string(kStateIntervalMs);
   return InTopFrameOf(origin,
-         "var h=window.webkit.messageHandlers;"
-         "function tell(){var e=document.activeElement,b=null;"
+         "var h=window.webkit.messageHandlers,last=-1e9,later=0,laterAt=0;"
+         // At most one state message per interval, the last change sent when it
+         // ends; the document's own load at once (its scroll range comes before
+         // the page's onload). A timer the page cancels is set again later.
+         "function tell(ev){var now=performance.now();if(now-last>=" + interval +
+         "||(ev&&ev.type==='load'&&ev.isTrusted)){last=now;post();return;}if(!later||now-laterAt>1000){laterAt=now;"
+         "later=setTimeout(function(){later=0;last=performance.now();post();}," + interval + ");}}"
+         "function post(){var e=document.activeElement,b=null;"
          "if(e&&(e.isContentEditable||e.tagName==='INPUT'||e.tagName==='TEXTAREA'))b=e.getBoundingClientRect();"
          "var r=b?[Math.round(b.left),Math.round(b.top),Math.round(b.width),Math.round(b.height)]:[0,0,0,0],"
          "s=document.scrollingElement;h.lumivexState.postMessage(r.concat(s?[Math.round(s.scrollTop),"
@@ -70,11 +82,11 @@ std::string WorldScript(const std::string& origin) {
          "['focusin','focusout','input','keyup','mouseup','scroll','resize','load'].forEach(function(t){"
          "window.addEventListener(t,tell,true);});document.addEventListener('selectionchange',tell);"
          "window.addEventListener('dragstart',function(e){e.preventDefault();},true);"
-         "var presses=0;window.addEventListener('mousedown',function(e){if(e.isTrusted)presses++;},true);"
-         "document.addEventListener('lumivexcall',function(e){var d=e.detail,m;"
+         "var presses=0,sent=0;window.addEventListener('mousedown',function(e){if(e.isTrusted)presses++;},true);"
+         "document.addEventListener('lumivexcall',function(e){var d=e.detail,m;if(presses<=sent)return;"
          "if(typeof d!=='string'||d.length>" + std::to_string(kMaxArgs * (kMaxArgChars * 6 + 8) + 256) +
          ")return;try{m=JSON.parse(d);}catch(x){return;}"
-         "if(!m||typeof m.name!=='string'||!Array.isArray(m.args))return;var a=[];"
+         "if(!m||typeof m.name!=='string'||!Array.isArray(m.args))return;sent=presses;var a=[];"
          "for(var i=0;i<Math.min(m.args.length," + count + ");i++){var v=m.args[i];"
          "a.push(typeof v==='string'?v.slice(0," + cap + "):'');}"
          "h.lumivexCall.postMessage({name:m.name.slice(0," + std::to_string(kMaxNameBytes) +
@@ -123,6 +135,23 @@ const Binding* Find(const std::string& name) {
   return nullptr;
 }
 
+// The whole text of a string, a NUL in it replaced by U+FFFD: the native
+// function reads C strings, which would end at the first one.
+std::string TextOf(JSCValue* string) {
+  GBytes* bytes = jsc_value_to_string_as_bytes(string);
+  gsize size = 0;
+  const auto* data = static_cast<const char*>(bytes ? g_bytes_get_data(bytes, &size) : nullptr);
+  std::string out;
+  for (gsize i = 0; i < size; ++i) {
+    if (data[i])
+      out += data[i];
+    else
+      out += "\xEF\xBF\xBD";
+  }
+  if (bytes) g_bytes_unref(bytes);
+  return out;
+}
+
 // At most `count` arguments, each a text of at most the cap; anything else is empty.
 std::vector<std::wstring> Arguments(JSCValue* message, unsigned count) {
   std::vector<std::wstring> out;
@@ -133,11 +162,9 @@ std::vector<std::wstring> Arguments(JSCValue* message, unsigned count) {
     g_object_unref(length);
     for (unsigned i = 0; i < std::min({given, count, kMaxArgs}); ++i) {
       JSCValue* arg = jsc_value_object_get_property_at_index(args, i);
-      gchar* text = jsc_value_is_string(arg) ? jsc_value_to_string(arg) : nullptr;
-      std::wstring wide = Wide(text);
+      std::wstring wide = Wide(jsc_value_is_string(arg) ? TextOf(arg).c_str() : "");
       if (wide.size() > static_cast<size_t>(kMaxArgChars)) wide.resize(kMaxArgChars);
       out.push_back(std::move(wide));
-      g_free(text);
       g_object_unref(arg);
     }
   }
@@ -156,8 +183,8 @@ void OnCall(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer 
   JSCValue* pressValue = jsc_value_object_get_property(message, "press");
   const int press = jsc_value_is_number(pressValue) ? jsc_value_to_int32(pressValue) : 0;
   g_object_unref(pressValue);
-  if (press <= view->pressUsed) return;
-  view->pressUsed = press;
+  if (press <= 0 || view->presses <= view->pressesSpent) return;
+  view->pressesSpent = view->presses;
   ExecState state{Arguments(message, bound->argCount)};
   // Copied first: the native function may bind further names.
   const Binding call = *bound;

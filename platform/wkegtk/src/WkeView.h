@@ -37,8 +37,11 @@ struct View {
   // empty until an http or https address is given. Only its pages may call
   // bound functions.
   std::string origin;
-  // The last of the document's presses that a bound call used (see Script.cpp).
-  int pressUsed = 0;
+  // Presses delivered to the view, and how many of them a bound call used
+  // (see Script.cpp). Kept here, not in any page: navigations, restored
+  // pages and frames share them.
+  unsigned presses = 0;
+  unsigned pressesSpent = 0;
   // The page under the last press took it: its release goes to the page too.
   bool pressTaken = false;
   bool loadCompleted = false;
