@@ -1,6 +1,17 @@
-# Stops the configuration when a target links a target of a higher layer.
-# CMake itself accepts a link to a target defined later, so without this an
-# upward dependency would build without a word.
+# Stops the configuration when a target links what its layer may not: a
+# target of a higher layer, or, for a layer with a list of its own, a target
+# of another layer that is not on the list. CMake itself accepts a link to a
+# target defined later, so without this an upward dependency would build
+# without a word.
+include_guard(GLOBAL)
+
+# lumivex_layer_links_only(layer targets...): the targets of `layer` may link
+# their own layer's targets and these alone, where the order of the layers
+# would allow more.
+function(lumivex_layer_links_only layer)
+  set_property(GLOBAL PROPERTY LUMIVEX_LAYER_ONLY_${layer} ${ARGN})
+  set_property(GLOBAL PROPERTY LUMIVEX_LAYER_ONLY_SET_${layer} TRUE)
+endfunction()
 
 # The index in LUMIVEX_LAYERS of the layer holding `dir`, or -1.
 function(lumivex_layer_of dir out)
@@ -16,6 +27,15 @@ function(lumivex_layer_of dir out)
   set(${out} ${found} PARENT_SCOPE)
 endfunction()
 
+function(lumivex_layer_name index out)
+  if(index LESS 0)
+    set(${out} "outside the layers" PARENT_SCOPE)
+  else()
+    list(GET LUMIVEX_LAYERS ${index} name)
+    set(${out} ${name} PARENT_SCOPE)
+  endif()
+endfunction()
+
 function(lumivex_collect_targets dir out)
   get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
   get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
@@ -26,36 +46,61 @@ function(lumivex_collect_targets dir out)
   set(${out} ${targets} PARENT_SCOPE)
 endfunction()
 
+# The targets of ours a link entry names. A generator expression is taken
+# apart: every word in it that is a target counts, whatever the condition
+# around it ($<BUILD_INTERFACE:x>, $<$<BOOL:1>:x>, $<LINK_ONLY:x>), since a
+# condition that is false here may be true in another build.
+function(lumivex_link_targets entry out)
+  set(names "")
+  if(entry MATCHES "\\$<")
+    string(REGEX REPLACE "[$<>:,;]+" ";" words "${entry}")
+  else()
+    set(words "${entry}")
+  endif()
+  foreach(word ${words})
+    if(NOT TARGET "${word}")
+      continue()
+    endif()
+    get_target_property(imported ${word} IMPORTED)
+    if(NOT imported)
+      list(APPEND names ${word})
+    endif()
+  endforeach()
+  set(${out} ${names} PARENT_SCOPE)
+endfunction()
+
 function(lumivex_check_layers)
   lumivex_collect_targets(${CMAKE_SOURCE_DIR} targets)
   set(violations "")
   foreach(target ${targets})
     get_target_property(dir ${target} SOURCE_DIR)
     lumivex_layer_of(${dir} own)
+    lumivex_layer_name(${own} ownName)
+    get_property(hasOnly GLOBAL PROPERTY LUMIVEX_LAYER_ONLY_SET_${ownName})
+    get_property(only GLOBAL PROPERTY LUMIVEX_LAYER_ONLY_${ownName})
     get_target_property(links ${target} LINK_LIBRARIES)
     get_target_property(interface ${target} INTERFACE_LINK_LIBRARIES)
-    foreach(link ${links} ${interface})
-      # $<LINK_ONLY:x> names x; other generator expressions name no target of ours.
-      string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" link "${link}")
-      if(NOT TARGET "${link}")
-        continue()
-      endif()
-      get_target_property(imported ${link} IMPORTED)
-      if(imported)
-        continue()
-      endif()
-      get_target_property(linkDir ${link} SOURCE_DIR)
-      lumivex_layer_of(${linkDir} theirs)
-      if(theirs GREATER own)
-        list(GET LUMIVEX_LAYERS ${own} ownName)
-        list(GET LUMIVEX_LAYERS ${theirs} theirName)
-        list(APPEND violations "\n  ${target} (${ownName}) links ${link} (${theirName})")
-      endif()
+    foreach(entry ${links} ${interface})
+      lumivex_link_targets("${entry}" names)
+      foreach(link ${names})
+        get_target_property(linkDir ${link} SOURCE_DIR)
+        lumivex_layer_of(${linkDir} theirs)
+        if(theirs EQUAL own)
+          continue()
+        endif()
+        lumivex_layer_name(${theirs} theirName)
+        if(theirs GREATER own)
+          list(APPEND violations "\n  ${target} (${ownName}) links ${link} (${theirName}), a higher layer")
+        elseif(hasOnly AND NOT link IN_LIST only)
+          list(APPEND violations "\n  ${target} (${ownName}) links ${link} (${theirName}), not on its layer's list")
+        endif()
+      endforeach()
     endforeach()
   endforeach()
   if(violations)
     list(REMOVE_DUPLICATES violations)
     string(JOIN "" text ${violations})
-    message(FATAL_ERROR "Targets link a higher layer (the order of LUMIVEX_LAYERS):${text}")
+    message(FATAL_ERROR "Targets link what their layer may not (the order of LUMIVEX_LAYERS, "
+                        "or the layer's list in lumivex_layer_links_only):${text}")
   endif()
 endfunction()

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "../support/gtk_suite_display.h"
 #include "../support/soui_test_app.h"
 #include "../support/test_support.h"
 #include "../support/xvfb.h"
@@ -61,7 +62,8 @@ INT_PTR ClickThrough(SDlgTip& box, const wchar_t* button, std::function<void(SDl
 // for one test.
 struct GtkSession {
   bool Start() {
-    if (!test_x11::StartSharedDisplay() || !Win32StartGtkDriver()) return false;
+    failed = test_x11::StartGtkDriverOnSharedDisplay(/*needsXdotool=*/true);
+    if (!failed.empty()) return false;
     app.emplace(true);
     return true;
   }
@@ -70,12 +72,13 @@ struct GtkSession {
     Win32UseDriver(nullptr);
   }
   std::optional<TestSouiApp> app;
+  std::string failed;
 };
 
 TEST(DlgTipGtkTest, ButtonsEndTheBoxOnAGtkDisplay) {
   if (!test_x11::ToolsInstalled()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
   GtkSession gtk;
-  ASSERT_TRUE(gtk.Start()) << "Xvfb did not start or GTK did not open it";
+  ASSERT_TRUE(gtk.Start()) << gtk.failed;
   const std::pair<const wchar_t*, INT_PTR> cases[] = {{L"btn_ok", 1}, {L"btn_no", 2}, {L"btn_close", 8}};
   for (const auto& [button, code] : cases) {
     SDlgTip box(L"提示", L"是否清空整个列表？", L"", L"", L"确定", L"取消");
@@ -91,7 +94,7 @@ TEST(DlgTipGtkTest, ButtonsEndTheBoxOnAGtkDisplay) {
 TEST(DlgTipGtkTest, ALongLineWrapsAndItsButtonStaysOnTheScreen) {
   if (!test_x11::ToolsInstalled()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
   GtkSession gtk;
-  ASSERT_TRUE(gtk.Start()) << "Xvfb did not start or GTK did not open it";
+  ASSERT_TRUE(gtk.Start()) << gtk.failed;
   std::wstring text;
   while (text.size() < 300) text += L"图片处理失败，请检查输出目录是否存在并且可以写入。";
   text.resize(300);

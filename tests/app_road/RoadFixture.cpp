@@ -5,6 +5,7 @@
 #include <chrono>
 #include <thread>
 
+#include "../support/gtk_suite_display.h"
 #include "../support/test_support.h"
 #include "../support/test_window_class.h"
 #include "app/SDlgLoading.h"
@@ -146,13 +147,13 @@ void RoadTest::SetUp() {
       GTEST_SKIP() << "a window manager ran earlier in this process; ctest runs this case in a process without one";
     if (GetParam() == Driver::GtkOpenbox && !test_x11::Installed(test_x11::kOpenbox))
       GTEST_SKIP() << "openbox is not installed: the cases with a window manager are not run";
-    ASSERT_TRUE(test_x11::StartSharedDisplay()) << "Xvfb did not start";
-    if (GetParam() == Driver::GtkOpenbox) {
+    // openbox, where the case has it, is up before GTK opens the display.
+    ASSERT_EQ("", test_x11::StartGtkDriverOnSharedDisplay(/*needsXdotool=*/true, [this]() -> std::string {
+      if (GetParam() != Driver::GtkOpenbox) return {};
       openbox_ = std::make_unique<test_x11::Openbox>();
       windowManagerHasRun_ = true;
-      ASSERT_TRUE(openbox_->Start(std::chrono::seconds(120))) << "openbox did not start";
-    }
-    ASSERT_TRUE(Win32StartGtkDriver()) << "GTK did not open the Xvfb display";
+      return openbox_->Start(std::chrono::seconds(120)) ? "" : "openbox did not start";
+    }));
   } else {
     Win32StartHeadlessDriver();
   }

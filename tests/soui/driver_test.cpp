@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "../support/gtk_suite_display.h"
 #include "../support/xvfb.h"
 #include "soui/SHostDialog.h"
 #include "soui/controls/SEdit.h"
@@ -112,9 +113,8 @@ TEST_F(SouiFixture, HeadlessHostShowsTipsScrollsByWheelAndCopies) {
 
 TEST_F(SouiFixture, GtkWindowUnderXvfbOpensTakesAClickAndCloses) {
   if (!test_x11::ToolsInstalled()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
-  ASSERT_TRUE(test_x11::StartSharedDisplay()) << "Xvfb did not start";
-  const bool started = Win32StartGtkDriver();
-  if (started) {
+  const std::string failed = test_x11::StartGtkDriverOnSharedDisplay(/*needsXdotool=*/true);
+  if (failed.empty()) {
     SampleHost host;
     ASSERT_NE(nullptr, host.Create(nullptr));
     host.ShowWindow(SW_SHOW);
@@ -169,7 +169,7 @@ TEST_F(SouiFixture, GtkWindowUnderXvfbOpensTakesAClickAndCloses) {
     EXPECT_FALSE(host.IsWindow());
     Win32UseDriver(nullptr);
   }
-  ASSERT_TRUE(started) << "GTK did not open the Xvfb display";
+  ASSERT_EQ("", failed);
 }
 
 namespace {

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/gtk_suite_display.h"
 #include "../support/xvfb.h"
 #include "controls_fixture.h"
 #include "soui/SHostWnd.h"
@@ -57,8 +58,7 @@ BOOL MenuOwner::ProcessWindowMessage(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM
 
 TEST_F(ControlsFixture, ComboListAndMenuOnAGtkDisplay) {
   if (!test_x11::ToolsInstalled()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
-  ASSERT_TRUE(test_x11::StartSharedDisplay()) << "Xvfb did not start";
-  ASSERT_TRUE(Win32StartGtkDriver()) << "GTK did not open the Xvfb display";
+  ASSERT_EQ("", test_x11::StartGtkDriverOnSharedDisplay(/*needsXdotool=*/true));
   {
     ComboHost host;
     ASSERT_NE(nullptr, host.Create(nullptr));

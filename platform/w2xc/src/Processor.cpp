@@ -1,5 +1,7 @@
 #include "Processor.h"
 
+#include "InstructionSet.h"
+
 #include <sched.h>
 #include <unistd.h>
 
@@ -25,11 +27,10 @@ std::string CpuName() {
 
 // The widest vector unit the convolution kernels use on this processor.
 int VectorUnit() {
-  __builtin_cpu_init();
-  if (__builtin_cpu_supports("avx512f") || (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma")))
-    return W2XCONV_PROC_HOST_FMA;
-  if (__builtin_cpu_supports("avx")) return W2XCONV_PROC_HOST_AVX;
-  if (__builtin_cpu_supports("sse3")) return W2XCONV_PROC_HOST_SSE3;
+  const HostFeatures& f = HostCpuFeatures();
+  if (f.avx512f || (f.avx2 && f.fma)) return W2XCONV_PROC_HOST_FMA;
+  if (f.avx) return W2XCONV_PROC_HOST_AVX;
+  if (f.sse3) return W2XCONV_PROC_HOST_SSE3;
   return 0;
 }
 
