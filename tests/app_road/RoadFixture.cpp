@@ -141,8 +141,8 @@ void RoadTest::SetUp() {
     if (!test_x11::ToolsInstalled()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
     // A user's display has a window manager or has none; it never loses one
     // under a running program. After one has gone, GDK does not always act
-    // as without one (a chooser not shown, a click lost: seen in runs that
-    // follow openbox cases), so such a case runs in a process of its own.
+    // as without one (a chooser not shown: seen in runs that follow openbox
+    // cases), so such a case runs in a process of its own.
     if (GetParam() == Driver::Gtk && windowManagerHasRun_)
       GTEST_SKIP() << "a window manager ran earlier in this process; ctest runs this case in a process without one";
     if (GetParam() == Driver::GtkOpenbox && !test_x11::Installed(test_x11::kOpenbox))
@@ -336,7 +336,9 @@ void RoadTest::ClickAtPoint(HWND hwnd, POINT pt) {
   // With a window manager the click goes to a window it manages and has
   // made active, as a user's click would: a manager still starting up
   // holds the pointer until it is done.
-  if (GetParam() == Driver::GtkOpenbox && ::IsWindowEnabled(hwnd)) ASSERT_TRUE(Activate(xid));
+  if (GetParam() == Driver::GtkOpenbox && ::IsWindowEnabled(hwnd)) {
+    ASSERT_TRUE(Activate(xid));
+  }
   // Relative to the X window: a window manager may have placed it where the
   // program has not heard of yet.
   ASSERT_EQ(0, test_x11::RunAndWait({test_x11::kXdotool, "mousemove", "--sync", "--window", std::to_string(xid),
