@@ -22,6 +22,7 @@
 #include "DownloadRoutes.h"
 #include "TestHttpServer.h"
 #include "services/CurlHttpFile.h"
+#include "services/DownloadFileName.h"
 
 namespace fs = std::filesystem;
 
@@ -437,6 +438,21 @@ TEST_F(CurlHttpFileTest, AServerChosenNameNeverReplacesAFile) {
   CCurlHttpFile named(WLocal("given.bin"), url, "", 0, 0, false);
   ASSERT_TRUE(named.run()) << named.GetLastError();
   EXPECT_EQ(ReadAll(Local("given.bin")), ContentBytes(0, 16));
+}
+
+// A server's name too long for a file name is shortened; the second download
+// of it, numbered, still fits with its partial file.
+TEST_F(CurlHttpFileTest, AServerChosenNameTooLongIsShortened) {
+  std::string url = DispositionUrl("attachment; filename=\"" + std::string(300, 'n') + ".bin\"");
+  const std::string stem(kMaxDownloadNameBytes - 4, 'n');
+  for (const std::string& name : {stem + ".bin", stem + "(0).bin"}) {
+    CCurlHttpFile file;
+    file.setUrl(url);
+    ASSERT_TRUE(file.setLocalPathFromUrl(url, Wide(dir_.path())));
+    ASSERT_TRUE(file.run()) << file.GetLastError();
+    EXPECT_EQ(file.getLocalPath(), WLocal(name));
+    EXPECT_EQ(ReadAll(Local(name)), ContentBytes(0, 16));
+  }
 }
 
 // Peak resident memory of the process in KiB since the last reset.
