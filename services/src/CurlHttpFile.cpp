@@ -252,7 +252,7 @@ bool CCurlHttpFile::localFileSize() {
   }
   int64_t part = FileSizeOf(getPartPath());
   // A ".part" longer than the remote file is no beginning of it: start over.
-  if (part < 0 || (m_remoteSize >= 0 && part > m_remoteSize)) return true;
+  if (part < 0 || part > m_remoteSize) return true;
   m_localSize = m_currentSize = part;
   m_completeInPart = part == m_remoteSize;
   return true;
@@ -268,6 +268,12 @@ bool CCurlHttpFile::curSetOptPre() {
   if (m_remoteSize == 0) {
     setLastError(L"remote file size can't get,%s,%s", Acsi2WideByte(m_url).c_str(), L"CCurlHttpFile::curSetOptPre");
     if (!m_probeError.empty()) setLastError(L"%s\r\n%s", std::wstring(getLastError()).c_str(), m_probeError.c_str());
+    return false;
+  }
+  // Without a length neither the free space nor the bytes taken can be
+  // checked: refused before any body is asked for.
+  if (m_remoteSize < 0) {
+    setLastError(L"remote file size unknown,%s,%s", Acsi2WideByte(m_url).c_str(), L"CCurlHttpFile::curSetOptPre");
     return false;
   }
   localFileSize();
@@ -287,7 +293,6 @@ bool CCurlHttpFile::curSetOptPre() {
                    error.c_str());
       return false;
     }
-    // An unknown remote size (-1) counts as larger than any free space.
     if (freeBytes < static_cast<uint64_t>(m_remoteSize)) {
       setLastError(L"disk not enough space,%s,%s", m_localPath.c_str(), L"CCurlHttpFile::curSetOptPre");
       return false;
