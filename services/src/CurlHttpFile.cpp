@@ -92,6 +92,22 @@ bool CCurlHttpFile::reset() {
   return true;
 }
 
+void CCurlHttpFile::clearForReuse() {
+  // The old handle keeps every option it was given (proxy, resume offset...).
+  cleanCurl(false);
+  m_connectTimeoutMs = 0;
+  m_totalTimeoutMs = 0;
+  m_verbose = false;
+  m_url.clear();
+  m_caFile.clear();
+  m_proxy.clear();
+  m_bodyLimit = 0;
+  reset();
+  m_localPath.clear();
+  m_serverPath.clear();
+  init();
+}
+
 bool CCurlHttpFile::setLocalPathFromUrl(const std::string& url, const std::wstring& folder) {
   std::wstring path = ServerNamedPath(url, folder);
   if (path.empty()) return false;

@@ -46,7 +46,8 @@ CCurlHttpFileMgr::FilePtr CCurlHttpFileMgr::MakeFile(const std::string& url) {
     }
   }
   if (file) {
-    file->cancel(false);
+    // A new request on it: nothing of the earlier download may carry over.
+    file->clearForReuse();
   } else {
     try {
       file = std::make_shared<CCurlHttpFile>();

@@ -146,6 +146,43 @@ TEST_F(CurlHttpFileMgrTest, AFinishedObjectIsReusedOnlyAfterItsWorkerEnded) {
   mgr.Stop();
 }
 
+// A reused object takes nothing of its earlier use into the next download:
+// not a resume (which would continue a stranger's partial file), nor limits.
+TEST_F(CurlHttpFileMgrTest, AReusedObjectStartsFromANewObjectsState) {
+  TestHttpServer server(false, DownloadRoutes());
+  CCurlHttpFileMgr mgr;
+  mgr.SetObserver(&observer_);
+  const std::string url = server.Url("/files/1000/a.bin");
+  const std::wstring path = Wide(Local("a.bin"));
+  CCurlHttpFileMgr::FilePtr first = mgr.AddDownloadTo(url, path, 1);
+  first->setResume(true);
+  mgr.Start();
+  ASSERT_TRUE(observer_.WaitForFinishes(1)[0].result) << first->GetLastError();
+  first->setTotalTimeout(1);
+  first->setConnectTimeout(1);
+  first->setProxy("http://127.0.0.1:1");
+  fs::remove(Local("a.bin"));
+  std::ofstream(Local("a.bin.part"), std::ios::binary) << std::string(400, 'J');
+  // Refused while the first worker still has the path; then the finished
+  // object is the one reused.
+  CCurlHttpFileMgr::FilePtr second;
+  do {
+    std::this_thread::yield();
+    second = mgr.AddDownloadTo(url, path, 2);
+  } while (!second);
+  ASSERT_EQ(second, first);
+  std::vector<Finish> finishes = observer_.WaitForFinishes(2);
+  EXPECT_EQ(finishes[1].tag, 2);
+  EXPECT_TRUE(finishes[1].result) << second->GetLastError();
+  EXPECT_EQ(ReadAll(Local("a.bin")), ContentBytes(0, 1000));
+  EXPECT_FALSE(fs::exists(Local("a.bin.part")));
+  EXPECT_FALSE(second->getResume());
+  EXPECT_EQ(second->getTotalTimeout(), 0);
+  EXPECT_EQ(second->getConnectTimeout(), 0);
+  EXPECT_EQ(second->getProxy(), "");
+  mgr.Stop();
+}
+
 TEST_F(CurlHttpFileMgrTest, StopCancelsRunningDownloadsAndWaitsForThem) {
   TestHttpServer server(false, DownloadRoutes());
   CCurlHttpFileMgr mgr;

@@ -50,6 +50,10 @@ class CCurlHttpFile : public CCurlHttpBase {
   bool curSetOptPre() override;
   bool performPost(CURLcode result) override;
   bool reset() override;
+  // Gives an object used before the state of a new one (no resume, cancel,
+  // limits, proxy, paths, tag or observer; a new easy handle), so that a
+  // request on it takes nothing from its earlier use. Only while idle.
+  void clearForReuse();
   int64_t onWrite(const char* data, size_t size, size_t count) override;
 
   virtual bool localFileInit();

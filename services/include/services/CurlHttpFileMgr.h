@@ -40,8 +40,8 @@ class CCurlHttpFileMgr : public CCurlHttpFileInterface {
   int onProgress(CCurlHttpFile* file, int64_t current, int64_t remote) override;
 
   void SetObserver(CCurlHttpFileMgrObserver* observer);
-  // A finished file from running, or a new one, with the url and this
-  // manager as its observer.
+  // A finished file from running (in a new object's state) or a new one,
+  // with the url and this manager as its observer.
   FilePtr MakeFile(const std::string& url);
   FilePtr MakeFile(const FilePtr& file, const std::string& url);
   // Queues a download into the folder under the remote file name (made
