@@ -93,9 +93,16 @@ bool CCurlHttpFileMgr::Start() {
   if (m_dispatcher.isRunning()) return true;
   m_dispatcher = std::packaged_task<bool()>([this] { return dispatchLoop(); });
   m_dispatcher.setStopFlag(&m_stop);
-  m_dispatcher.start();
-  return true;
+  // A thread that cannot start is a failed start, as any other; what waits
+  // stays queued for a later one.
+  try {
+    return startDispatcher(m_dispatcher);
+  } catch (const std::exception&) {
+    return false;
+  }
 }
+
+bool CCurlHttpFileMgr::startDispatcher(threadtask<bool>& dispatcher) { return dispatcher.start(); }
 
 bool CCurlHttpFileMgr::Stop() {
   stopDispatcher();

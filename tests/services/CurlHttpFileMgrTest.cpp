@@ -282,4 +282,33 @@ TEST_F(CurlHttpFileMgrTest, AWorkerThatCannotStartEndsItsDownload) {
   EXPECT_EQ(ReadAll(Local("b.bin")), ContentBytes(0, 1000));
 }
 
+// The dispatcher thread cannot start the first time, as on a system out of
+// threads.
+class FirstDispatcherFails : public CCurlHttpFileMgr {
+ protected:
+  bool startDispatcher(threadtask<bool>& dispatcher) override {
+    if (failed_.exchange(true)) return CCurlHttpFileMgr::startDispatcher(dispatcher);
+    throw std::runtime_error("threadtask<bool>::start");
+  }
+
+ private:
+  std::atomic<bool> failed_{false};
+};
+
+TEST_F(CurlHttpFileMgrTest, ADispatcherThatCannotStartIsAFailedStart) {
+  TestHttpServer server(false, DownloadRoutes());
+  FirstDispatcherFails mgr;
+  mgr.SetObserver(&observer_);
+  ASSERT_NE(mgr.AddDownloadTo(server.Url("/files/1000/a.bin"), Wide(Local("a.bin")), 1), nullptr);
+  EXPECT_FALSE(mgr.Start());
+  EXPECT_EQ(mgr.WaitingCount(), 1u);
+  EXPECT_TRUE(server.Requests().empty());
+  // A later start runs what waits.
+  EXPECT_TRUE(mgr.Start());
+  std::vector<Finish> finishes = observer_.WaitForFinishes(1);
+  EXPECT_TRUE(finishes[0].result) << finishes[0].file->GetLastError();
+  mgr.Stop();
+  EXPECT_EQ(ReadAll(Local("a.bin")), ContentBytes(0, 1000));
+}
+
 }  // namespace
