@@ -60,7 +60,9 @@ CCurlHttpFile::CCurlHttpFile(const std::wstring& localPath, const std::string& u
 
 CCurlHttpFile::~CCurlHttpFile() {
   m_cancel = true;
-  while (m_busy.load()) std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  // Only a run that is going on ends by itself; a busy mark without one
+  // (a file taken from a queue and dropped) would be waited on for ever.
+  while (m_inRun.load()) std::this_thread::sleep_for(std::chrono::milliseconds(200));
   m_file.reset();
   releasePart();
 }

@@ -9,6 +9,7 @@
 #include <condition_variable>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <mutex>
 #include <set>
 #include <stdexcept>
@@ -244,6 +245,27 @@ TEST_F(CurlHttpFileMgrTest, APathBeingDownloadedIsRefusedASecondTime) {
   mgr.Stop();
   EXPECT_EQ(observer_.finishes().size(), 1u);
   EXPECT_TRUE(ReadAll(Local("x.bin")) == ContentBytes(0, 200000));
+}
+
+// A file the caller takes itself is marked busy but never runs: dropping it
+// ends it at once.
+TEST_F(CurlHttpFileMgrTest, AFileTakenAndDroppedEnds) {
+  CCurlHttpFileMgr mgr;
+  ASSERT_NE(mgr.AddDownloadTo("http://127.0.0.1:1/t.bin", Wide(Local("t.bin")), 1), nullptr);
+  CCurlHttpFileMgr::FilePtr taken = mgr.TakeNext();
+  ASSERT_NE(taken, nullptr);
+  EXPECT_TRUE(taken->isBusy());
+  CCurlHttpFile* raw = taken.get();
+  std::promise<void> dropped;
+  std::future<void> done = dropped.get_future();
+  std::thread dropper([&] {
+    taken.reset();
+    dropped.set_value();
+  });
+  bool ended = done.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
+  if (!ended) raw->setBusy(false);  // lets the destructor go, so the failure is reported
+  dropper.join();
+  EXPECT_TRUE(ended) << "dropping the taken file waited for a run that never came";
 }
 
 // The first worker thread cannot start, as on a system out of threads.
