@@ -385,14 +385,11 @@ bool PathCanOpenExclusive(const std::wstring& path) {
 int32_t GetFileSizeByPath(const std::wstring& path) {
   std::wstring full;
   if (path.empty() || !PathGetFull(path, full) || !PathFileExistsW(full.c_str())) return -1;
-  // Only a regular file has a size. The open never waits: a pipe without a
-  // writer would hold a blocking open for ever.
-  int fd = open(Native(full).c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) return -1;
+  // Only a regular file has a size, and a look opens nothing: opening a
+  // pipe would let a writer waiting for a reader go and break its write.
   struct stat st;
-  bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-  close(fd);
-  return ok ? static_cast<int32_t>(static_cast<uint32_t>(st.st_size)) : -1;
+  if (stat(Native(full).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return -1;
+  return static_cast<int32_t>(static_cast<uint32_t>(st.st_size));
 }
 
 // ---- Folders -----------------------------------------------------------------------------

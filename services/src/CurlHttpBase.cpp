@@ -51,9 +51,11 @@ void CCurlHttpBase::init() {
 bool CCurlHttpBase::prepare() { return reset() && initCurl() && initHeaders(); }
 
 bool CCurlHttpBase::run() {
+  m_inRun = true;
   m_busy = true;
   bool ok = perform();
   m_busy = false;
+  m_inRun = false;
   return ok;
 }
 

@@ -60,7 +60,9 @@ CCurlHttpFile::CCurlHttpFile(const std::wstring& localPath, const std::string& u
 
 CCurlHttpFile::~CCurlHttpFile() {
   m_cancel = true;
-  while (m_busy.load()) std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  // Only a run that is going on ends by itself; a busy mark without one
+  // (a file taken from a queue and dropped) would be waited on for ever.
+  while (m_inRun.load()) std::this_thread::sleep_for(std::chrono::milliseconds(200));
   m_file.reset();
   releasePart();
 }
@@ -90,6 +92,22 @@ bool CCurlHttpFile::reset() {
   m_contentRange.clear();
   m_probeError.clear();
   return true;
+}
+
+void CCurlHttpFile::clearForReuse() {
+  // The old handle keeps every option it was given (proxy, resume offset...).
+  cleanCurl(false);
+  m_connectTimeoutMs = 0;
+  m_totalTimeoutMs = 0;
+  m_verbose = false;
+  m_url.clear();
+  m_caFile.clear();
+  m_proxy.clear();
+  m_bodyLimit = 0;
+  reset();
+  m_localPath.clear();
+  m_serverPath.clear();
+  init();
 }
 
 bool CCurlHttpFile::setLocalPathFromUrl(const std::string& url, const std::wstring& folder) {
@@ -252,7 +270,7 @@ bool CCurlHttpFile::localFileSize() {
   }
   int64_t part = FileSizeOf(getPartPath());
   // A ".part" longer than the remote file is no beginning of it: start over.
-  if (part < 0 || (m_remoteSize >= 0 && part > m_remoteSize)) return true;
+  if (part < 0 || part > m_remoteSize) return true;
   m_localSize = m_currentSize = part;
   m_completeInPart = part == m_remoteSize;
   return true;
@@ -268,6 +286,12 @@ bool CCurlHttpFile::curSetOptPre() {
   if (m_remoteSize == 0) {
     setLastError(L"remote file size can't get,%s,%s", Acsi2WideByte(m_url).c_str(), L"CCurlHttpFile::curSetOptPre");
     if (!m_probeError.empty()) setLastError(L"%s\r\n%s", std::wstring(getLastError()).c_str(), m_probeError.c_str());
+    return false;
+  }
+  // Without a length neither the free space nor the bytes taken can be
+  // checked: refused before any body is asked for.
+  if (m_remoteSize < 0) {
+    setLastError(L"remote file size unknown,%s,%s", Acsi2WideByte(m_url).c_str(), L"CCurlHttpFile::curSetOptPre");
     return false;
   }
   localFileSize();
@@ -287,7 +311,6 @@ bool CCurlHttpFile::curSetOptPre() {
                    error.c_str());
       return false;
     }
-    // An unknown remote size (-1) counts as larger than any free space.
     if (freeBytes < static_cast<uint64_t>(m_remoteSize)) {
       setLastError(L"disk not enough space,%s,%s", m_localPath.c_str(), L"CCurlHttpFile::curSetOptPre");
       return false;

@@ -46,7 +46,8 @@ CCurlHttpFileMgr::FilePtr CCurlHttpFileMgr::MakeFile(const std::string& url) {
     }
   }
   if (file) {
-    file->cancel(false);
+    // A new request on it: nothing of the earlier download may carry over.
+    file->clearForReuse();
   } else {
     try {
       file = std::make_shared<CCurlHttpFile>();
@@ -92,9 +93,16 @@ bool CCurlHttpFileMgr::Start() {
   if (m_dispatcher.isRunning()) return true;
   m_dispatcher = std::packaged_task<bool()>([this] { return dispatchLoop(); });
   m_dispatcher.setStopFlag(&m_stop);
-  m_dispatcher.start();
-  return true;
+  // A thread that cannot start is a failed start, as any other; what waits
+  // stays queued for a later one.
+  try {
+    return startDispatcher(m_dispatcher);
+  } catch (const std::exception&) {
+    return false;
+  }
 }
+
+bool CCurlHttpFileMgr::startDispatcher(threadtask<bool>& dispatcher) { return dispatcher.start(); }
 
 bool CCurlHttpFileMgr::Stop() {
   stopDispatcher();

@@ -24,17 +24,51 @@ std::wstring LastElement(const std::wstring& path) {
   return cut == std::wstring::npos ? path : path.substr(cut + 1);
 }
 
-bool IsControl(wchar_t c) { return c < 0x20 || (c >= 0x7f && c <= 0x9f); }
+// Controls, and the separators and direction controls that break a line
+// or reorder what follows ("evil<U+202E>txt.exe" shows as "evilexe.txt").
+bool IsControl(wchar_t c) {
+  return c < 0x20 || (c >= 0x7f && c <= 0x9f) || (c >= 0x2028 && c <= 0x202e) || (c >= 0x2066 && c <= 0x2069);
+}
+
+size_t Utf8Size(const std::wstring& text) { return Unicode2Utf8(text).size(); }
+
+// The longest start of text, whole characters, of at most bytes in UTF-8.
+std::wstring Utf8Prefix(const std::wstring& text, size_t bytes) {
+  size_t used = 0, count = 0;
+  for (wchar_t c : text) {
+    size_t size = Utf8Size(std::wstring(1, c));
+    if (used + size > bytes) break;
+    used += size;
+    ++count;
+  }
+  return text.substr(0, count);
+}
+
+// A name the file system would refuse as too long, shortened; the extension
+// stays when some of the rest still fits before it.
+std::wstring ShortenedName(const std::wstring& name) {
+  if (Utf8Size(name) <= kMaxDownloadNameBytes) return name;
+  size_t dot = name.rfind(L'.');
+  if (dot != std::wstring::npos && dot > 0) {
+    const std::wstring ext = name.substr(dot);
+    size_t extSize = Utf8Size(ext);
+    if (extSize < kMaxDownloadNameBytes) {
+      std::wstring stem = Utf8Prefix(name.substr(0, dot), kMaxDownloadNameBytes - extSize);
+      if (!stem.empty()) return stem + ext;
+    }
+  }
+  return Utf8Prefix(name, kMaxDownloadNameBytes);
+}
 
 // The name, or nothing for one that names no file. Control characters
-// would reach terminals and file lists as they are, and a leading dot
-// would hide the file.
+// would reach terminals and file lists as they are, a leading dot would
+// hide the file, and a name too long could not be created.
 std::wstring AcceptedName(std::wstring name) {
   if (name.empty() || name == L"." || name == L"..") return {};
   for (wchar_t& c : name)
     if (IsControl(c)) c = L'_';
   if (name.front() == L'.') name.front() = L'_';
-  return name;
+  return ShortenedName(name);
 }
 
 bool Taken(const std::wstring& path, const std::wstring& partSuffix) {

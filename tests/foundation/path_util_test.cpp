@@ -2,14 +2,18 @@
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "../support/bounded_call.h"
@@ -311,6 +315,58 @@ TEST(PathUtil, OnlyRegularFilesHaveASize) {
     EXPECT_EQ(c.plain, PathIsPlainFile(path)) << c.path;
   }
   close(sock);
+}
+
+// True when the thread sleeps in an open: a writer of a pipe waiting for a
+// reader. A writer that was let go is runnable, never asleep there.
+bool SleepsInOpen(pid_t tid) {
+  const std::string task = "/proc/self/task/" + std::to_string(tid);
+  std::ifstream stat(task + "/stat"), call(task + "/syscall");
+  std::string statLine, number;
+  std::getline(stat, statLine);
+  call >> number;
+  size_t close = statLine.rfind(')');
+  return close != std::string::npos && close + 2 < statLine.size() && statLine[close + 2] == 'S' &&
+         (number == std::to_string(SYS_openat) || number == std::to_string(SYS_open));
+}
+
+// Looking at a pipe never opens it: a writer waiting in its open for a reader
+// is not let go (and its write then broken) by the look.
+TEST(PathUtil, TheSizeLookLeavesAWaitingPipeWriterWaiting) {
+  TempDir t;
+  const std::string fifo = t.path() + "/pipe";
+  ASSERT_EQ(0, mkfifo(fifo.c_str(), 0600));
+  std::atomic<pid_t> writerTid{0};
+  std::atomic<bool> opened{false};
+  ssize_t written = 0;
+  std::thread writer([&] {
+    sigset_t pipeSignal;
+    sigemptyset(&pipeSignal);
+    sigaddset(&pipeSignal, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipeSignal, nullptr);  // a broken write fails with EPIPE instead
+    writerTid = static_cast<pid_t>(syscall(SYS_gettid));
+    int fd = open(fifo.c_str(), O_WRONLY | O_CLOEXEC);
+    opened = true;
+    written = write(fd, "x", 1);
+    close(fd);
+  });
+  while (writerTid.load() == 0 || !SleepsInOpen(writerTid.load())) std::this_thread::yield();
+  EXPECT_EQ(-1, GetFileSizeByPath(fs::path(fifo).wstring()));
+  EXPECT_FALSE(PathIsPlainFile(fs::path(fifo).wstring()));
+  // Either the writer still waits, or the look let it go and its open returns.
+  while (!opened.load() && !SleepsInOpen(writerTid.load())) std::this_thread::yield();
+  const bool letGo = opened.load();
+  // Never waits: a writer already gone leaves an end of file to read.
+  int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  fcntl(reader, F_SETFL, fcntl(reader, F_GETFL) & ~O_NONBLOCK);
+  char byte = 0;
+  ssize_t got = read(reader, &byte, 1);
+  writer.join();
+  close(reader);
+  EXPECT_FALSE(letGo) << "the look let the writer's open go";
+  EXPECT_EQ(1, got);
+  EXPECT_EQ(1, written) << "the writer's byte was lost";
 }
 
 // A link is removed as a link, however its path is written; the folder it

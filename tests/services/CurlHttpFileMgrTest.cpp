@@ -9,6 +9,7 @@
 #include <condition_variable>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <mutex>
 #include <set>
 #include <stdexcept>
@@ -146,6 +147,43 @@ TEST_F(CurlHttpFileMgrTest, AFinishedObjectIsReusedOnlyAfterItsWorkerEnded) {
   mgr.Stop();
 }
 
+// A reused object takes nothing of its earlier use into the next download:
+// not a resume (which would continue a stranger's partial file), nor limits.
+TEST_F(CurlHttpFileMgrTest, AReusedObjectStartsFromANewObjectsState) {
+  TestHttpServer server(false, DownloadRoutes());
+  CCurlHttpFileMgr mgr;
+  mgr.SetObserver(&observer_);
+  const std::string url = server.Url("/files/1000/a.bin");
+  const std::wstring path = Wide(Local("a.bin"));
+  CCurlHttpFileMgr::FilePtr first = mgr.AddDownloadTo(url, path, 1);
+  first->setResume(true);
+  mgr.Start();
+  ASSERT_TRUE(observer_.WaitForFinishes(1)[0].result) << first->GetLastError();
+  first->setTotalTimeout(1);
+  first->setConnectTimeout(1);
+  first->setProxy("http://127.0.0.1:1");
+  fs::remove(Local("a.bin"));
+  std::ofstream(Local("a.bin.part"), std::ios::binary) << std::string(400, 'J');
+  // Refused while the first worker still has the path; then the finished
+  // object is the one reused.
+  CCurlHttpFileMgr::FilePtr second;
+  do {
+    std::this_thread::yield();
+    second = mgr.AddDownloadTo(url, path, 2);
+  } while (!second);
+  ASSERT_EQ(second, first);
+  std::vector<Finish> finishes = observer_.WaitForFinishes(2);
+  EXPECT_EQ(finishes[1].tag, 2);
+  EXPECT_TRUE(finishes[1].result) << second->GetLastError();
+  EXPECT_EQ(ReadAll(Local("a.bin")), ContentBytes(0, 1000));
+  EXPECT_FALSE(fs::exists(Local("a.bin.part")));
+  EXPECT_FALSE(second->getResume());
+  EXPECT_EQ(second->getTotalTimeout(), 0);
+  EXPECT_EQ(second->getConnectTimeout(), 0);
+  EXPECT_EQ(second->getProxy(), "");
+  mgr.Stop();
+}
+
 TEST_F(CurlHttpFileMgrTest, StopCancelsRunningDownloadsAndWaitsForThem) {
   TestHttpServer server(false, DownloadRoutes());
   CCurlHttpFileMgr mgr;
@@ -209,6 +247,27 @@ TEST_F(CurlHttpFileMgrTest, APathBeingDownloadedIsRefusedASecondTime) {
   EXPECT_TRUE(ReadAll(Local("x.bin")) == ContentBytes(0, 200000));
 }
 
+// A file the caller takes itself is marked busy but never runs: dropping it
+// ends it at once.
+TEST_F(CurlHttpFileMgrTest, AFileTakenAndDroppedEnds) {
+  CCurlHttpFileMgr mgr;
+  ASSERT_NE(mgr.AddDownloadTo("http://127.0.0.1:1/t.bin", Wide(Local("t.bin")), 1), nullptr);
+  CCurlHttpFileMgr::FilePtr taken = mgr.TakeNext();
+  ASSERT_NE(taken, nullptr);
+  EXPECT_TRUE(taken->isBusy());
+  CCurlHttpFile* raw = taken.get();
+  std::promise<void> dropped;
+  std::future<void> done = dropped.get_future();
+  std::thread dropper([&] {
+    taken.reset();
+    dropped.set_value();
+  });
+  bool ended = done.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
+  if (!ended) raw->setBusy(false);  // lets the destructor go, so the failure is reported
+  dropper.join();
+  EXPECT_TRUE(ended) << "dropping the taken file waited for a run that never came";
+}
+
 // The first worker thread cannot start, as on a system out of threads.
 class FirstWorkerFails : public CCurlHttpFileMgr {
  protected:
@@ -243,6 +302,35 @@ TEST_F(CurlHttpFileMgrTest, AWorkerThatCannotStartEndsItsDownload) {
   mgr.Stop();
   EXPECT_FALSE(fs::exists(Local("a.bin")));
   EXPECT_EQ(ReadAll(Local("b.bin")), ContentBytes(0, 1000));
+}
+
+// The dispatcher thread cannot start the first time, as on a system out of
+// threads.
+class FirstDispatcherFails : public CCurlHttpFileMgr {
+ protected:
+  bool startDispatcher(threadtask<bool>& dispatcher) override {
+    if (failed_.exchange(true)) return CCurlHttpFileMgr::startDispatcher(dispatcher);
+    throw std::runtime_error("threadtask<bool>::start");
+  }
+
+ private:
+  std::atomic<bool> failed_{false};
+};
+
+TEST_F(CurlHttpFileMgrTest, ADispatcherThatCannotStartIsAFailedStart) {
+  TestHttpServer server(false, DownloadRoutes());
+  FirstDispatcherFails mgr;
+  mgr.SetObserver(&observer_);
+  ASSERT_NE(mgr.AddDownloadTo(server.Url("/files/1000/a.bin"), Wide(Local("a.bin")), 1), nullptr);
+  EXPECT_FALSE(mgr.Start());
+  EXPECT_EQ(mgr.WaitingCount(), 1u);
+  EXPECT_TRUE(server.Requests().empty());
+  // A later start runs what waits.
+  EXPECT_TRUE(mgr.Start());
+  std::vector<Finish> finishes = observer_.WaitForFinishes(1);
+  EXPECT_TRUE(finishes[0].result) << finishes[0].file->GetLastError();
+  mgr.Stop();
+  EXPECT_EQ(ReadAll(Local("a.bin")), ContentBytes(0, 1000));
 }
 
 }  // namespace

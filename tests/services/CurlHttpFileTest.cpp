@@ -22,6 +22,7 @@
 #include "DownloadRoutes.h"
 #include "TestHttpServer.h"
 #include "services/CurlHttpFile.h"
+#include "services/DownloadFileName.h"
 
 namespace fs = std::filesystem;
 
@@ -190,8 +191,9 @@ TEST_F(CurlHttpFileTest, FailuresLeaveTheExistingFileAndNoPartialFile) {
       {"/status/302/f.bin", L"remote file size can't get,", L"302"},
       // The probe is answered, the download is not.
       {"/flaky/5000/f.bin", L"http status 503,CCurlHttpFile::checkStatus", L"503"},
-      // No length: nothing to check the free space against.
-      {"/chunked/5000/f.bin", L"disk not enough space," + WLocal("f.bin") + L",CCurlHttpFile::curSetOptPre", L""},
+      // No length: nothing to check the free space and the bytes against.
+      {"/chunked/5000/f.bin", L"remote file size unknown," + Wide(server_.Url("/chunked/5000/f.bin")) +
+                                  L",CCurlHttpFile::curSetOptPre", L""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
@@ -212,6 +214,24 @@ TEST_F(CurlHttpFileTest, WithoutALocalPathTheBytesStayInTheBody) {
   ASSERT_TRUE(file.run()) << file.GetLastError();
   EXPECT_EQ(std::string(file.getBody(), file.getBodySize()), ContentBytes(0, 4000));
   EXPECT_TRUE(fs::is_empty(dir_.path()));
+}
+
+// A server that names no length is refused before any body is asked for,
+// with or without a local file, whatever the body's length.
+TEST_F(CurlHttpFileTest, AnUnknownRemoteSizeIsRefusedAsSuch) {
+  for (const char* path : {"/chunked/10/u.bin", "/chunked/5000/u.bin"}) {
+    for (const std::wstring& local : {std::wstring(), WLocal("u.bin")}) {
+      SCOPED_TRACE(std::string(path) + (local.empty() ? " in the body" : " to a file"));
+      size_t before = server_.Requests().size();
+      CCurlHttpFile file(local, server_.Url(path), "", 0, 0, false);
+      EXPECT_FALSE(file.run());
+      const std::wstring text = L"remote file size unknown," + Wide(server_.Url(path)) + L",CCurlHttpFile::curSetOptPre";
+      EXPECT_EQ(std::wstring(file.GetLastError()), text);
+      EXPECT_EQ(file.getBodySize(), 0u);
+      EXPECT_EQ(server_.Requests().size(), before + 1) << "only the probe";
+      EXPECT_TRUE(fs::is_empty(dir_.path()));
+    }
+  }
 }
 
 TEST_F(CurlHttpFileTest, ARelativeLocalPathIsCheckedOnItsVolume) {
@@ -437,6 +457,21 @@ TEST_F(CurlHttpFileTest, AServerChosenNameNeverReplacesAFile) {
   CCurlHttpFile named(WLocal("given.bin"), url, "", 0, 0, false);
   ASSERT_TRUE(named.run()) << named.GetLastError();
   EXPECT_EQ(ReadAll(Local("given.bin")), ContentBytes(0, 16));
+}
+
+// A server's name too long for a file name is shortened; the second download
+// of it, numbered, still fits with its partial file.
+TEST_F(CurlHttpFileTest, AServerChosenNameTooLongIsShortened) {
+  std::string url = DispositionUrl("attachment; filename=\"" + std::string(300, 'n') + ".bin\"");
+  const std::string stem(kMaxDownloadNameBytes - 4, 'n');
+  for (const std::string& name : {stem + ".bin", stem + "(0).bin"}) {
+    CCurlHttpFile file;
+    file.setUrl(url);
+    ASSERT_TRUE(file.setLocalPathFromUrl(url, Wide(dir_.path())));
+    ASSERT_TRUE(file.run()) << file.GetLastError();
+    EXPECT_EQ(file.getLocalPath(), WLocal(name));
+    EXPECT_EQ(ReadAll(Local(name)), ContentBytes(0, 16));
+  }
 }
 
 // Peak resident memory of the process in KiB since the last reset.

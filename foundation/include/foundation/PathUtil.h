@@ -51,6 +51,7 @@ bool PathIsReadOnly(const std::wstring& path);
 // (Linux has no sharing modes: the lock stands for "no sharing").
 bool PathCanOpenExclusive(const std::wstring& path);
 // Low 32 bits of a regular file's size; -1 for anything else or on failure.
+// Looks without opening (a pipe is never opened).
 int32_t GetFileSizeByPath(const std::wstring& path);
 
 // Folders. Walks never follow links to folders.

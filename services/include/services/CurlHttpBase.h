@@ -91,6 +91,7 @@ class CCurlHttpBase : public CUniteBase {
   bool m_performing = false;
   bool m_succeeded = false;
   std::atomic<bool> m_busy{false};
+  std::atomic<bool> m_inRun{false};  // a run is going on; busy may also be a queue's mark
   size_t m_bodyLimit = 0;
 
  private:

@@ -5,7 +5,8 @@
 // so a failed or cancelled download never leaves a file under that name;
 // resuming continues from the ".part" file. Without a local path the bytes
 // are kept in the body. No download takes more bytes than the probe
-// announced.
+// announced; a server whose probe names no length is refused ("remote file
+// size unknown") before any body is asked for.
 //
 // The ".part" file is held under an exclusive lock from its opening until
 // it is renamed or dropped, so a second download of the same path (in this
@@ -49,6 +50,10 @@ class CCurlHttpFile : public CCurlHttpBase {
   bool curSetOptPre() override;
   bool performPost(CURLcode result) override;
   bool reset() override;
+  // Gives an object used before the state of a new one (no resume, cancel,
+  // limits, proxy, paths, tag or observer; a new easy handle), so that a
+  // request on it takes nothing from its earlier use. Only while idle.
+  void clearForReuse();
   int64_t onWrite(const char* data, size_t size, size_t count) override;
 
   virtual bool localFileInit();

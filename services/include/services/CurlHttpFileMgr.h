@@ -40,8 +40,8 @@ class CCurlHttpFileMgr : public CCurlHttpFileInterface {
   int onProgress(CCurlHttpFile* file, int64_t current, int64_t remote) override;
 
   void SetObserver(CCurlHttpFileMgrObserver* observer);
-  // A finished file from running, or a new one, with the url and this
-  // manager as its observer.
+  // A finished file from running (in a new object's state) or a new one,
+  // with the url and this manager as its observer.
   FilePtr MakeFile(const std::string& url);
   FilePtr MakeFile(const FilePtr& file, const std::string& url);
   // Queues a download into the folder under the remote file name (made
@@ -52,6 +52,8 @@ class CCurlHttpFileMgr : public CCurlHttpFileInterface {
   FilePtr AddDownloadTo(const std::string& url, const std::wstring& localPath, int32_t tag);
   // The oldest waiting file, marked busy; none when nothing waits.
   FilePtr TakeNext();
+  // Starts the dispatcher (true when it runs already); false when its thread
+  // cannot start, the queue kept.
   bool Start();
   // Ends the dispatcher, cancels every running download (also one whose
   // worker has not begun its request) and waits for every worker.
@@ -65,6 +67,8 @@ class CCurlHttpFileMgr : public CCurlHttpFileInterface {
   // Starts a download's worker thread; a seam for tests of a thread that
   // cannot start.
   virtual bool startWorker(threadtask<bool>& worker);
+  // Starts the dispatcher thread; a seam as startWorker.
+  virtual bool startDispatcher(threadtask<bool>& dispatcher);
   bool runWorker(const FilePtr& file);
   // Ends a download whose worker did not start: the failure goes to the
   // observer and the file is free again.
