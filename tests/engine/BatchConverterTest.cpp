@@ -30,8 +30,8 @@ class BatchConverterTest : public EngineTest {
       calls.push_back(argv);
       if (onConvert) onConvert();
       if (failNext) return 0;
-      std::ofstream(U8(argv[4].c_str())) << "converted";
-      return 1;
+      std::ofstream out(U8(argv[4].c_str()));
+      return out << "converted" ? 1 : 0;
     });
   }
   void TearDown() override {
@@ -238,6 +238,18 @@ TEST_F(BatchConverterTest, OutputNamesAreUniqueInTheProductSubfolder) {
   EXPECT_EQ(argv[8], L"-1");
   EXPECT_EQ(argv[9], L"--scale-ratio");
   EXPECT_EQ(argv[10], L"2.000000");
+}
+
+// A name that fits once must fit again with "_convert" and a number added.
+TEST_F(BatchConverterTest, ALongNameConvertsAgainIntoTheSameFolder) {
+  AddLoaded(std::string(246, 'a') + ".png", 8, 8);
+  for (int run = 0; run < 3; ++run) {
+    SCOPED_TRACE(run);
+    EXPECT_EQ(RunBatch(), 1);
+    const std::string name = U8(host.lastOutputPath.Mid(host.lastOutputPath.ReverseFind(L'/') + 1));
+    EXPECT_LE(name.size(), 255u);
+    EXPECT_TRUE(std::filesystem::exists(U8(host.lastOutputPath)));
+  }
 }
 
 TEST_F(BatchConverterTest, SubfolderIsMadeWithItsParentOrFallsBackToTheOutputFolder) {
