@@ -13,6 +13,20 @@ std::mutex g_uniqueNameMutex;
 
 SStringW FileName(const SStringW& path) { return path.Mid(path.ReverseFind(L'/') + 1); }
 
+// The longest folder entry name, in bytes of the file system's encoding.
+constexpr size_t kMaxNameBytes = NAME_MAX;
+
+// dir + stem + tail, the stem cut from its end a whole character at a time
+// until the name fits the file system; a name that cannot fit even without
+// its stem stays as it is and fails where it is used.
+SStringW FittingPath(const SStringW& dir, const SStringW& stem, const SStringW& tail) {
+  auto fits = [&](const SStringW& s) { return WidePathToNative(s + tail).size() <= kMaxNameBytes; };
+  if (fits(stem) || !fits(SStringW())) return dir + stem + tail;
+  SStringW cut = stem;
+  while (!cut.IsEmpty() && !fits(cut)) cut = cut.Left(cut.GetLength() - 1);
+  return dir + cut + tail;
+}
+
 }  // namespace
 
 SStringW GetFileDir(const SStringW& path) {
@@ -38,17 +52,21 @@ SStringW MakeUniqueFilePath(const SStringW& path, bool useSuffix) {
 }
 
 SStringW MakeUniqueFilePathWithSuffix(const SStringW& path, const SStringW& suffix) {
-  if (!PathFileExistsW(path)) return path;
   const SStringW dir = GetFileDir(path);
-  const SStringW stem = GetFileBaseName(path) + suffix;
+  const SStringW stem = GetFileBaseName(path);
   const SStringW ext = GetFileExt(path);
   // A name without extension gets no trailing dot.
   const SStringW dotExt = ext.IsEmpty() ? SStringW() : L"." + ext;
-  SStringW candidate = dir + stem + dotExt;
+  // Every candidate is cut to fit before it is tested: a name too long for
+  // the file system does not exist, and would be handed on to fail later.
+  const SStringW given =
+      WidePathToNative(FileName(path)).size() <= kMaxNameBytes ? path : FittingPath(dir, stem, dotExt);
+  if (!PathFileExistsW(given)) return given;
+  SStringW candidate = FittingPath(dir, stem, suffix + dotExt);
   for (int number = 0; PathFileExistsW(candidate); ++number) {
-    candidate = dir + stem;
-    candidate.AppendFormat(L"(%d)", number);
-    candidate += dotExt;
+    SStringW tail = suffix;
+    tail.AppendFormat(L"(%d)", number);
+    candidate = FittingPath(dir, stem, tail + dotExt);
     if (number == INT_MAX - 2) break;  // the last number is taken untested
   }
   return candidate;

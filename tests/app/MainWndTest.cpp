@@ -374,6 +374,38 @@ TEST_F(BatchTest, AnOutputFolderThatCannotBeWrittenFailsEachPictureBeforeConvert
   EXPECT_EQ(TakeDialogsSeen().at(0).text2, L"成功0个，失败3个");
 }
 
+// A failure's reason may be longer than the state column: the state cell's
+// tooltip holds it whole, and follows the row when the state changes.
+TEST_F(MainWndTest, TheStateCellsTooltipHoldsTheWholeState) {
+  const std::vector<fs::path> files = {pictures / "a.bmp", pictures / "b.bmp"};
+  for (const fs::path& f : files) WriteBmp(f, 4, 4);
+  AddFiles(files);
+  ASSERT_TRUE(WaitIdle());
+  CAdapterFileList& list = main->GetFileListAdapter();
+  const std::wstring longReason = L"失败：" + std::wstring(40, L'长');
+  FileListRow row = list.GetRow(0);
+  row.state = longReason.c_str();
+  list.SetAt(0, row);
+  main->GetRoot()->UpdateLayout();
+  ::UpdateWindow(main->m_hWnd);
+  auto* view = main->FindChildByName2<SOUI::SListView>(L"lv_list");
+  ASSERT_NE(view, nullptr);
+  auto stateCell = [&](int i) -> SOUI::SWindow* {
+    SOUI::SItemPanel* panel = view->GetItemPanel(i);
+    return panel ? panel->FindChildByName(L"txt_state") : nullptr;
+  };
+  ASSERT_NE(stateCell(0), nullptr);
+  ASSERT_NE(stateCell(1), nullptr);
+  auto tipOf = [&](int i) { return std::wstring(stateCell(i)->GetToolTipText().c_str()); };
+  EXPECT_EQ(tipOf(0), longReason);
+  EXPECT_EQ(tipOf(1), list.GetRow(1).state.c_str());
+  row.state = L"成功";
+  list.SetAt(0, row);
+  ::UpdateWindow(main->m_hWnd);
+  ASSERT_NE(stateCell(0), nullptr);
+  EXPECT_EQ(tipOf(0), L"成功");
+}
+
 TEST_F(BatchTest, ClearingTheListKeepsAMaximisedWindowMaximised) {
   AddFiles(ThreePictures());
   ASSERT_TRUE(WaitIdle());

@@ -1,6 +1,7 @@
 // The batch over a stand-in front end: message order per picture, the stop
 // flag, output names and folders, the argument vector.
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -11,6 +12,7 @@
 #include "engine/BatchConverter.h"
 #include "engine/ThumbnailStore.h"
 #include "engine/WorkerMessages.h"
+#include "converter/ConverterMain.h"
 
 using SOUI::SStringW;
 
@@ -30,8 +32,8 @@ class BatchConverterTest : public EngineTest {
       calls.push_back(argv);
       if (onConvert) onConvert();
       if (failNext) return 0;
-      std::ofstream(U8(argv[4].c_str())) << "converted";
-      return 1;
+      std::ofstream out(U8(argv[4].c_str()));
+      return out << "converted" ? 1 : 0;
     });
   }
   void TearDown() override {
@@ -238,6 +240,52 @@ TEST_F(BatchConverterTest, OutputNamesAreUniqueInTheProductSubfolder) {
   EXPECT_EQ(argv[8], L"-1");
   EXPECT_EQ(argv[9], L"--scale-ratio");
   EXPECT_EQ(argv[10], L"2.000000");
+}
+
+// The disk may fill only while the network runs, after the folder took the
+// probe: the row names the reason the writer met, as it does when the probe
+// meets it, and nothing is left behind.
+TEST_F(BatchConverterTest, AResultTheFolderRefusesGivesTheWritersReason) {
+  const struct {
+    int error;  // what the writer met; 0: the picture failed for another reason
+    const wchar_t* text;
+  } cases[] = {
+      {ENOSPC, L"失败：磁盘已满"}, {EDQUOT, L"失败：磁盘已满"}, {EACCES, L"失败：无写入权限"},
+      {EROFS, L"失败：无写入权限"}, {ENOENT, L"失败：文件夹不存在"}, {EIO, L"失败：无法写入"},
+      {0, L""},
+  };
+  const std::string sub = Dir() + "out/" + U8(OUTPUT_SUBFOLDER_NAME);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.error);
+    store.Clear();
+    Messages().clear();
+    std::filesystem::remove_all(sub);
+    const PictureItem item = AddLoaded("p.png", 8, 8);
+    onConvert = [&] {
+      failNext = true;
+      if (c.error) SetConverterLastWriteErrno(c.error);
+    };
+    EXPECT_EQ(RunBatch(), 0);
+    EXPECT_EQ(S(store.GetAt(0).failureText), c.text);
+    EXPECT_EQ(MessageIds(), (std::vector<UINT>{WM_ERROR_LOG, WM_ITEM_RESULT, WM_BATCH_PROGRESS}));
+    EXPECT_TRUE(std::filesystem::is_empty(sub));
+  }
+  // A later conversion that fails otherwise does not keep an old reason.
+  onConvert = [&] { failNext = true; };
+  RunBatch();
+  EXPECT_EQ(S(store.GetAt(0).failureText), L"");
+}
+
+// A name that fits once must fit again with "_convert" and a number added.
+TEST_F(BatchConverterTest, ALongNameConvertsAgainIntoTheSameFolder) {
+  AddLoaded(std::string(246, 'a') + ".png", 8, 8);
+  for (int run = 0; run < 3; ++run) {
+    SCOPED_TRACE(run);
+    EXPECT_EQ(RunBatch(), 1);
+    const std::string name = U8(host.lastOutputPath.Mid(host.lastOutputPath.ReverseFind(L'/') + 1));
+    EXPECT_LE(name.size(), 255u);
+    EXPECT_TRUE(std::filesystem::exists(U8(host.lastOutputPath)));
+  }
 }
 
 TEST_F(BatchConverterTest, SubfolderIsMadeWithItsParentOrFallsBackToTheOutputFolder) {

@@ -2,6 +2,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include <filesystem>
 
 #include "ConverterTestSupport.h"
@@ -125,6 +127,29 @@ TEST_F(ConverterMainTest, FailedConversionPrintsTheLibraryTextAndCountsTheFileEr
   EXPECT_EQ(lines[2], script.errorText);
   EXPECT_THAT(lines[3], ::testing::StartsWith("Done, took: "));
   EXPECT_THAT(lines[5], HasSubstr("0 files skipped, 1 files errored."));
+}
+
+// A result the file system refused leaves its reason for the caller; the next
+// call starts without it, whatever ends that one.
+TEST_F(ConverterMainTest, AResultNotWrittenLeavesTheSystemsReason) {
+  recording_w2xc::Script script;
+  script.convertResult = 1;
+  script.writeErrno = ENOSPC;
+  script.errorText = "cannot write '/out/cat.png': No space left on device";
+  recording_w2xc::Reset(script);
+  EXPECT_EQ(RunConverter(BatchArgv(source, destination, L"/models/art")).result, 0);
+  EXPECT_EQ(ConverterLastWriteErrno(), ENOSPC);
+
+  script.initFails = true;
+  recording_w2xc::Reset(script);
+  RunConverter(BatchArgv(source, destination, L"/models/art"));
+  EXPECT_EQ(ConverterLastWriteErrno(), 0);
+
+  script.initFails = false;
+  script.convertResult = 0;
+  recording_w2xc::Reset(script);
+  EXPECT_NE(RunConverter(BatchArgv(source, destination, L"/models/art")).result, 0);
+  EXPECT_EQ(ConverterLastWriteErrno(), 0);
 }
 
 // The result is the last file's: a failure after a success gives 0.

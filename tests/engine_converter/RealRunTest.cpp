@@ -2,6 +2,8 @@
 #include <Magick++.h>
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include "ConverterTestSupport.h"
 #include "converter/ConverterMain.h"
 
@@ -31,6 +33,27 @@ TEST(ConverterRealRun, EnlargesASmallPictureToTwiceItsSize) {
   EXPECT_EQ(enlarged.columns(), 128u);
   EXPECT_EQ(enlarged.rows(), 96u);
   EXPECT_NE(printed.find("Processing file [1/1]"), std::string::npos) << printed;
+}
+
+// The library's reason for a result it could not write reaches the caller of
+// the front end; the next call that writes clears it.
+TEST(ConverterRealRun, AResultNotWrittenLeavesTheSystemsReason) {
+  Magick::InitializeMagick(nullptr);
+  TempFolder folder;
+  const std::filesystem::path source = folder.path() / "small.png";
+  Magick::Image(Magick::Geometry(8, 8), Magick::Color("white")).write(source.string());
+  const std::wstring models = std::filesystem::path(LUMIVEX_SOURCE_DIR "/models").wstring();
+
+  testing::internal::CaptureStdout();
+  const int refused = ConverterMain(BatchArgv(source.wstring(), folder.wide("gone/a.png"), models), -1, 2.0, models);
+  const int errorAfterRefusal = ConverterLastWriteErrno();
+  const int written = ConverterMain(BatchArgv(source.wstring(), folder.wide("a.png"), models), -1, 2.0, models);
+  const std::string printed = testing::internal::GetCapturedStdout();
+
+  EXPECT_EQ(refused, 0) << printed;
+  EXPECT_EQ(errorAfterRefusal, ENOENT) << printed;
+  EXPECT_EQ(written, 1) << printed;
+  EXPECT_EQ(ConverterLastWriteErrno(), 0);
 }
 
 }  // namespace

@@ -86,6 +86,8 @@ int w2xconv_convert_file(W2XConv* conv, const wchar_t* dst_path, const wchar_t* 
   return result;
 }
 
+int w2xconv_last_write_errno(W2XConv*) { return g_script.writeErrno; }
+
 char* w2xconv_strerror(W2XConv* conv) {
   g_calls.push_back({"strerror", {}, {}, {}, {}});
   ++g_liveTexts;

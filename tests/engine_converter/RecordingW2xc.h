@@ -16,6 +16,7 @@ struct Script {
   std::wstring failingSource;  // when set, only a source ending in it fails, with 1
   bool writeOutput = false;  // create the destination file on success
   std::string errorText = "scripted failure";
+  int writeErrno = 0;  // what w2xconv_last_write_errno says (not recorded as a call)
   int tta = 0;
   double flops = 4e9;
   double filterSeconds = 0.5;

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cwchar>
+#include <fstream>
 #include <string>
 
 #include "../support/test_support.h"
@@ -158,6 +159,47 @@ TEST(FileNames, MakeUniqueFilePathTable) {
   EXPECT_EQ(dir + L"b_convert.png", MakeUniqueFilePath(dir + L"b.png", true));
   t.Write("noext");
   EXPECT_EQ(dir + L"noext_convert", MakeUniqueFilePath(dir + L"noext", true));
+}
+
+// A file system takes names of at most 255 bytes: the suffix and the number
+// must not push a long name over it, or the name is refused when written.
+TEST(FileNames, MakeUniqueFilePathKeepsLongNamesWithinTheNameLimit) {
+  const struct {
+    const char* what;
+    std::wstring stem;  // 246 bytes: with ".png" the name is 250
+  } cases[] = {
+      {"single-byte", std::wstring(246, L'a')},
+      {"three-byte characters", std::wstring(82, L'图')},
+      {"mixed", L"b" + std::wstring(81, L'图') + L"cd"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir t;
+    const SStringW dir = W(t) + L"/";
+    const SStringW source = dir + c.stem.c_str() + L".png";
+    ASSERT_EQ(WidePathToNative(source).size() - WidePathToNative(dir).size(), 250u);
+    std::ofstream(WidePathToNative(source)) << "x";
+    for (const wchar_t* tail : {L"_convert.png", L"_convert(0).png", L"_convert(1).png"}) {
+      const SStringW unique = MakeUniqueFilePath(source, true);
+      ASSERT_EQ(GetFileDir(unique), dir);
+      const std::wstring name = unique.Mid(dir.GetLength()).c_str();
+      EXPECT_LE(WidePathToNative(name.c_str()).size(), 255u) << tail;
+      // Only the stem is cut, from its end, whole characters at a time.
+      ASSERT_GT(name.size(), std::wcslen(tail));
+      EXPECT_EQ(name.substr(name.size() - std::wcslen(tail)), tail);
+      EXPECT_EQ(c.stem.rfind(name.substr(0, name.size() - std::wcslen(tail)), 0), 0u) << tail;
+      std::ofstream out(WidePathToNative(unique));
+      EXPECT_TRUE(out << "x") << tail;
+    }
+  }
+  // A free name over the limit is cut the same way before it is tried.
+  TempDir t;
+  const SStringW dir = W(t) + L"/";
+  const SStringW tooLong = dir + std::wstring(300, L'z').c_str() + L".jpg";
+  EXPECT_EQ(MakeUniqueFilePath(tooLong, true), dir + std::wstring(251, L'z').c_str() + L".jpg");
+  // A name that fits is kept as it is.
+  const SStringW fits = dir + std::wstring(251, L'y').c_str() + L".jpg";
+  EXPECT_EQ(MakeUniqueFilePath(fits, true), fits);
 }
 
 TEST(FileNames, DeleteFilesInDirKeepsFoldersAndLinkTargets) {

@@ -129,6 +129,34 @@ TEST_F(AccountModuleTest, OnlyARegularFileOfBoundedSizeIsRead) {
   }
 }
 
+// Start-up loads the settings in several places; a file that is refused says
+// so once, not at every load. A change of its state is news again.
+TEST_F(AccountModuleTest, ARefusedFileIsReportedOncePerState) {
+  const fs::path ini = dir_ / "config.ini";
+  const std::wstring path = ini.wstring();
+  auto loadAll = [&](int times) {
+    testing::internal::CaptureStderr();
+    for (int i = 0; i < times; ++i) module_->Load(path.c_str());
+    return testing::internal::GetCapturedStderr();
+  };
+  auto lines = [](const std::string& text) {
+    size_t n = 0;
+    for (size_t at = text.find("config.ini"); at != std::string::npos; at = text.find("config.ini", at + 1))
+      n += text.compare(at, 11, "config.ini:") == 0;
+    return n;
+  };
+  std::ofstream(ini, std::ios::binary) << std::string(AccountModule::kMaxConfigIniBytes + 1, '#');
+  EXPECT_EQ(lines(loadAll(3)), 1u);
+  fs::remove(ini);
+  fs::create_directory(ini);  // another reason: reported, once
+  EXPECT_EQ(lines(loadAll(3)), 1u);
+  fs::remove(ini);
+  std::ofstream(ini, std::ios::binary) << "UserId=u\n";
+  EXPECT_EQ(loadAll(2), "");
+  std::ofstream(ini, std::ios::binary) << std::string(AccountModule::kMaxConfigIniBytes + 1, '#');
+  EXPECT_EQ(lines(loadAll(3)), 1u);  // refused again after it was read
+}
+
 TEST_F(AccountModuleTest, BuiltAddresses) {
   std::wstring path = WriteIni("UserId=a b\nMachineCode=m1\nAdPageRoot=https://ad.example.org/\n");
   ASSERT_TRUE(module_->Load(path.c_str()));

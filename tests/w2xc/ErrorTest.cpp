@@ -2,6 +2,7 @@
 // result, a text saying what went wrong, and nothing left at the destination.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <fstream>
 
 #include "W2xcTestSupport.h"
@@ -110,6 +111,33 @@ TEST_P(FailedConversion, LeavesNothingBehind) {
   // The handle still works after a failure.
   EXPECT_EQ(Convert(conv, dir / "out" / "ok.png", dir / "in.png", -1, 2.0), 0) << LastError(conv);
   EXPECT_EQ(LastError(conv), "no error");
+  w2xconv_fini(conv);
+}
+
+// A result the file system refused keeps the system's reason, so the caller
+// can tell a full disk from a damaged picture; any other failure has none.
+TEST(FailedConversion, AWriteFailureKeepsTheSystemError) {
+  TempDir dir;
+  std::ofstream(dir / "scale2.0x_model.json") << TinyModel();
+  WritePicture(dir / "in.png", PatternPicture(8, 8, 1));
+  W2XConv* conv = OpenConverter(dir.path(), -1);
+  const struct {
+    const char* what;
+    std::string src, dst;
+    int error;
+  } cases[] = {
+      {"missing folder", "in.png", "no/such/a.png", ENOENT},
+      {"name too long", "in.png", std::string(300, 'n') + ".png", ENAMETOOLONG},
+      {"written", "in.png", "ok.png", 0},
+      {"missing source", "nothing.png", "a.png", 0},
+      {"unknown extension", "in.png", "a.tga", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Convert(conv, dir / c.dst, dir / c.src, -1, 2.0);
+    EXPECT_EQ(w2xconv_last_write_errno(conv), c.error) << LastError(conv);
+  }
+  EXPECT_EQ(w2xconv_last_write_errno(nullptr), 0);
   w2xconv_fini(conv);
 }
 

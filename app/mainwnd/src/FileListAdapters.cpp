@@ -44,6 +44,8 @@ void CAdapterFileList::getView(int position, SWindow* pItem, pugi::xml_node xmlT
   SetText(pItem, L"txt_dimensions", row.dimensions);
   SetText(pItem, L"txt_size", row.size);
   SetText(pItem, L"txt_state", row.state);
+  // A failure's reason can be wider than its column: the cell's tooltip has it whole.
+  if (SWindow* state = pItem->FindChildByName(L"txt_state")) state->SetToolTipText(row.state.c_str());
   if (SWindow* remove = pItem->FindChildByName(L"btn_remove")) {
     remove->SetUserData(static_cast<ULONG_PTR>(position));
     remove->subscribeEvent(SOUI::EVT_CMD, SOUI::Subscriber(&CAdapterFileList::OnRemoveClick, this));

@@ -8,6 +8,7 @@
 #include "converter/ConversionOptions.h"
 #include "converter/ConvertFile.h"
 #include "converter/ConverterClock.h"
+#include "converter/ConverterMain.h"
 #include "converter/ConverterReport.h"
 #include "converter/ConverterText.h"
 #include "converter/OutputLocation.h"
@@ -131,12 +132,14 @@ int RunConversion(const ConverterSettings& s, W2XConv*& converter) {
                                 DisplayName(absolute, s).c_str(),
                                 s.logLevel >= 2 ? "\n" : " "));
 
+    SetConverterLastWriteErrno(0);
     try {
       result = ConvertFile(options, file, destination) ? 1 : 0;
     } catch (const std::exception& e) {
       // The library's reason (a damaged picture, a full disk) is the one
       // thing that tells the user what to do about the file.
       result = 0;
+      SetConverterLastWriteErrno(w2xconv_last_write_errno(converter));
       ++counters.errored;
       WriteStdout(std::string(e.what()) + "\n");
     }

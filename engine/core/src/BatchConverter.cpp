@@ -9,6 +9,7 @@
 #include <unordered_set>
 
 #include "atomicfile/WriteFileAtomically.h"
+#include "converter/ConverterMain.h"
 
 #include "foundation/MainWnd.h"
 #include "soui/SString.h"
@@ -135,6 +136,10 @@ bool BatchConverter::ConvertOne(PictureItem& item, const ConvertSettings& settin
     return false;
   }
   if (!ok) {
+    // The disk can fill after the probe, while the network runs: the writer's
+    // reason shows as the probe's would.
+    const int writeErrno = ConverterLastWriteErrno();
+    if (writeErrno != 0) store->SetFailureText(item.sourcePath, WriteFailureText(writeErrno));
     ReportFailed(index, item.sourcePath);
     return false;
   }

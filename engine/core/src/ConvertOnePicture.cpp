@@ -31,6 +31,7 @@ void SetConverterMainFunction(ConverterMainFunction fn) {
 
 bool ConvertOnePicture(const SStringW& sourcePath, const SStringW& outputPath, int32_t noiseLevel,
                        double scaleRatio, const SStringW& modelFolder) {
+  SetConverterLastWriteErrno(0);
   if (!PathFileExistsW(sourcePath)) return false;
   SStringW noiseText;
   noiseText.Format(L"%d", noiseLevel);

@@ -14,7 +14,9 @@ SOUI::SStringW GetFileExt(const SOUI::SStringW& path);
 
 // The path itself when nothing exists there, else the first free one of
 // <stem><suffix>.<ext>, <stem><suffix>(0).<ext>, (1), ... where suffix is
-// "_convert" when useSuffix. Only chooses a name; creates nothing.
+// "_convert" when useSuffix. Only chooses a name; creates nothing. A name
+// longer than the file system takes (255 bytes) loses the end of its stem,
+// whole characters, before it is tried; the suffix and extension stay.
 SOUI::SStringW MakeUniqueFilePath(const SOUI::SStringW& path, bool useSuffix);
 // The same with any suffix and without the lock (the caller serialises).
 SOUI::SStringW MakeUniqueFilePathWithSuffix(const SOUI::SStringW& path, const SOUI::SStringW& suffix);

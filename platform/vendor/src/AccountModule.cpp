@@ -148,12 +148,13 @@ bool OpenWithDesktop(const wchar_t* url) {
 // The whole settings file, when it is a regular file of at most
 // kMaxConfigIniBytes. A pipe is never waited on and a device never read (a
 // link to /dev/zero would fill memory); anything refused leaves the defaults,
-// with a line on standard error. A missing file is no news: start-up asks for it.
-bool ReadSettingsFile(const std::string& path, std::string& content) {
+// and `complaint` gets the line that says why. A missing file is no news:
+// start-up asks for it.
+bool ReadSettingsFile(const std::string& path, std::string& content, std::string& complaint) {
   const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) {
-    if (errno != ENOENT) std::fprintf(stderr, "config.ini: cannot open %s (%s); the defaults apply\n", path.c_str(),
-                                      std::strerror(errno));
+    if (errno != ENOENT)
+      complaint = "config.ini: cannot open " + path + " (" + std::strerror(errno) + "); the defaults apply\n";
     return false;
   }
   struct stat st {};
@@ -173,8 +174,8 @@ bool ReadSettingsFile(const std::string& path, std::string& content) {
   }
   close(fd);
   if (refusal) {
-    std::fprintf(stderr, "config.ini: %s %s (only a regular file of at most %zu bytes is read); the defaults apply\n",
-                 path.c_str(), refusal, AccountModule::kMaxConfigIniBytes);
+    complaint = "config.ini: " + path + " " + refusal + " (only a regular file of at most " +
+                std::to_string(AccountModule::kMaxConfigIniBytes) + " bytes is read); the defaults apply\n";
     return false;
   }
   content.swap(bytes);
@@ -204,6 +205,7 @@ void AccountModule::ResetLocked() {
 void AccountModule::Reset() {
   std::lock_guard<std::mutex> lock(mutex_);
   ResetLocked();
+  lastComplaint_.clear();
 }
 
 bool AccountModule::Load(const wchar_t* configIniPath) {
@@ -211,7 +213,12 @@ bool AccountModule::Load(const wchar_t* configIniPath) {
   ResetLocked();
   if (!configIniPath || !*configIniPath) return false;
   std::string content;
-  if (!ReadSettingsFile(WideToUtf8(configIniPath), content)) return false;
+  std::string complaint;
+  const bool read = ReadSettingsFile(WideToUtf8(configIniPath), content, complaint);
+  // Start-up loads the file more than once: the same complaint is said once.
+  if (!complaint.empty() && complaint != lastComplaint_) std::fputs(complaint.c_str(), stderr);
+  lastComplaint_ = complaint;
+  if (!read) return false;
   std::istringstream in(content);
   std::string line;
   bool first = true;

@@ -24,6 +24,7 @@ using namespace w2xc;
 
 struct W2XConvImpl {
   std::string lastError;
+  int lastWriteErrno = 0;  // the file system's reason for a result not written
   int threads = 1;
   bool direct = false;  // every layer a direct convolution
   std::array<ModelPtr, 4> noiseModels;
@@ -71,11 +72,15 @@ std::string Narrow(const wchar_t* text, const char* what) {
 template <typename F>
 int Guard(W2XConv* conv, F&& body) {
   if (!conv || !conv->impl) return -1;
+  conv->impl->lastWriteErrno = 0;
   try {
     body(*conv->impl);
     conv->impl->lastError.clear();
     conv->last_error_code = 0;
     return 0;
+  } catch (const WriteError& e) {
+    conv->impl->lastError = e.what();
+    conv->impl->lastWriteErrno = e.writeErrno;
   } catch (const std::bad_alloc&) {
     conv->impl->lastError = "out of memory";
   } catch (const std::exception& e) {
@@ -261,6 +266,8 @@ int w2xconv_set_algorithm(W2XConv* conv, int algorithm) {
     for (auto& net : impl.noiseNets) net.reset();
   });
 }
+
+int w2xconv_last_write_errno(W2XConv* conv) { return conv && conv->impl ? conv->impl->lastWriteErrno : 0; }
 
 char* w2xconv_strerror(W2XConv* conv) {
   const char* text = "no error";

@@ -12,4 +12,11 @@ class ConvertError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// The result file could not be written; writeErrno is the file system's reason.
+class WriteError : public ConvertError {
+ public:
+  WriteError(const std::string& text, int error) : ConvertError(text), writeErrno(error) {}
+  int writeErrno;
+};
+
 }  // namespace w2xc

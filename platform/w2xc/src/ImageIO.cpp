@@ -54,7 +54,7 @@ void WriteFileAtomically(const std::string& path, const void* data, size_t size)
     const size_t slash = path.rfind('/');
     text += " (in folder '" + (slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash)) + "')";
   }
-  throw ConvertError(text);
+  throw WriteError(text, result.error);
 }
 
 [[noreturn]] void Unreadable(const std::string& path, const std::string& reason) {

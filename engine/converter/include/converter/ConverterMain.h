@@ -19,3 +19,11 @@
 // the program never are.
 int ConverterMain(const ConverterArgv& argv, int noiseLevel, double scaleRatio,
                   const std::wstring& modelDir);
+
+// The file system's reason (an errno) why the calling thread's last
+// conversion could not write its result: a full disk, no permission. 0 when
+// it wrote it or failed for another reason.
+int ConverterLastWriteErrno();
+// Set by the run when a conversion ends; a front end standing in for
+// ConverterMain reports through it too.
+void SetConverterLastWriteErrno(int error);

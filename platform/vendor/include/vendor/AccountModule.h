@@ -98,9 +98,10 @@ class ACCOUNT_API AccountModule {
   // Makes the module ready: reads the file over the defaults. A missing or
   // unreadable file, one that is not a regular file (a pipe, a device) or one
   // larger than kMaxConfigIniBytes leaves the defaults (all but a missing one
-  // with a line on standard error); returns whether the file was read.
+  // with a line on standard error, said once while the reason stays the
+  // same); returns whether the file was read.
   bool Load(const wchar_t* configIniPath);
-  // Back to the defaults only (tests).
+  // Back to the defaults only (tests); the next refusal is said again.
   void Reset();
 
   AccountWebHelper* GetWebHelper() { return &webHelper_; }
@@ -127,6 +128,8 @@ class ACCOUNT_API AccountModule {
   std::set<std::wstring> texts_;
   std::map<std::wstring, const std::wstring*> values_;  // keys in lower case
   std::wstring machineCode_;
+  // The last load's line about a refused file; the same one is not repeated.
+  std::string lastComplaint_;
   AccountPageOpener opener_ = nullptr;
   AccountWebHelper webHelper_;
   AccountConfig config_;

@@ -104,6 +104,9 @@ W2XCONV_API int w2xconv_set_algorithm(struct W2XConv* conv, int algorithm);
 
 // A new copy of the last error text (never NULL); release it with w2xconv_free.
 W2XCONV_API char* w2xconv_strerror(struct W2XConv* conv);
+// The errno with which the file system refused the last call's result file
+// (a full disk, no permission); 0 when that call failed otherwise or succeeded.
+W2XCONV_API int w2xconv_last_write_errno(struct W2XConv* conv);
 W2XCONV_API void w2xconv_free(void* p);
 
 // Releases the converter.
