@@ -19,6 +19,7 @@
 #include "foundation/TextConvert.h"
 #include "foundation/TextUtil.h"
 #include "win32/chars.h"
+#include "win32/codepage.h"
 #include "win32/errors.h"
 #include "win32/files.h"
 #include "win32/folders.h"
@@ -273,8 +274,14 @@ bool PathAppendName(int operation, const std::wstring& text, const std::wstring&
     std::wstring trimmed = path;
     while (!trimmed.empty() && IsSep(trimmed.back())) trimmed.pop_back();
     namespace fs = boost::filesystem;
-    fs::path abs = fs::absolute(fs::path(trimmed), fs::current_path());
-    std::wstring stem = abs.stem().wstring(), ext = abs.extension().wstring();
+    // Through the file system's bytes, so names that are not UTF-8 keep them.
+    const auto native = [](const std::wstring& wide) {
+      std::string bytes;
+      if (!WidePathToNative(wide, bytes)) throw std::runtime_error("路径非法");
+      return fs::path(bytes);
+    };
+    fs::path abs = fs::absolute(native(trimmed), fs::current_path());
+    std::wstring stem = NativePathToWide(abs.stem().c_str()), ext = NativePathToWide(abs.extension().c_str());
     std::wstring newStem;
     switch (operation) {
       case 0: newStem = text + stem; break;
@@ -282,9 +289,8 @@ bool PathAppendName(int operation, const std::wstring& text, const std::wstring&
       case 2: newStem = text + stem + text; break;
       default: throw std::runtime_error(boost::str(boost::format("未知路径操作类型,%d") % operation));
     }
-    fs::path out = abs.parent_path() / fs::path(newStem);
-    out += fs::path(ext);
-    result = out.generic_wstring();
+    fs::path out = abs.parent_path() / native(newStem + ext);
+    result = NativePathToWide(out.generic_string().c_str());
     return true;
   } catch (const std::exception& e) {
     result = L"PathAppendName->" + Exception2Unicode(e);
@@ -404,13 +410,15 @@ bool CreateDirectoryRecursive(const std::wstring& path) {
   return PathFileExistsW(path.c_str()) != FALSE;
 }
 
-int CreateDirectoryTree(const std::wstring& path) { return CreateDirectoryTree(WideByte2Acsi(path)); }
-
 int CreateDirectoryTree(const std::string& path) {
-  // The ANSI text names the same bytes the file system sees.
-  std::wstring wide = Acsi2WideByte(path);
-  if (PathIsDirectoryW(wide.c_str())) return 0;
-  std::string copy = Unicode2Utf8(wide);
+  // Under a UTF-8 code set the ANSI text is the file system's bytes as they are.
+  return CreateDirectoryTree(GetACP() == CP_UTF8 ? NativePathToWide(path.c_str()) : Acsi2WideByte(path));
+}
+
+int CreateDirectoryTree(const std::wstring& path) {
+  std::string copy;
+  if (!WidePathToNative(path, copy)) return -1;
+  if (PathIsDirectoryW(path.c_str())) return 0;
   while (!copy.empty() && copy.back() == '/') copy.pop_back();
   if (copy.empty()) return -1;
   // The root before a leading '/' always exists (on Windows an empty prefix failed).

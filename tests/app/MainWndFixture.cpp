@@ -9,6 +9,7 @@
 #include "engine/BatchConverter.h"
 #include "soui/SWnd.h"
 #include "win32/drivers.h"
+#include "win32/files.h"
 #include "win32/windowing.h"
 
 namespace apptest {
@@ -199,7 +200,7 @@ void MainWndTest::AddFiles(const std::vector<fs::path>& files) {
   SetGtkChooseFilesHook([files](const GtkChooseFilesRequest& request) {
     std::vector<std::wstring> out;
     if (request.folders) return out;
-    for (const fs::path& f : files) out.push_back(f.wstring());
+    for (const fs::path& f : files) out.push_back(NativePathToWide(f.c_str()));  // the chooser's bytes
     return out;
   });
   Click(L"btn_addFile");

@@ -19,6 +19,7 @@
 #include "soui/controls/STabCtrl.h"
 #include "foundation/ProgramPaths.h"
 #include "win32/drivers.h"
+#include "win32/files.h"
 #include "win32/windowing.h"
 
 using namespace apptest;
@@ -216,16 +217,20 @@ class BatchTest : public OutputFolderTest {
     return files;
   }
   std::string Log() { return ReadFile(home.dataDir / "qvError.log"); }
+  // Adds the files and runs one batch into the output folder; the rows after it.
+  std::vector<FileListRow> AddAndRun(const std::vector<fs::path>& files) {
+    AddFiles(files);
+    EXPECT_TRUE(WaitIdle());
+    ScriptDialogs({OnResult([](SOUI::SHostWnd* d) { FireButton(d, L"btn_dir_ok"); })});
+    Click(L"btn_start");
+    return Rows();
+  }
 };
 
 TEST_F(BatchTest, ThreePicturesOneFailing) {
   std::vector<fs::path> files = ThreePictures();
-  AddFiles(files);
-  ASSERT_TRUE(WaitIdle());
-  ScriptDialogs({OnResult([](SOUI::SHostWnd* d) { FireButton(d, L"btn_dir_ok"); })});
-  Click(L"btn_start");
-  // The batch ran inside the progress dialog; its result came after.
-  std::vector<FileListRow> rows = Rows();
+  // The batch runs inside the progress dialog; its result comes after.
+  std::vector<FileListRow> rows = AddAndRun(files);
   ASSERT_EQ(rows.size(), 3u);
   EXPECT_EQ(rows[0].state, L"成功");
   EXPECT_EQ(rows[1].state, L"失败");
@@ -240,6 +245,21 @@ TEST_F(BatchTest, ThreePicturesOneFailing) {
   EXPECT_EQ(launcher.launches.back().back(), (output / "Orvalo图片无损放大器").string() + "/");
   EXPECT_EQ(FakeConverter::calls.load(), 3);
   EXPECT_TRUE(TakeTipDialogCalls().empty());
+}
+
+// Names that are not UTF-8 are converted as their own files, and a failing
+// one is logged readably: its raw bytes as \xHH, a backslash doubled.
+TEST_F(BatchTest, NamesThatAreNotUtf8AreKeptAndLoggedEscaped) {
+  std::vector<fs::path> files{pictures / "\xFF.bmp", pictures / "bad\xE9\\x.bmp"};
+  for (const fs::path& f : files) WriteBmp(f, 4, 4);
+  WriteBmp(pictures / "\xEF\xBF\xBD.bmp", 6, 6);  // U+FFFD.bmp, never added
+  std::vector<FileListRow> rows = AddAndRun(files);
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0].name, L"\xDCFF.bmp");
+  EXPECT_EQ(rows[0].state, L"成功");
+  EXPECT_EQ(rows[1].state, L"失败");
+  EXPECT_EQ(Log(), WideByte2Acsi(NativePathToWide(pictures.c_str()) + L"/bad\\xE9\\\\x.bmp   其他错误") + "\r\n");
+  EXPECT_EQ(FakeConverter::calls.load(), 2);
 }
 
 TEST_F(BatchTest, ProgressFollowsEveryPictureInWholeNumbers) {

@@ -18,6 +18,7 @@
 #include "engine/ImgEvtManager.h"
 #include "engine/PictureInfo.h"
 #include "engine/WorkerMessages.h"
+#include "win32/files.h"
 
 namespace {
 
@@ -62,8 +63,8 @@ void RecordingHost::ClearList() {
   if (onClear) onClear();
 }
 
-SOUI::SStringW W(const std::string& utf8) { return Utf82Unicode(utf8).c_str(); }
-std::string U8(const SOUI::SStringW& text) { return SStringW2Utf8(text); }
+SOUI::SStringW W(const std::string& path) { return NativePathToWide(path.c_str()).c_str(); }
+std::string U8(const SOUI::SStringW& path) { return WidePathToNative(path.c_str()); }
 
 bool PictureSize(const SOUI::SStringW& path, size_t& w, size_t& h) {
   std::ifstream in(U8(path), std::ios::binary);

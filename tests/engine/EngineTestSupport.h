@@ -66,7 +66,8 @@ class EngineTest : public ::testing::Test {
   std::string dir_;
 };
 
-SOUI::SStringW W(const std::string& utf8);
-std::string U8(const SOUI::SStringW& text);
+// Paths between file-system bytes and wide text, every byte kept.
+SOUI::SStringW W(const std::string& path);
+std::string U8(const SOUI::SStringW& path);
 // Width and height of a picture file, read through memory.
 bool PictureSize(const SOUI::SStringW& path, size_t& w, size_t& h);

@@ -20,6 +20,7 @@
 #include "../support/test_support.h"
 
 #include "foundation/PathUtil.h"
+#include "win32/files.h"
 
 namespace {
 
@@ -105,6 +106,9 @@ TEST(PathUtil, PathAppendNameWithNonAsciiNames) {
       {2, L"/out/a.png", L"/out/_xa_x.png"},
       {1, L"/out/dir//", L"/out/dir_x"},
       {1, L"/输出/图片.png", L"/输出/图片_x.png"},
+      // Bytes that are not UTF-8 (NativePathToWide's escapes) keep their value.
+      {1, L"/out\xDCFF/\xDCE9t\xDCE9.png", L"/out\xDCFF/\xDCE9t\xDCE9_x.png"},
+      {0, L"/out/a.\xDCFF", L"/out/_xa.\xDCFF"},
   };
   for (const auto& c : cases) {
     std::wstring out;
@@ -114,11 +118,28 @@ TEST(PathUtil, PathAppendNameWithNonAsciiNames) {
   std::wstring out;
   EXPECT_FALSE(PathAppendName(3, L"_x", L"/out/a.png", out));
   EXPECT_EQ(L"PathAppendName->未知路径操作类型,3", out);
+  // Wide text that names no file is refused, not turned into another name.
+  EXPECT_FALSE(PathAppendName(1, L"_x", L"/out/\xDCC3\xDCA9.png", out));
+  EXPECT_FALSE(PathAppendName(1, L"\xD800", L"/out/a.png", out));
 
   TempDir t;
   CurrentDir cd(t.path());
   ASSERT_TRUE(PathAppendName(0, L"新", L"名.txt", out));
   EXPECT_EQ(fs::path(t.path()).generic_wstring() + L"/新名.txt", out);
+}
+
+// Folder names that are not UTF-8 are made as their own bytes, from wide
+// text and from ANSI text (UTF-8 here); wide text that names no file makes nothing.
+TEST(PathUtil, CreatingFoldersKeepsEveryByte) {
+  TempDir t;
+  EXPECT_EQ(0, CreateDirectoryTree(NativePathToWide((t.path() + "/\xFF/lat1_\xE9t\xE9").c_str())));
+  EXPECT_TRUE(fs::is_directory(t.path() + "/\xFF/lat1_\xE9t\xE9"));
+  EXPECT_EQ(0, CreateDirectoryTree(t.path() + "/a\xFE/b\xED\xA0\x80"));
+  EXPECT_TRUE(fs::is_directory(t.path() + "/a\xFE/b\xED\xA0\x80"));
+  EXPECT_EQ(-1, CreateDirectoryTree(NativePathToWide(t.path().c_str()) + L"/\xDCC3\xDCA9"));
+  size_t entries = 0;
+  for (const auto& e : fs::recursive_directory_iterator(t.path())) entries += e.is_directory();
+  EXPECT_EQ(4u, entries);  // nothing named with U+FFFD or "é" beside them
 }
 
 TEST(PathUtil, WellKnownFoldersNeverOverflow) {

@@ -171,5 +171,49 @@ TEST(OutputFormats, EachExtensionIsWritten) {
   w2xconv_fini(conv);
 }
 
+// Names come as wide text where a byte that is not UTF-8 is U+DC00 + byte:
+// each name converts its own file into its own name; wide text that is no
+// such form of a name is refused rather than read as another name.
+TEST(FileNames, BytesThatAreNotUtf8KeepTheirValue) {
+  TempDir dir;
+  std::ofstream(dir / "scale2.0x_model.json") << TinyModel();
+  WritePicture(dir / "\xFF.png", PatternPicture(8, 6, 3));
+  WritePicture(dir / "\xEF\xBF\xBD.png", PatternPicture(6, 4, 4));  // U+FFFD.png
+  WritePicture(dir / "\xC3\xA9.png", PatternPicture(4, 4, 5));        // é.png
+  W2XConv* conv = OpenConverter(dir.path(), -1);
+  const std::wstring folder = Wide(dir.path()) + L"/";
+  static const int params[6] = {W2XCONV_IMWRITE_WEBP_QUALITY, 101, W2XCONV_IMWRITE_JPEG_QUALITY, 90,
+                                W2XCONV_IMWRITE_PNG_COMPRESSION, 5};
+  struct Case {
+    std::wstring src, dst;
+    std::string written;  // the output's bytes; empty: refused
+    int width;
+  } cases[] = {
+      {L"\xDCFF.png", L"out\xDCFF\xDCE9.png", "out\xFF\xE9.png", 16},
+      {L"\uFFFD.png", L"out\uFFFD.png", "out\xEF\xBF\xBD.png", 12},
+      {L"\xDCC3\xDCA9.png", L"out1.png", "", 0},            // escapes spelling "é"
+      {L"\xDCFF.png", L"out\xDCC3\xDCA9.png", "", 0},
+      {L"\xDC7F.png", L"out2.png", "", 0},                    // a lone surrogate that is no escape
+      {L"\xD800.png", L"out3.png", "", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.written);
+    const int result = w2xconv_convert_file(conv, (folder + c.dst).c_str(), (folder + c.src).c_str(), -1, 2.0, 0,
+                                            params);
+    if (c.written.empty()) {
+      EXPECT_NE(result, 0);
+      EXPECT_NE(LastError(conv).find("is not valid text"), std::string::npos) << LastError(conv);
+    } else {
+      ASSERT_EQ(result, 0) << LastError(conv);
+      EXPECT_EQ(ReadPicture(dir / c.written).width, c.width);
+    }
+  }
+  // Nothing else was written: three pictures in, two results out.
+  size_t files = 0;
+  for (const auto& entry : fs::directory_iterator(dir.path())) files += entry.path().extension() == ".png";
+  EXPECT_EQ(files, 5u);
+  w2xconv_fini(conv);
+}
+
 }  // namespace
 }  // namespace w2xc_test

@@ -164,3 +164,108 @@ TEST(Files, ReadRegularFileReadsPlainFilesAndRefusesFoldersAndPipes) {
     EXPECT_EQ(c.error, errno) << c.path;
   }
 }
+
+// File names are bytes: each one comes back from its wide form as the very
+// same bytes, and no two names share a wide form.
+TEST(Files, PathNamesKeepEveryByteBothWays) {
+  struct Case {
+    std::string bytes;
+    std::wstring wide;
+  };
+  const Case cases[] = {
+      {"", L""},
+      {"a.png", L"a.png"},
+      {"\xC3\xA9", L"\u00E9"},                          // two bytes
+      {"\xE5\x9B\xBE.png", L"\u56FE.png"},              // three bytes
+      {"\xF0\x9F\x98\x80", L"\U0001F600"},              // four bytes
+      {"\xF4\x8F\xBF\xBF", L"\U0010FFFF"},              // the last character
+      {"\xEF\xBF\xBD.png", L"\uFFFD.png"},              // a real U+FFFD is a character like any other
+      {"\xFF\xFE.png", L"\xDCFF\xDCFE.png"},            // not UTF-8 at all
+      {"lat1_\xE9t\xE9.png", L"lat1_\xDCE9t\xDCE9.png"},  // Latin-1
+      {"\xFF.png", L"\xDCFF.png"},
+      {"\x80", L"\xDC80"},                                // lone continuation bytes
+      {"a\xBF\x80z", L"a\xDCBF\xDC80z"},
+      {"\xC0\xAF", L"\xDCC0\xDCAF"},                      // overlong '/'
+      {"\xE0\x80\xAF", L"\xDCE0\xDC80\xDCAF"},            // overlong, three bytes
+      {"\xF0\x80\x80\xAF", L"\xDCF0\xDC80\xDC80\xDCAF"},  // overlong, four bytes
+      {"\xED\xA0\x80", L"\xDCED\xDCA0\xDC80"},            // encoded surrogate U+D800
+      {"\xED\xB2\x80", L"\xDCED\xDCB2\xDC80"},            // encoded U+DC80 never becomes the escape of 0x80
+      {"\xF4\x90\x80\x80", L"\xDCF4\xDC90\xDC80\xDC80"},  // beyond U+10FFFF
+      {"\xF8\x88\x80\x80\x80", L"\xDCF8\xDC88\xDC80\xDC80\xDC80"},  // five-byte form
+      {"\xE5\x9B", L"\xDCE5\xDC9B"},                      // cut short
+      {"\xE5\x9B\xBE\xE5", L"\u56FE\xDCE5"},
+      {"\xC3\xA9\xFF\xC3\xA9", L"\u00E9\xDCFF\u00E9"},
+  };
+  std::map<std::wstring, std::string> seen;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bytes);
+    const std::wstring wide = NativePathToWide(c.bytes.c_str());
+    EXPECT_EQ(c.wide, wide);
+    EXPECT_EQ(c.bytes, WidePathToNative(wide.c_str()));
+    EXPECT_TRUE(seen.emplace(wide, c.bytes).second) << "two names share a wide form";
+  }
+  // Every single byte and every pair of bytes.
+  for (int a = 1; a < 256; ++a) {
+    for (int b = 0; b < 256; ++b) {
+      const char bytes[] = {static_cast<char>(a), static_cast<char>(b), 0};
+      const std::wstring wide = NativePathToWide(bytes);
+      ASSERT_EQ(std::string(bytes), WidePathToNative(wide.c_str())) << a << " " << b;
+    }
+  }
+}
+
+// Wide text that no file name decodes to names no file: it is refused, never
+// turned into the bytes of some other name.
+TEST(Files, PathNamesRefuseWideTextNoNameDecodesTo) {
+  struct Case {
+    std::wstring wide;
+    const char* bytes;  // nullptr: refused
+  };
+  const Case cases[] = {
+      {L"\xDC80", "\x80"},                      // the escape of 0x80 (from NativePathToWide or not, the same name)
+      {L"a\xDCFF.png", "a\xFF.png"},
+      {L"\xDCED\xDCB2\xDC80", "\xED\xB2\x80"},  // escapes of bytes that are no character
+      {L"\xD83D\xDE00", "\xF0\x9F\x98\x80"},    // a UTF-16 pair is one character
+      {L"\xDCC3\xDCA9", nullptr},               // escapes that would spell "é"
+      {L"x\xDCE5\xDC9B\xDCBE", nullptr},        // ... or "图"
+      {L"\xDC7F", nullptr},                     // a lone surrogate that is no escape
+      {L"\xD800.png", nullptr},
+      {L"\xDFFF", nullptr},
+      {L"\xD83D", nullptr},                     // half a pair
+      {std::wstring(1, static_cast<wchar_t>(0x110000)), nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.wide));
+    std::string out = "untouched";
+    EXPECT_EQ(c.bytes != nullptr, WidePathToNative(c.wide, out));
+    EXPECT_EQ(c.bytes ? std::string(c.bytes) : std::string("untouched"), out);
+    SetLastError(0);
+    EXPECT_EQ(c.bytes ? std::string(c.bytes) : std::string(), WidePathToNative(c.wide.c_str()));
+    if (!c.bytes) EXPECT_EQ(static_cast<DWORD>(ERROR_INVALID_NAME), GetLastError());
+  }
+}
+
+// A listed name opens that file and no other, next to a file whose name is
+// the replacement character.
+TEST(Files, ListedRawNamesOpenTheirOwnFile) {
+  TempDir t;
+  const std::string names[] = {"\xFF.png", "\xEF\xBF\xBD.png", "lat1_\xE9t\xE9.png", "\xFF\xFE.png"};
+  for (const std::string& name : names) t.Write(name, name);
+  auto all = List(t.wpath() + L"/*.png");
+  ASSERT_EQ(4u, all.size());
+  for (const auto& [wide, attributes] : all) {
+    const std::wstring copy = t.wpath() + L"/copy";
+    ASSERT_TRUE(CopyFileW((t.wpath() + L"/" + wide).c_str(), copy.c_str(), FALSE));
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(ReadRegularFile(WidePathToNative(copy.c_str()).c_str(), bytes));
+    EXPECT_EQ(WidePathToNative(wide.c_str()), std::string(bytes.begin(), bytes.end()));
+    EXPECT_TRUE(PathFileExistsW((t.wpath() + L"/" + wide).c_str()));
+  }
+}
+
+TEST(Files, PathForTextShowsRawBytesUnambiguously) {
+  EXPECT_EQ(L"a\\xFF\\xFE.png", PathForText(NativePathToWide("a\xFF\xFE.png")));
+  EXPECT_EQ(L"\u00E9\uFFFD.png", PathForText(NativePathToWide("\xC3\xA9\xEF\xBF\xBD.png")));
+  EXPECT_EQ(L"a\\\\xFF.png", PathForText(NativePathToWide("a\\xFF.png")));  // a name spelling an escape
+  EXPECT_NE(PathForText(NativePathToWide("a\\xFF")), PathForText(NativePathToWide("a\xFF")));
+}

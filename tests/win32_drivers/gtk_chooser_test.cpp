@@ -21,6 +21,7 @@
 #include "../support/test_window_class.h"
 #include "../support/xvfb.h"
 #include "win32/drivers.h"
+#include "win32/files.h"
 #include "win32/windows.h"
 // Last: Xlib's macros (None, Status) would clash with the names above.
 #include "../support/gtk_chooser_look.h"
@@ -195,6 +196,11 @@ class GtkChooserTest : public ::testing::Test {
     dir_.Write("pictures/notes.txt");
     fs::create_directories(dir_.path() + "/out");
     fs::create_directories(dir_.path() + "/nest/Orvalo图片无损放大器");
+    // Names that are not UTF-8, beside the one a lossy decoding would give.
+    fs::create_directories(dir_.path() + "/raw\xFF\xE9");
+    fs::create_directories(dir_.path() + "/rawnames");
+    for (const char* name : {"\xFF.png", "\xEF\xBF\xBD.png", "lat1_\xE9t\xE9.png"})
+      dir_.Write(std::string("rawnames/") + name);
   }
 
   void TearDown() override {
@@ -227,7 +233,7 @@ class GtkChooserTest : public ::testing::Test {
     return chosen;
   }
 
-  std::wstring Path(const std::string& name) const { return fs::path(dir_.path() + "/" + name).wstring(); }
+  std::wstring Path(const std::string& name) const { return NativePathToWide((dir_.path() + "/" + name).c_str()); }
 
   // What a person does first to get the dialog's keyboard.
   virtual std::vector<Step> Lead() { return {Focus()}; }
@@ -303,6 +309,8 @@ TEST_F(GtkChooserTest, TheFolderChooserOpensAtItsFolder) {
   } cases[] = {
       {"an existing folder", "out", "out"},
       {"a folder not made yet", "out/new/deeper", "out"},
+      {"a folder whose name is not UTF-8", "raw\xFF\xE9", "raw\xFF\xE9"},
+      {"a folder not made yet inside it", "raw\xFF\xE9/new", "raw\xFF\xE9"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -321,18 +329,26 @@ TEST_F(GtkChooserTest, AllFilesFilterShowsFilesWithoutAnExtension) {
     std::vector<GtkFileFilterSpec> filters;
     int rows;  // the files shown
     std::vector<std::wstring> chosen;
+    std::string folder = "pictures";
   } cases[] = {
       {"all", {{L"All file (*.*)", L"*.*"}, {L"PNG", L"*.png"}}, 3,
        {Path("pictures/README"), Path("pictures/a.png"), Path("pictures/notes.txt")}},
       {"png", {{L"PNG", L"*.png"}, {L"All file (*.*)", L"*.*"}}, 1, {Path("pictures/a.png")}},
+      // Each file as its own bytes: none lost, none taken for another. (GTK
+      // shows such names with a note after them, which a "*.png" filter misses.)
+      {"names not UTF-8", {{L"All file (*.*)", L"*.*"}}, 3,
+       {Path("rawnames/\xFF.png"), Path("rawnames/\xEF\xBF\xBD.png"), Path("rawnames/lat1_\xE9t\xE9.png")},
+       "rawnames"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::vector<std::wstring> chosen =
         Choose({Focus(), Keys("select all", {"ctrl+a"}, listed(c.rows)), Click("open", GTK_RESPONSE_ACCEPT)},
-               L"添加图片", c.filters, true, false, Path("pictures"));
+               L"添加图片", c.filters, true, false, Path(c.folder));
     std::sort(chosen.begin(), chosen.end());
-    EXPECT_EQ(chosen, c.chosen);
+    std::vector<std::wstring> expected = c.chosen;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(chosen, expected);
   }
 }
 

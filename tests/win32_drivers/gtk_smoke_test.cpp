@@ -412,6 +412,11 @@ TEST_F(GtkDriverTest, DragsShowTheTargetsLinkEffectAndLinksArriveWithoutFiles) {
   } cases[] = {
       {"file:///tmp/%E5%9B%BE%20one.png", {L"/tmp/图 one.png"}},
       {"https://example.org/page?a=1", {}},
+      // Names that are not UTF-8 keep their bytes (as NativePathToWide's escapes).
+      {"file:///tmp/%FF%FE.png", {L"/tmp/\xDCFF\xDCFE.png"}},
+      {"file:///tmp/lat1_%E9t%E9.png", {L"/tmp/lat1_\xDCE9t\xDCE9.png"}},
+      {"file:///tmp/%ED%B2%80.png", {L"/tmp/\xDCED\xDCB2\xDC80.png"}},
+      {"file:///tmp/%EF%BF%BD.png", {L"/tmp/\uFFFD.png"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.uri);

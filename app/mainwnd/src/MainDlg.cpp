@@ -651,7 +651,8 @@ LRESULT CMainDlg::OnItemResult(wchar_t* path, int ok) {
 }
 
 LRESULT CMainDlg::OnErrorLog(wchar_t* path, int kind) {
-  std::wstring line = std::wstring(path ? path : L"") + (kind == 1 ? L"   尺寸超过限制值" : L"   其他错误");
+  // A name's bytes that are not UTF-8 are written escaped (PathForText).
+  std::wstring line = PathForText(path ? path : L"") + (kind == 1 ? L"   尺寸超过限制值" : L"   其他错误");
   std::wstring file = ErrorLogPath();
   if (!file.empty()) {
     if (FILE* log = std::fopen(WidePathToNative(file.c_str()).c_str(), "ab")) {

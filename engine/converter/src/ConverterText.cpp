@@ -5,6 +5,7 @@
 #include <type_traits>
 
 #include "win32/codepage.h"
+#include "win32/files.h"
 #include "win32/format.h"
 #include "win32/text_convert.h"
 
@@ -45,17 +46,15 @@ std::wstring FromAnsi(const std::string& text) {
   return AsciiOnly<std::wstring>(text);
 }
 
+// A wide path that names no file becomes the empty path, which every file
+// operation refuses, rather than the bytes of another name.
 std::filesystem::path ToFsPath(const std::wstring& path) {
   std::string out;
-  if (!WideToCodePage(CP_UTF8, path, out)) out = AsciiOnly<std::string>(path);
+  if (!WidePathToNative(path, out)) return {};
   return std::filesystem::path(out);
 }
 
-std::wstring FromFsPath(const std::filesystem::path& path) {
-  std::wstring out;
-  if (CodePageToWide(CP_UTF8, path.native(), out)) return out;
-  return AsciiOnly<std::wstring>(path.native());
-}
+std::wstring FromFsPath(const std::filesystem::path& path) { return NativePathToWide(path.c_str()); }
 
 std::wstring AbsolutePath(const std::wstring& path) {
   return FromFsPath(std::filesystem::absolute(ToFsPath(path)));

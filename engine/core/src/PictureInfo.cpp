@@ -94,7 +94,7 @@ bool PictureItem::LoadInfo() {
   Magick::Image image;
   size_t bytesRead = 0;
   try {
-    const std::string source = SStringW2Utf8(sourcePath);
+    const std::string source = WidePathToNative(sourcePath.c_str());
     const Magick::Blob bytes = ReadFileBytes(source);
     bytesRead = bytes.length();
     pictureformat::DecodeEnlargeablePicture(image, bytes, source);
@@ -135,7 +135,7 @@ bool PictureItem::LoadInfo() {
     image.defineValue("png", "exclude-chunk", "tEXt,zTXt,iTXt");
     Magick::Blob preview;
     image.write(&preview);
-    WriteFileBytes(SStringW2Utf8(previewPath), preview);
+    WriteFileBytes(WidePathToNative(previewPath.c_str()), preview);
     filled.previewScale = static_cast<double>(width) / static_cast<double>(pw);
 
     SOUI::IBitmap* bitmap = SOUI::LoadBitmapFromFile(previewPath);

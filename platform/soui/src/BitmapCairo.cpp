@@ -38,7 +38,7 @@ HRESULT SBitmapCairo::Init(int width, int height, const void* bits) {
 HRESULT SBitmapCairo::LoadFromFile(LPCWSTR path) {
   if (!path) return E_INVALIDARG;
   std::vector<uint8_t> bytes;
-  if (!ReadRegularFile(WideToUtf8(path).c_str(), bytes)) return E_FAIL;
+  if (!ReadRegularFile(WidePathToNative(path).c_str(), bytes)) return E_FAIL;
   return LoadFromMemory(bytes.data(), bytes.size());
 }
 

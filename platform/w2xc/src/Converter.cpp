@@ -7,10 +7,12 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <cstdint>
 #include <cstring>
 #include <new>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "Errors.h"
 #include "ImageIO.h"
@@ -42,12 +44,40 @@ const char* kModelNames[4] = {"noise0_model.json", "noise1_model.json", "noise2_
                               "noise3_model.json"};
 const char* kScaleModelName = "scale2.0x_model.json";
 
-// File names reach us as wide text; the file system takes UTF-8.
+// The length of the valid UTF-8 character at s (shortest form, no
+// surrogates, at most U+10FFFF); 0 when the byte starts none.
+size_t Utf8CharLength(const unsigned char* s, size_t n) {
+  if (s[0] < 0x80) return 1;
+  const size_t len = (s[0] & 0xE0) == 0xC0 ? 2 : (s[0] & 0xF0) == 0xE0 ? 3 : (s[0] & 0xF8) == 0xF0 ? 4 : 0;
+  if (len == 0 || len > n) return 0;
+  uint32_t c = s[0] & (0x7F >> len);
+  for (size_t k = 1; k < len; ++k) {
+    if ((s[k] & 0xC0) != 0x80) return 0;
+    c = (c << 6) | (s[k] & 0x3F);
+  }
+  static const uint32_t kMin[5] = {0, 0, 0x80, 0x800, 0x10000};
+  if (c < kMin[len] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return 0;
+  return len;
+}
+
+// File names reach us as wide text; the file system takes bytes. Names are
+// UTF-8, and a byte that is not part of valid UTF-8 comes as the lone
+// surrogate U+DC00 + byte (U+DC80..U+DCFF), written back as that byte. Wide
+// text that is no such form of a name (another lone surrogate, escapes that
+// would spell a valid character) is refused, never turned into another name.
 std::string Narrow(const wchar_t* text, const char* what) {
   if (!text) throw ConvertError(std::string("no ") + what + " given");
+  const ConvertError invalid(std::string("the ") + what + " is not valid text");
   std::string out;
+  std::vector<bool> escaped;  // per byte of out: it came from an escape
   for (; *text; ++text) {
     const auto c = static_cast<uint32_t>(*text);
+    const size_t before = out.size();
+    if (c >= 0xDC80 && c <= 0xDCFF) {
+      out += static_cast<char>(c - 0xDC00);
+      escaped.push_back(true);
+      continue;
+    }
     if (c < 0x80) {
       out += static_cast<char>(c);
     } else if (c < 0x800) {
@@ -63,8 +93,17 @@ std::string Narrow(const wchar_t* text, const char* what) {
       out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
       out += static_cast<char>(0x80 | (c & 0x3F));
     } else {
-      throw ConvertError(std::string("the ") + what + " is not valid text");
+      throw invalid;
     }
+    escaped.resize(escaped.size() + (out.size() - before), false);
+  }
+  // Read back, the bytes must give the same text: an escaped byte starts no
+  // valid character, and every character starts where one was written.
+  const auto* bytes = reinterpret_cast<const unsigned char*>(out.data());
+  for (size_t i = 0; i < out.size();) {
+    const size_t len = Utf8CharLength(bytes + i, out.size() - i);
+    if (escaped[i] != (len == 0)) throw invalid;
+    i += len ? len : 1;
   }
   return out;
 }

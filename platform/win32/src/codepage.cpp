@@ -9,10 +9,13 @@
 
 #include "ansi_locale.h"
 #include "win32/errors.h"
+#include "win32/files.h"
 
 namespace {
 
 constexpr wchar_t kReplacement = 0xFFFD;
+// A file-name byte that is not UTF-8 (0x80..0xFF) is carried as U+DC00 + byte.
+constexpr uint32_t kEscapeBase = 0xDC00;
 
 bool IsUtf8Name(const std::string& cs) {
   return cs == "UTF-8" || cs == "utf-8" || cs == "UTF8" || cs == "utf8";
@@ -47,9 +50,13 @@ std::string CodeSetOf(UINT codePage, bool& utf8) {
 
 bool IsValidScalar(uint32_t c) { return c <= 0x10FFFF && (c < 0xD800 || c > 0xDFFF); }
 
+// How a byte that does not start a valid UTF-8 character is decoded.
+enum class Invalid { kReplace, kFail, kEscape };
+
 // Strict UTF-8 decoding: overlong forms, surrogates and values above
-// U+10FFFF are invalid; each invalid byte becomes U+FFFD unless `strict`.
-bool DecodeUtf8(const unsigned char* s, size_t n, bool strict, std::wstring& out) {
+// U+10FFFF are invalid; each invalid byte becomes U+FFFD, fails the decoding,
+// or becomes its escape U+DC80..U+DCFF (file names).
+bool DecodeUtf8(const unsigned char* s, size_t n, Invalid invalid, std::wstring& out) {
   size_t i = 0;
   while (i < n) {
     unsigned char b = s[i];
@@ -68,8 +75,8 @@ bool DecodeUtf8(const unsigned char* s, size_t n, bool strict, std::wstring& out
     static const uint32_t kMin[5] = {0, 0, 0x80, 0x800, 0x10000};
     if (ok && (c < kMin[len] || !IsValidScalar(c))) ok = false;
     if (!ok) {
-      if (strict) return false;
-      out += kReplacement;
+      if (invalid == Invalid::kFail) return false;
+      out += invalid == Invalid::kEscape ? static_cast<wchar_t>(kEscapeBase | b) : kReplacement;
       ++i;
       continue;
     }
@@ -231,7 +238,8 @@ int MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR src, int cbMultiByte,
   std::wstring text;
   bool ok;
   if (utf8) {
-    ok = DecodeUtf8(reinterpret_cast<const unsigned char*>(src), n, strict, text);
+    ok = DecodeUtf8(reinterpret_cast<const unsigned char*>(src), n, strict ? Invalid::kFail : Invalid::kReplace,
+                    text);
   } else {
     bool known = false;
     ok = !cs.empty() && DecodeIconv(cs, src, n, strict, text, known);
@@ -294,3 +302,63 @@ UINT GetACP() {
   return CP_UTF8;
 }
 
+
+// File names are bytes. Bytes that are not UTF-8 keep their value as escapes,
+// so every name the system hands over comes back as the very same bytes.
+std::wstring NativePathToWide(const char* path) {
+  std::wstring out;
+  if (path) DecodeUtf8(reinterpret_cast<const unsigned char*>(path), std::strlen(path), Invalid::kEscape, out);
+  return out;
+}
+
+// The exact inverse of NativePathToWide: wide text that it could not have
+// produced (another lone surrogate, escapes that would spell a valid
+// character, a value beyond U+10FFFF) names no file and is refused.
+bool WidePathToNative(std::wstring_view path, std::string& out) {
+  std::wstring chars;  // UTF-16 pairs joined, as text from UTF-16 sources may hold them
+  chars.reserve(path.size());
+  std::string bytes;
+  for (size_t i = 0; i < path.size(); ++i) {
+    uint32_t c = static_cast<uint32_t>(path[i]);
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < path.size()) {
+      const uint32_t lo = static_cast<uint32_t>(path[i + 1]);
+      if (lo >= 0xDC00 && lo <= 0xDFFF) {
+        c = 0x10000 + ((c - 0xD800) << 10) + (lo - 0xDC00);
+        ++i;
+      }
+    }
+    if (c >= kEscapeBase + 0x80 && c <= kEscapeBase + 0xFF) bytes += static_cast<char>(c - kEscapeBase);
+    else if (IsValidScalar(c)) AppendUtf8(c, bytes);
+    else return false;
+    chars += static_cast<wchar_t>(c);
+  }
+  std::wstring back;
+  DecodeUtf8(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), Invalid::kEscape, back);
+  if (back != chars) return false;
+  out = std::move(bytes);
+  return true;
+}
+
+std::string WidePathToNative(LPCWSTR path) {
+  std::string out;
+  if (path && !WidePathToNative(std::wstring_view(path), out)) SetLastError(ERROR_INVALID_NAME);
+  return out;
+}
+
+std::wstring PathForText(std::wstring_view path) {
+  std::wstring out;
+  for (wchar_t c : path) {
+    const uint32_t u = static_cast<uint32_t>(c);
+    if (c == L'\\') {
+      out += L"\\\\";
+    } else if (u >= kEscapeBase + 0x80 && u <= kEscapeBase + 0xFF) {
+      static const wchar_t kHex[] = L"0123456789ABCDEF";
+      out += L"\\x";
+      out += kHex[(u >> 4) & 0xF];
+      out += kHex[u & 0xF];
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}

@@ -89,8 +89,6 @@ bool NextMatch(FindState* s, LPWIN32_FIND_DATAW data) {
 
 }  // namespace
 
-std::string WidePathToNative(LPCWSTR path) { return path ? WideToCodePage(CP_UTF8, path) : std::string(); }
-
 bool ReadRegularFile(const char* nativePath, const std::function<void*(size_t)>& reserve) {
   // Non-blocking open: a pipe without a writer would otherwise hold the open.
   const int fd = open(nativePath, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
@@ -128,8 +126,6 @@ bool ReadRegularFile(const char* nativePath, std::vector<uint8_t>& bytes) {
     return static_cast<void*>(bytes.data());
   });
 }
-
-std::wstring NativePathToWide(const char* path) { return path ? CodePageToWide(CP_UTF8, path) : std::wstring(); }
 
 BOOL PathFileExistsW(LPCWSTR path) {
   std::string p = WidePathToNative(path);

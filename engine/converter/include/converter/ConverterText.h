@@ -11,7 +11,8 @@ std::string ToAnsiLossy(const std::wstring& text) noexcept;
 // ANSI code-page text as wide text; bytes that do not decode become '?'.
 std::wstring FromAnsi(const std::string& text);
 
-// File names on disk are UTF-8.
+// File names on disk: UTF-8, other bytes kept as the wide escapes of
+// NativePathToWide.
 std::filesystem::path ToFsPath(const std::wstring& path);
 std::wstring FromFsPath(const std::filesystem::path& path);
 // The path made absolute against the current directory, links not resolved.

@@ -4,6 +4,7 @@
 
 #include "gtk_internal.h"
 #include "win32/drivers.h"
+#include "win32/files.h"
 #include "win32/modal_loop.h"
 #include "win32/msgbox.h"
 
@@ -144,7 +145,7 @@ std::vector<std::wstring> ChooseFilesGtk(const GtkChooseFilesRequest& request) {
   gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_ACCEPT);
   // Otherwise GTK opens on its recent files. A folder not made yet (a new
   // output folder is made by the first batch) opens at its nearest parent.
-  std::string folder = WideToUtf8(request.folder);
+  std::string folder = WidePathToNative(request.folder.c_str());
   while (folder.size() > 1 && !g_file_test(folder.c_str(), G_FILE_TEST_IS_DIR)) {
     const size_t slash = folder.find_last_of('/');
     folder = slash == std::string::npos ? std::string() : folder.substr(0, slash == 0 ? 1 : slash);
@@ -185,7 +186,8 @@ std::vector<std::wstring> ChooseFilesGtk(const GtkChooseFilesRequest& request) {
   if (RunGtkModal(dialog, request.parent) == GTK_RESPONSE_ACCEPT) {
     GSList* files = gtk_file_chooser_get_filenames(chooser);
     for (GSList* it = files; it; it = it->next) {
-      result.push_back(Utf8ToWide(static_cast<const char*>(it->data)));
+      // File names as the chooser's bytes, never URIs decoded as UTF-8.
+      result.push_back(NativePathToWide(static_cast<const char*>(it->data)));
       g_free(it->data);
     }
     g_slist_free(files);

@@ -3,6 +3,7 @@
 #include "gtk_internal.h"
 
 #include "win32/drivers.h"
+#include "win32/files.h"
 
 namespace {
 
@@ -83,7 +84,7 @@ void OnDragData(GtkWidget*, GdkDragContext* ctx, gint x, gint y, GtkSelectionDat
   if (gchar** uris = gtk_selection_data_get_uris(data)) {
     for (gchar** u = uris; *u; ++u) {
       if (gchar* file = g_filename_from_uri(*u, nullptr, nullptr)) {
-        d->paths.push_back(Utf8ToWide(file));
+        d->paths.push_back(NativePathToWide(file));  // the URI's percent-decoded bytes
         g_free(file);
       }
     }

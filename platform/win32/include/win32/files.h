@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "win32/types.h"
@@ -34,9 +35,19 @@ struct WIN32_FIND_DATAW {
 };
 typedef WIN32_FIND_DATAW* LPWIN32_FIND_DATAW;
 
-// Wide path <-> file-system bytes (UTF-8).
+// Wide path <-> file-system bytes. Names are UTF-8; a byte that is not part
+// of valid UTF-8 is carried as the lone surrogate U+DC00 + byte (U+DC80..
+// U+DCFF) and written back as that byte, so a name always comes back as the
+// very same bytes. Wide text NativePathToWide cannot produce (other lone
+// surrogates, escapes that would spell a valid character, values beyond
+// U+10FFFF) names no file: WidePathToNative refuses it (false; the LPCWSTR
+// form gives "" with ERROR_INVALID_NAME). UTF-16 pairs are joined first.
 std::string WidePathToNative(LPCWSTR path);
+bool WidePathToNative(std::wstring_view path, std::string& out);
 std::wstring NativePathToWide(const char* path);
+// A path as readable, unambiguous text (logs): each escaped byte is written
+// \xHH and a backslash is doubled.
+std::wstring PathForText(std::wstring_view path);
 
 // Reads the whole plain file at a file-system path into the buffer that
 // reserve(size) hands back. Folders, pipes and devices are refused before a
