@@ -241,7 +241,9 @@ TEST(Files, PathNamesRefuseWideTextNoNameDecodesTo) {
     EXPECT_EQ(c.bytes ? std::string(c.bytes) : std::string("untouched"), out);
     SetLastError(0);
     EXPECT_EQ(c.bytes ? std::string(c.bytes) : std::string(), WidePathToNative(c.wide.c_str()));
-    if (!c.bytes) EXPECT_EQ(static_cast<DWORD>(ERROR_INVALID_NAME), GetLastError());
+    if (!c.bytes) {
+      EXPECT_EQ(static_cast<DWORD>(ERROR_INVALID_NAME), GetLastError());
+    }
   }
 }
 
