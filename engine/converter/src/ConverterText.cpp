@@ -56,8 +56,17 @@ std::filesystem::path ToFsPath(const std::wstring& path) {
 
 std::wstring FromFsPath(const std::filesystem::path& path) { return NativePathToWide(path.c_str()); }
 
+// A text that names no file is made absolute as text: the library it goes
+// to refuses it with its own reason.
 std::wstring AbsolutePath(const std::wstring& path) {
-  return FromFsPath(std::filesystem::absolute(ToFsPath(path)));
+  std::string native;
+  if (!WidePathToNative(path, native)) {
+    if (path.starts_with(L'/')) return path;
+    std::error_code error;
+    const std::filesystem::path here = std::filesystem::current_path(error);
+    return error ? path : FromFsPath(here) + L"/" + path;
+  }
+  return FromFsPath(std::filesystem::absolute(std::filesystem::path(native)));
 }
 
 std::string FormatClassic(const char* format, ...) {
