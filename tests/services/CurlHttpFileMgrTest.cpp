@@ -268,16 +268,25 @@ TEST_F(CurlHttpFileMgrTest, AFileTakenAndDroppedEnds) {
   EXPECT_TRUE(ended) << "dropping the taken file waited for a run that never came";
 }
 
-// The first worker thread cannot start, as on a system out of threads.
-class FirstWorkerFails : public CCurlHttpFileMgr {
+// Throws as a thread that cannot start does (a system out of threads), the
+// first time only.
+class FirstStartFails {
  protected:
-  bool startWorker(threadtask<bool>& worker) override {
-    if (failed_.exchange(true)) return CCurlHttpFileMgr::startWorker(worker);
-    throw std::runtime_error("threadtask<bool>::start");
+  void FailTheFirstTime() {
+    if (!failed_.exchange(true)) throw std::runtime_error("threadtask<bool>::start");
   }
 
  private:
   std::atomic<bool> failed_{false};
+};
+
+// The first worker thread cannot start.
+class FirstWorkerFails : public CCurlHttpFileMgr, FirstStartFails {
+ protected:
+  bool startWorker(threadtask<bool>& worker) override {
+    FailTheFirstTime();
+    return CCurlHttpFileMgr::startWorker(worker);
+  }
 };
 
 TEST_F(CurlHttpFileMgrTest, AWorkerThatCannotStartEndsItsDownload) {
@@ -304,17 +313,13 @@ TEST_F(CurlHttpFileMgrTest, AWorkerThatCannotStartEndsItsDownload) {
   EXPECT_EQ(ReadAll(Local("b.bin")), ContentBytes(0, 1000));
 }
 
-// The dispatcher thread cannot start the first time, as on a system out of
-// threads.
-class FirstDispatcherFails : public CCurlHttpFileMgr {
+// The dispatcher thread cannot start the first time.
+class FirstDispatcherFails : public CCurlHttpFileMgr, FirstStartFails {
  protected:
   bool startDispatcher(threadtask<bool>& dispatcher) override {
-    if (failed_.exchange(true)) return CCurlHttpFileMgr::startDispatcher(dispatcher);
-    throw std::runtime_error("threadtask<bool>::start");
+    FailTheFirstTime();
+    return CCurlHttpFileMgr::startDispatcher(dispatcher);
   }
-
- private:
-  std::atomic<bool> failed_{false};
 };
 
 TEST_F(CurlHttpFileMgrTest, ADispatcherThatCannotStartIsAFailedStart) {
