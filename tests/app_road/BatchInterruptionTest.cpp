@@ -21,8 +21,6 @@ namespace {
 
 class BatchInterruptionTest : public RoadTest {
  protected:
-  // A message box, seen as the dialog the user deals with.
-  Seen WaitForBox() { return WaitToSee(Innermost(), kTipLayout, L"btn_ok"); }
   // The lines of a message box, one after the other.
   std::wstring BoxText(HWND box) {
     std::wstring text;
@@ -175,17 +173,7 @@ TEST_P(BatchInterruptionTest, ThePreviewFollowsTheSelection) {
     ASSERT_EQ(2, SelectedRow());
     EXPECT_TRUE(Same(PictureSize(2), PreviewSize()));
     // Remove the selected last row: the new last row is selected and shown.
-    SOUI::SWindow* remove = nullptr;
-    ASSERT_TRUE(WaitUntil([&] {
-      auto* list = main_->FindChildByName2<SOUI::SListView>(L"lv_list");
-      SOUI::SItemPanel* panel = list ? list->GetItemPanel(2) : nullptr;
-      remove = panel ? panel->FindChildByName(L"btn_remove") : nullptr;
-      return remove != nullptr;
-    }));
-    ASSERT_TRUE(WaitToSee(MainWindow(), nullptr, nullptr).shown);
-    RECT rc{};
-    OnUi([&] { rc = remove->GetWindowRect(); });
-    ClickAtPoint(mainHwnd_, POINT{(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2});
+    ClickRemoveOnRow(2);
     const Seen box = WaitForBox();
     ASSERT_TRUE(box.shown) << "no remove question";
     ClickAt(WindowOf(box.hwnd), L"btn_ok");

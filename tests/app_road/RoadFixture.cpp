@@ -13,6 +13,7 @@
 #include "app/TipDialog.h"
 #include "soui/SHostDialog.h"
 #include "soui/SWnd.h"
+#include "soui/controls/SListView.h"
 #include "win32/drivers.h"
 #include "win32/windowing.h"
 
@@ -337,7 +338,7 @@ void RoadTest::ClickAtPoint(HWND hwnd, POINT pt) {
   // made active, as a user's click would: a manager still starting up
   // holds the pointer until it is done.
   if (GetParam() == Driver::GtkOpenbox && ::IsWindowEnabled(hwnd)) {
-    ASSERT_TRUE(Activate(xid));
+    ASSERT_TRUE(Activate(xid)) << ActivationReport(xid);
   }
   // Relative to the X window: a window manager may have placed it where the
   // program has not heard of yet.
@@ -350,8 +351,33 @@ void RoadTest::ClickAtPoint(HWND hwnd, POINT pt) {
 bool RoadTest::Activate(unsigned long xid) {
   if (!WaitUntil([&] { return Woken(openbox_->Manages(xid)); })) return false;
   if (test_x11::RunAndWait({test_x11::kXdotool, "windowactivate", std::to_string(xid)}) != 0) return false;
-  return WaitUntil([&] { return Woken(openbox_->ActiveWindow() == xid); });
+  return WaitUntil([&] { return IsActive(xid); });
 }
+
+std::string RoadTest::ActivationReport(unsigned long xid) {
+  std::string report = "openbox did not make window " + std::to_string(xid) + " active";
+  if (!openbox_) return report;
+  const std::optional<Window> active = openbox_->ActiveWindow();
+  report += "; managed: " + std::string(openbox_->Manages(xid) ? "yes" : "no");
+  report += "; active: " + (active ? std::to_string(*active) : std::string("none"));
+  OnUi([&] {
+    const HWND innermost = IsWindow(mainHwnd_) ? GetLastActivePopup(mainHwnd_) : nullptr;
+    if (active && innermost && XidOf(innermost) == *active)
+      report += innermost == mainHwnd_ ? " (the main window)" : " (the dialog over the main window)";
+    report += IsWindowEnabled(mainHwnd_) ? "; the main window is enabled" : "; the main window is disabled";
+  });
+  if (Display* display = XOpenDisplay(nullptr)) {
+    XWindowAttributes attributes{};
+    if (XGetWindowAttributes(display, xid, &attributes))
+      report += attributes.map_state == IsViewable ? "; viewable" : "; not viewable";
+    XCloseDisplay(display);
+  }
+  return report;
+}
+
+long RoadTest::ActiveChanges() { return openbox_->ActiveChanges(); }
+
+bool RoadTest::IsActive(unsigned long xid) { return Woken(openbox_->ActiveWindow() == xid); }
 
 bool RoadTest::Woken(bool done) {
   if (!done) openbox_->Wake();
@@ -406,6 +432,26 @@ void RoadTest::AddPictures() {
   });
   ASSERT_TRUE(added) << "the pictures were not added: the chooser was asked " << choosersAsked_ << " times, "
                      << listed << " listed, " << queued << " events queued";
+}
+
+void RoadTest::ClickRemoveOnRow(int row) {
+  SOUI::SWindow* remove = nullptr;
+  ASSERT_TRUE(WaitUntil([&] {
+    auto* list = main_->FindChildByName2<SOUI::SListView>(L"lv_list");
+    SOUI::SItemPanel* panel = list ? list->GetItemPanel(row) : nullptr;
+    remove = panel ? panel->FindChildByName(L"btn_remove") : nullptr;
+    return remove != nullptr;
+  })) << "row " << row << " has no remove button";
+  ASSERT_TRUE(WaitToSee(MainWindow(), nullptr, nullptr).shown);
+  RECT rc{};
+  OnUi([&] { rc = remove->GetWindowRect(); });
+  ClickAtPoint(mainHwnd_, POINT{(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2});
+}
+
+unsigned long RoadTest::XWindowOf(HWND hwnd) {
+  unsigned long xid = 0;
+  OnUi([&] { xid = XidOf(hwnd); });
+  return xid;
 }
 
 void RoadTest::StartHeldBatch() {

@@ -96,6 +96,12 @@ class RoadTest : public ::testing::TestWithParam<Driver> {
   // Under openbox: the X window managed, then made active as a click on it
   // would; false when openbox never did.
   bool Activate(unsigned long xid);
+  // What openbox and the program say when an activation did not come.
+  std::string ActivationReport(unsigned long xid);
+  // Under openbox: how often the active window has changed so far.
+  long ActiveChanges();
+  // Under openbox: whether `xid` is the active window; waits on it wake openbox.
+  bool IsActive(unsigned long xid);
   // Whether openbox has done what a wait asks of it; when not, it is woken
   // (see test_x11::Openbox::Wake). On the UI thread, inside WaitUntil.
   bool Woken(bool done);
@@ -107,8 +113,14 @@ class RoadTest : public ::testing::TestWithParam<Driver> {
   // window manager, Alt+F4 through the X server with openbox.
   void RequestClose(const std::function<HWND()>& find);
 
+  // A message box of the program, seen as the dialog the user deals with.
+  Seen WaitForBox() { return WaitToSee(Innermost(), kTipLayout, L"btn_ok"); }
   // Pictures added through the add button, their information read.
   void AddPictures();
+  // A click on the remove button of a listed picture's row.
+  void ClickRemoveOnRow(int row);
+  // The X window behind a shown window of the program (GTK only).
+  unsigned long XWindowOf(HWND hwnd);
   // The pictures added and the batch started: the progress dialog shown, the
   // first picture held in the converter.
   void StartHeldBatch();

@@ -35,14 +35,12 @@ class Openbox {
     if (!x_) return false;
     root_ = DefaultRootWindow(x_);
     XSelectInput(x_, root_, PropertyChangeMask);  // the check appears as a property change
+    activeAtom_ = XInternAtom(x_, "_NET_ACTIVE_WINDOW", False);
     pid_ = Spawn({kOpenbox, "--sm-disable"});
     if (pid_ <= 0) return false;
     const auto giveUp = std::chrono::steady_clock::now() + bound;
     for (;;) {
-      while (XPending(x_)) {
-        XEvent e;
-        XNextEvent(x_, &e);
-      }
+      Drain();
       if (Ready()) return true;
       if (waitpid(pid_, nullptr, WNOHANG) == pid_) {
         pid_ = -1;
@@ -85,13 +83,27 @@ class Openbox {
     XChangeProperty(x_, root_, XInternAtom(x_, "_LUMIVEX_TEST_WAKE", False), XA_CARDINAL, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(&count), 1);
     XFlush(x_);
-    while (XPending(x_)) {  // our own notice of the change, among others
-      XEvent e;
-      XNextEvent(x_, &e);
-    }
+    Drain();  // our own notice of the change, among others
+  }
+
+  // How often the root's active window has changed since openbox started, as
+  // seen so far: a window that went from active and back counts twice, where
+  // two looks at the property would see no change.
+  long ActiveChanges() {
+    Drain();
+    return activeChanges_;
   }
 
  private:
+  // Reads the events of the root that have come, counting the active window's changes.
+  void Drain() {
+    while (XPending(x_)) {
+      XEvent e;
+      XNextEvent(x_, &e);
+      if (e.type == PropertyNotify && e.xproperty.atom == activeAtom_) ++activeChanges_;
+    }
+  }
+
   bool Ready() {
     std::optional<Window> check = WindowProperty(root_, "_NET_SUPPORTING_WM_CHECK");
     return check && WindowProperty(*check, "_NET_SUPPORTING_WM_CHECK") == check;
@@ -141,6 +153,8 @@ class Openbox {
 
   pid_t pid_ = -1;
   long wakes_ = 0;
+  Atom activeAtom_ = 0;
+  long activeChanges_ = 0;
   Display* x_ = nullptr;
   Window root_ = 0;
 };

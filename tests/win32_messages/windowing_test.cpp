@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "win32/driver.h"
 #include "win32/windows.h"
 #include "../support/test_window_class.h"
 
@@ -110,6 +111,32 @@ TEST_F(WindowingTest, LastActivePopupIsTheDialogOverTheWindow) {
   DestroyWindow(second);
   EXPECT_EQ(GetLastActivePopup(hwnd), hwnd);
   EnableWindow(hwnd, TRUE);
+}
+
+// The window system activating a window that a modal popup holds (a window
+// manager focusing what is clicked) activates the popup instead, whether the
+// popup's own deactivation came first or not.
+TEST_F(WindowingTest, TheSystemsActivationOfAHeldWindowGoesToItsPopup) {
+  HWND box = CreateWindowExW(0, L"LumivexStateWindow", L"", WS_POPUP, 0, 0, 50, 50, hwnd, nullptr, nullptr, nullptr);
+  ShowWindow(hwnd, SW_SHOW);
+  ShowWindow(box, SW_SHOW);
+  EnableWindow(hwnd, FALSE);
+  ASSERT_EQ(GetActiveWindow(), box);
+  for (bool boxDeactivatedFirst : {true, false}) {
+    SCOPED_TRACE(boxDeactivatedFirst ? "the box's deactivation first" : "the main window's activation first");
+    if (boxDeactivatedFirst) Win32DriverActivated(box, false);
+    log.clear();
+    Win32DriverActivated(hwnd, true);
+    EXPECT_EQ(GetActiveWindow(), box);
+    for (const MSG& m : log)
+      EXPECT_FALSE(m.hwnd == hwnd && m.message == WM_ACTIVATE && LOWORD(m.wParam) != WA_INACTIVE)
+          << "the held window was told it is active";
+  }
+  // Enabled again, the window takes the system's activation itself.
+  EnableWindow(hwnd, TRUE);
+  Win32DriverActivated(hwnd, true);
+  EXPECT_EQ(GetActiveWindow(), hwnd);
+  DestroyWindow(box);
 }
 
 TEST_F(WindowingTest, SetWindowPosSendsMoveAndSize) {

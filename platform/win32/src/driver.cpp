@@ -247,6 +247,15 @@ void Win32DriverState(HWND hwnd, int state) {
 void Win32DriverActivated(HWND hwnd, bool active) {
   if (!IsOwnThread(hwnd)) return;
   if (active) {
+    // A window a modal popup holds is never active: a window manager that
+    // focuses it on a click has the popup activated again, so that the keys
+    // keep going where the user has to answer.
+    HWND popup = IsWindowEnabled(hwnd) ? hwnd : GetLastActivePopup(hwnd);
+    if (popup != hwnd) {
+      SetActiveInternal(popup, true);
+      if (IWin32Driver* d = NativeDriver(popup)) d->Activate(popup);
+      return;
+    }
     SetActiveInternal(hwnd, true);
   } else if (GetActiveWindow() == hwnd) {
     SetActiveInternal(nullptr, true);
