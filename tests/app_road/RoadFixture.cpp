@@ -14,6 +14,7 @@
 #include "soui/SHostDialog.h"
 #include "soui/SWnd.h"
 #include "win32/drivers.h"
+#include "win32/drivers_testing.h"
 #include "win32/windowing.h"
 
 // Last: Xlib's macros (None, Status, True, ...) would change the names above.
@@ -22,6 +23,7 @@
 #include <gtk/gtk.h>
 
 #include "../support/openbox.h"
+#include "win32/win32_testing.h"
 
 namespace roadtest {
 
