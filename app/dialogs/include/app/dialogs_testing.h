@@ -1,5 +1,6 @@
-// Tests only: the records of the program's message box of app/TipDialog.h. Product code may not include this header, only
-// the module's own sources that define these (see cmake/LayerCheck.cmake).
+// Tests only: the records of the program's message box of app/TipDialog.h.
+// Product code may not include this header, only the module's own sources that
+// define these (see cmake/LayerCheck.cmake).
 #pragma once
 
 #include <vector>

@@ -1,5 +1,6 @@
-// Tests only: the stand-in for the converter of engine/BatchConverter.h. Product code may not include this header, only
-// the module's own sources that define these (see cmake/LayerCheck.cmake).
+// Tests only: the stand-in for the converter of engine/BatchConverter.h.
+// Product code may not include this header, only the module's own sources that
+// define these (see cmake/LayerCheck.cmake).
 #pragma once
 
 #include <functional>

@@ -1,5 +1,6 @@
-// Tests only: switches of the rendering and of the stock controls. Product code may not include this header, only
-// the module's own sources that define these (see cmake/LayerCheck.cmake).
+// Tests only: switches of the rendering and of the stock controls. Product
+// code may not include this header, only the module's own sources that define
+// these (see cmake/LayerCheck.cmake).
 #pragma once
 
 #include <functional>

@@ -1,5 +1,6 @@
-// Tests only: the inputs of the network state of wininet/wininet.h. Product code may not include this header, only
-// the module's own sources that define these (see cmake/LayerCheck.cmake).
+// Tests only: the inputs of the network state of wininet/wininet.h. Product
+// code may not include this header, only the module's own sources that define
+// these (see cmake/LayerCheck.cmake).
 #pragma once
 
 #include <string>

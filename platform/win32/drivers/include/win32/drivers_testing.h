@@ -1,6 +1,6 @@
 // Tests only: input to and inspection of the native-window drivers of
-// win32/drivers.h. Product code may not include this header, only
-// the module's own sources that define these (see cmake/LayerCheck.cmake).
+// win32/drivers.h. Product code may not include this header, only the module's
+// own sources that define these (see cmake/LayerCheck.cmake).
 #pragma once
 
 #include <cairo.h>
