@@ -3,6 +3,8 @@
 # of another layer that is not on the list. CMake itself accepts a link to a
 # target defined later, so without this an upward dependency would build
 # without a word.
+# Also stops it when product code includes a header meant for tests alone
+# (lumivex_check_testing_includes, at the end).
 include_guard(GLOBAL)
 
 # lumivex_layer_links_only(layer targets...): the targets of `layer` may link
@@ -102,5 +104,61 @@ function(lumivex_check_layers)
     string(JOIN "" text ${violations})
     message(FATAL_ERROR "Targets link what their layer may not (the order of LUMIVEX_LAYERS, "
                         "or the layer's list in lumivex_layer_links_only):${text}")
+  endif()
+endfunction()
+
+# Tests-only entry points are declared in headers named *_testing.h beside
+# the product header they belong to. Product code may not include one; the
+# sources (.c, .cpp) of the module that defines the entry points may, under
+# its own src folder. `root` is the source tree, the rest its product folders.
+function(lumivex_check_testing_includes root)
+  set(modules "")
+  set(names "")
+  foreach(dir ${ARGN})
+    file(GLOB_RECURSE headers LIST_DIRECTORIES false "${root}/${dir}/*_testing.h")
+    foreach(header ${headers})
+      get_filename_component(name ${header} NAME)
+      string(FIND "${header}" "/include/" cut REVERSE)
+      if(cut LESS 0)
+        continue()
+      endif()
+      string(SUBSTRING "${header}" 0 ${cut} module)
+      list(APPEND names ${name})
+      list(APPEND modules ${module})
+    endforeach()
+  endforeach()
+  set(violations "")
+  foreach(dir ${ARGN})
+    file(GLOB_RECURSE sources LIST_DIRECTORIES false
+         "${root}/${dir}/*.h" "${root}/${dir}/*.hh" "${root}/${dir}/*.hpp" "${root}/${dir}/*.inl"
+         "${root}/${dir}/*.c" "${root}/${dir}/*.cc" "${root}/${dir}/*.cpp" "${root}/${dir}/*.cxx")
+    foreach(source ${sources})
+      file(STRINGS ${source} lines REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"][^>\"]*_testing\\.h[>\"]")
+      foreach(line ${lines})
+        string(REGEX REPLACE "^[^<\"]*[<\"]([^>\"]*)[>\"].*$" "\\1" included "${line}")
+        get_filename_component(name "${included}" NAME)
+        set(allowed FALSE)
+        if(source MATCHES "\\.(c|cc|cpp|cxx)$")
+          set(index 0)
+          foreach(candidate ${names})
+            list(GET modules ${index} module)
+            string(FIND "${source}" "${module}/src/" at)
+            if(candidate STREQUAL name AND at EQUAL 0)
+              set(allowed TRUE)
+            endif()
+            math(EXPR index "${index} + 1")
+          endforeach()
+        endif()
+        if(NOT allowed)
+          file(RELATIVE_PATH rel ${root} ${source})
+          list(APPEND violations "\n  ${rel} includes ${included}")
+        endif()
+      endforeach()
+    endforeach()
+  endforeach()
+  if(violations)
+    string(JOIN "" text ${violations})
+    message(FATAL_ERROR "Product code includes a tests-only header (*_testing.h); only the "
+                        "sources of the module that defines its entry points may:${text}")
   endif()
 endfunction()

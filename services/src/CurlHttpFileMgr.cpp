@@ -1,4 +1,5 @@
 #include "services/CurlHttpFileMgr.h"
+#include "services/services_testing.h"
 
 #include <chrono>
 #include <new>
@@ -122,14 +123,14 @@ bool CCurlHttpFileMgr::Stop() {
   return true;
 }
 
-size_t CCurlHttpFileMgr::WaitingCount() {
-  std::lock_guard<std::recursive_mutex> lock(m_waitingLock);
-  return m_waiting.size();
+size_t CCurlHttpFileMgrTesting::WaitingCount(CCurlHttpFileMgr& mgr) {
+  std::lock_guard<std::recursive_mutex> lock(mgr.m_waitingLock);
+  return mgr.m_waiting.size();
 }
 
-size_t CCurlHttpFileMgr::RunningCount() {
-  std::lock_guard<std::recursive_mutex> lock(m_runningLock);
-  return m_running.size();
+size_t CCurlHttpFileMgrTesting::RunningCount(CCurlHttpFileMgr& mgr) {
+  std::lock_guard<std::recursive_mutex> lock(mgr.m_runningLock);
+  return mgr.m_running.size();
 }
 
 bool CCurlHttpFileMgr::dispatchLoop() {

@@ -14,6 +14,7 @@
 #include "../support/test_support.h"
 #include "win32/messages.h"
 #include "win32/shell.h"
+#include "win32/win32_testing.h"
 
 namespace apptest {
 

@@ -11,10 +11,12 @@
 #include "app/ModalDlgStack.h"
 #include "app/TipDialog.h"
 #include "app/SPartCaption.h"
+#include "app/dialogs_testing.h"
 #include "controls/SImageWndEx.h"
 #include "soui/controls/SCommonControls.h"
 #include "vendor/AccountModule.h"
 #include "win32/modules.h"
+#include "win32/win32_testing.h"
 
 namespace apptest {
 namespace {

@@ -6,10 +6,14 @@
 #include "app/StartupSteps.h"
 #include "app/TipDialog.h"
 #include "app/SDlgProgress.h"
+#include "app/dialogs_testing.h"
 #include "engine/BatchConverter.h"
+#include "engine/engine_testing.h"
 #include "soui/SWnd.h"
 #include "win32/drivers.h"
+#include "win32/drivers_testing.h"
 #include "win32/files.h"
+#include "win32/win32_testing.h"
 #include "win32/windowing.h"
 
 namespace apptest {

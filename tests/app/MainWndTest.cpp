@@ -9,6 +9,7 @@
 #include "app/SDlgLoading.h"
 #include "app/SDlgOutPut.h"
 #include "app/SDlgProgress.h"
+#include "app/dialogs_testing.h"
 #include "controls/SCtrlPart.h"
 #include "controls/SGifPlayer.h"
 #include "app/TipDialog.h"
@@ -19,7 +20,9 @@
 #include "soui/controls/STabCtrl.h"
 #include "foundation/ProgramPaths.h"
 #include "win32/drivers.h"
+#include "win32/drivers_testing.h"
 #include "win32/files.h"
+#include "win32/win32_testing.h"
 #include "win32/windowing.h"
 
 using namespace apptest;

@@ -6,6 +6,8 @@
 #include "app/SShellNotifyIcon.h"
 #include "win32/drivers.h"
 #include "../support/menu_click.h"
+#include "win32/drivers_testing.h"
+#include "win32/win32_testing.h"
 
 namespace apptest {
 namespace {

@@ -9,12 +9,14 @@
 #include "app/FileListAdapters.h"
 #include "app/SDlgTip.h"
 #include "app/SingleInstance.h"
+#include "app/dialogs_testing.h"
 #include "engine/ThumbnailStore.h"
 #include "foundation/ProgramPaths.h"
 #include "soui/SWnd.h"
 #include "soui/controls/SCommonControls.h"
 #include "soui/controls/SListView.h"
 #include "win32/drivers.h"
+#include "win32/win32_testing.h"
 #include "win32/windowing.h"
 
 using namespace apptest;

@@ -17,9 +17,11 @@
 #include "app/SingleInstance.h"
 #include "app/StartupSteps.h"
 #include "app/TipDialog.h"
+#include "app/dialogs_testing.h"
 #include "vendor/AccountModule.h"
 #include "win32/messages.h"
 #include "win32/msgbox.h"
+#include "win32/win32_testing.h"
 #include "win32/windowing.h"
 #include "../support/test_window_class.h"
 

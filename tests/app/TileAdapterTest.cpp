@@ -12,6 +12,7 @@
 #include "soui/controls/SListView.h"
 #include "soui/controls/STabCtrl.h"
 #include "win32/drivers.h"
+#include "win32/drivers_testing.h"
 #include "win32/windowing.h"
 
 using namespace apptest;

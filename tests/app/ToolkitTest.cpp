@@ -10,6 +10,7 @@
 #include "gdiplus/gdiplus.h"
 #include "win32/drivers.h"
 #include "win32/msgbox.h"
+#include "win32/win32_testing.h"
 
 namespace {
 

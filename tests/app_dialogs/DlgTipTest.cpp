@@ -15,10 +15,13 @@
 #include "app/ModalDlgStack.h"
 #include "app/SDlgTip.h"
 #include "app/TipDialog.h"
+#include "app/dialogs_testing.h"
 #include "foundation/WindowUtil.h"
 #include "soui/SApp.h"
 #include "soui/SAttrParse.h"
 #include "win32/drivers.h"
+#include "win32/drivers_testing.h"
+#include "win32/win32_testing.h"
 #include "win32/windowing.h"
 
 using namespace SOUI;

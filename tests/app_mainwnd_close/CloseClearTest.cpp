@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include "MainWndFixture.h"
+#include "app/dialogs_testing.h"
 #include "foundation/MainWnd.h"
 #include "app/SDlgLoading.h"
 #include "app/TipDialog.h"
 #include "engine/WorkerMessages.h"
 #include "soui/controls/SListView.h"
 #include "soui/controls/STabCtrl.h"
+#include "win32/win32_testing.h"
 #include "win32/windowing.h"
 
 using namespace apptest;

@@ -15,6 +15,7 @@
 #include "../support/menu_click.h"
 #include "../support/soui_test_app.h"
 #include "../support/test_window_class.h"
+#include "win32/drivers_testing.h"
 
 namespace {
 

@@ -7,6 +7,8 @@
 #include "../support/gtk_suite_display.h"
 #include "../support/test_window_class.h"
 #include "win32/drivers.h"
+#include "win32/drivers_testing.h"
+#include "win32/win32_testing.h"
 #include "win32/windows.h"
 
 namespace {

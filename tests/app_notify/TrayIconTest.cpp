@@ -4,6 +4,8 @@
 // control's end, its host's or its message window's leaves behind.
 #include "NotifyFixture.h"
 #include "app/SDlgBase.h"
+#include "win32/drivers_testing.h"
+#include "win32/win32_testing.h"
 
 using namespace SOUI;
 using apptest::PumpPending;

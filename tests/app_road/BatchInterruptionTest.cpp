@@ -13,6 +13,7 @@
 #include "soui/controls/SCommonControls.h"
 #include "soui/controls/SListView.h"
 #include "win32/drivers.h"
+#include "win32/drivers_testing.h"
 #include "win32/windowing.h"
 
 using namespace roadtest;

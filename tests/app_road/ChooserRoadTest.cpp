@@ -13,6 +13,7 @@
 // Last: Xlib's macros would clash with the window layer's names.
 #include "../support/gtk_chooser_look.h"
 #include "../support/openbox.h"
+#include "win32/win32_testing.h"
 
 using namespace roadtest;
 

@@ -15,6 +15,7 @@
 #include "soui/SWnd.h"
 #include "soui/controls/SListView.h"
 #include "win32/drivers.h"
+#include "win32/drivers_testing.h"
 #include "win32/windowing.h"
 
 // Last: Xlib's macros (None, Status, True, ...) would change the names above.
@@ -23,6 +24,7 @@
 #include <gtk/gtk.h>
 
 #include "../support/openbox.h"
+#include "win32/win32_testing.h"
 
 namespace roadtest {
 

@@ -9,6 +9,7 @@
 #include "app/UpdateCheck.h"
 #include "vendor/AccountModule.h"
 #include "win32/modules.h"
+#include "win32/win32_testing.h"
 #include "win32/windowing.h"
 
 int main() {

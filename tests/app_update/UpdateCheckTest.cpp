@@ -17,12 +17,14 @@
 #include "app/ModalDlgStack.h"
 #include "app/TipDialog.h"
 #include "app/UpdateCheck.h"
+#include "app/dialogs_testing.h"
 #include "foundation/WideFormat.h"
 #include "vendor/AccountModule.h"
 #include "win32/debug.h"
 #include "win32/drivers.h"
 #include "win32/modules.h"
 #include "win32/shell.h"
+#include "win32/win32_testing.h"
 #include "win32/windowing.h"
 
 namespace {

@@ -13,8 +13,10 @@
 #include "soui/SwndContainerImpl.h"
 #include "win32/debug.h"
 #include "win32/drivers.h"
+#include "win32/drivers_testing.h"
 #include "win32/messages.h"
 #include "../support/soui_test_app.h"
+#include "win32/win32_testing.h"
 
 using namespace SOUI;
 

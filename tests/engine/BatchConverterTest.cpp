@@ -6,6 +6,7 @@
 #include <fstream>
 #include <map>
 
+#include "engine/engine_testing.h"
 #include "foundation/ProgramPaths.h"
 #include "soui/SString.h"
 #include "EngineTestSupport.h"

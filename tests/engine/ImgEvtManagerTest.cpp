@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/engine_testing.h"
 #include "foundation/ProgramPaths.h"
 #include "soui/SString.h"
 #include "EngineTestSupport.h"

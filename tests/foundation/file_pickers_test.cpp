@@ -9,6 +9,7 @@
 
 #include "foundation/FilePickers.h"
 #include "win32/shell_dialogs.h"
+#include "win32/win32_testing.h"
 
 namespace {
 

@@ -16,6 +16,7 @@
 #include "foundation/ProgramTexts.h"
 #include "soui/SCompiledRes.h"
 #include "win32/shell.h"
+#include "win32/win32_testing.h"
 
 namespace {
 

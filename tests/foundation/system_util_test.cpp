@@ -13,7 +13,9 @@
 #include "win32/errors.h"
 #include "win32/shell.h"
 #include "win32/volumes.h"
+#include "win32/win32_testing.h"
 #include "wininet/wininet.h"
+#include "wininet/wininet_testing.h"
 
 namespace {
 

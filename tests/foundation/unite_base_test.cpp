@@ -6,6 +6,7 @@
 #include "foundation/DebugStr.h"
 #include "foundation/UniteBase.h"
 #include "win32/debug.h"
+#include "win32/win32_testing.h"
 
 namespace {
 

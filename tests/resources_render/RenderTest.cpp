@@ -28,8 +28,10 @@
 #include "soui/controls/SComboBox.h"
 #include "soui/controls/SListView.h"
 #include "soui/controls/SMenu.h"
+#include "soui/soui_testing.h"
 #include "win32/driver.h"
 #include "win32/drivers.h"
+#include "win32/drivers_testing.h"
 
 namespace fs = std::filesystem;
 

@@ -15,6 +15,7 @@
 #include "services/LogServer.h"
 #include "vendor/AccountModule.h"
 #include "win32/msgbox.h"
+#include "win32/win32_testing.h"
 
 namespace {
 

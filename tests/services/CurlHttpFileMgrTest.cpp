@@ -20,6 +20,7 @@
 #include "DownloadRoutes.h"
 #include "TestHttpServer.h"
 #include "services/CurlHttpFileMgr.h"
+#include "services/services_testing.h"
 
 namespace fs = std::filesystem;
 
@@ -105,7 +106,7 @@ TEST_F(CurlHttpFileMgrTest, FiveDownloadsRunSideBySide) {
     std::string url = server.Url("/gate/" + std::to_string(1000 * i) + "/f" + std::to_string(i) + ".bin");
     ASSERT_NE(mgr.AddDownload(url, Wide(dir_.path()), i), nullptr);
   }
-  EXPECT_EQ(mgr.WaitingCount(), 5u);
+  EXPECT_EQ(CCurlHttpFileMgrTesting::WaitingCount(mgr), 5u);
   mgr.Start();
   mgr.Start();  // a second start keeps the one dispatcher
   std::vector<Finish> finishes = observer_.WaitForFinishes(5);
@@ -116,7 +117,7 @@ TEST_F(CurlHttpFileMgrTest, FiveDownloadsRunSideBySide) {
     EXPECT_EQ(ReadAll(Local("f" + std::to_string(f.tag) + ".bin")), ContentBytes(0, 1000 * f.tag));
   }
   EXPECT_EQ(tags, (std::set<int32_t>{1, 2, 3, 4, 5}));
-  EXPECT_EQ(mgr.WaitingCount(), 0u);
+  EXPECT_EQ(CCurlHttpFileMgrTesting::WaitingCount(mgr), 0u);
   mgr.Stop();
   EXPECT_EQ(observer_.finishes().size(), 5u);
 }
@@ -132,7 +133,7 @@ TEST_F(CurlHttpFileMgrTest, AFinishedObjectIsReusedOnlyAfterItsWorkerEnded) {
   // The worker is still in onFinish: its object must not be handed out.
   CCurlHttpFileMgr::FilePtr other = mgr.MakeFile(server.Url("/files/1000/b.bin"));
   EXPECT_NE(other, first);
-  EXPECT_EQ(mgr.RunningCount(), 1u);
+  EXPECT_EQ(CCurlHttpFileMgrTesting::RunningCount(mgr), 1u);
   observer_.Hold(false);
   // Once the worker has ended, the next object made is the finished one,
   // and it leaves the running list.
@@ -141,7 +142,7 @@ TEST_F(CurlHttpFileMgrTest, AFinishedObjectIsReusedOnlyAfterItsWorkerEnded) {
     std::this_thread::yield();
     reused = mgr.MakeFile(server.Url("/files/2000/c.bin"));
   } while (reused != first);
-  EXPECT_EQ(mgr.RunningCount(), 0u);
+  EXPECT_EQ(CCurlHttpFileMgrTesting::RunningCount(mgr), 0u);
   EXPECT_EQ(reused->getUrl(), server.Url("/files/2000/c.bin"));
   EXPECT_FALSE(reused->isCancel());
   mgr.Stop();
@@ -199,7 +200,7 @@ TEST_F(CurlHttpFileMgrTest, StopCancelsRunningDownloadsAndWaitsForThem) {
   std::vector<Finish> finishes = observer_.finishes();
   EXPECT_EQ(finishes.size(), 4u);
   for (const Finish& f : finishes) EXPECT_FALSE(f.result);
-  EXPECT_EQ(mgr.RunningCount(), 0u);
+  EXPECT_EQ(CCurlHttpFileMgrTesting::RunningCount(mgr), 0u);
   EXPECT_TRUE(fs::is_empty(dir_.path()));
 }
 
@@ -209,7 +210,7 @@ TEST_F(CurlHttpFileMgrTest, QueuedDownloadsAfterStopNeverRun) {
   mgr.SetObserver(&observer_);
   mgr.AddDownloadTo(server.Url("/files/1000/a.bin"), Wide(Local("a.bin")), 1);
   mgr.Stop();
-  EXPECT_EQ(mgr.WaitingCount(), 0u);
+  EXPECT_EQ(CCurlHttpFileMgrTesting::WaitingCount(mgr), 0u);
   EXPECT_TRUE(server.Requests().empty());
   // Started again, the manager runs what is queued from then on.
   mgr.AddDownloadTo(server.Url("/files/1000/b.bin"), Wide(Local("b.bin")), 2);
@@ -237,7 +238,7 @@ TEST_F(CurlHttpFileMgrTest, APathBeingDownloadedIsRefusedASecondTime) {
   mgr.Start();
   observer_.WaitForProgress(1);
   EXPECT_FALSE(mgr.AddDownloadTo(server.Url("/files/1000/x.bin"), path, 4));
-  EXPECT_EQ(mgr.WaitingCount(), 0u);
+  EXPECT_EQ(CCurlHttpFileMgrTesting::WaitingCount(mgr), 0u);
   stall->Release();
   std::vector<Finish> finishes = observer_.WaitForFinishes(1);
   EXPECT_EQ(finishes[0].tag, 1);
@@ -328,7 +329,7 @@ TEST_F(CurlHttpFileMgrTest, ADispatcherThatCannotStartIsAFailedStart) {
   mgr.SetObserver(&observer_);
   ASSERT_NE(mgr.AddDownloadTo(server.Url("/files/1000/a.bin"), Wide(Local("a.bin")), 1), nullptr);
   EXPECT_FALSE(mgr.Start());
-  EXPECT_EQ(mgr.WaitingCount(), 1u);
+  EXPECT_EQ(CCurlHttpFileMgrTesting::WaitingCount(mgr), 1u);
   EXPECT_TRUE(server.Requests().empty());
   // A later start runs what waits.
   EXPECT_TRUE(mgr.Start());

@@ -14,6 +14,7 @@
 #include "soui/controls/SToolTip.h"
 #include "soui_fixture.h"
 #include "win32/drivers.h"
+#include "win32/drivers_testing.h"
 
 using namespace SOUI;
 namespace fs = std::filesystem;

@@ -11,6 +11,7 @@
 #include "soui/SApp.h"
 #include "soui/SwndContainerImpl.h"
 #include "win32/debug.h"
+#include "win32/win32_testing.h"
 
 using namespace SOUI;
 

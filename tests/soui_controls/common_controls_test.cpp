@@ -8,7 +8,9 @@
 #include "soui/controls/SCtrlEvents.h"
 #include "soui/controls/SEdit.h"
 #include "soui/controls/SSliderBar.h"
+#include "soui/soui_testing.h"
 #include "win32/shell.h"
+#include "win32/win32_testing.h"
 
 using namespace SOUI;
 

@@ -6,6 +6,7 @@
 
 #include "app/ModalDlgStack.h"
 #include "win32/drivers.h"
+#include "win32/drivers_testing.h"
 #include "win32/windowing.h"
 
 // Runs `call`; once the top dialog of the modal-dialog stack shows, one key

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "win32/debug.h"
+#include "win32/win32_testing.h"
 
 namespace {
 

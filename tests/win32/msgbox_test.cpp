@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "win32/msgbox.h"
+#include "win32/win32_testing.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include "../support/test_support.h"
 #include "win32/modules.h"
 #include "win32/shell.h"
+#include "win32/win32_testing.h"
 
 namespace {
 

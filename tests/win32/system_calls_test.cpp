@@ -18,6 +18,7 @@
 #include "win32/shell_dialogs.h"
 #include "win32/thread_suspend.h"
 #include "win32/threads.h"
+#include "win32/win32_testing.h"
 #include "win32/windowing.h"
 
 namespace {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "win32/drivers.h"
+#include "win32/drivers_testing.h"
 #include "win32/windows.h"
 
 namespace {

@@ -19,6 +19,7 @@
 #include "../support/xvfb.h"
 #include "win32/cairo_dc.h"
 #include "win32/drivers.h"
+#include "win32/drivers_testing.h"
 #include "win32/windows.h"
 
 namespace {

@@ -11,6 +11,8 @@
 #include "../support/drop_target.h"
 #include "win32/cairo_dc.h"
 #include "win32/drivers.h"
+#include "win32/drivers_testing.h"
+#include "win32/win32_testing.h"
 #include "win32/windows.h"
 
 namespace {

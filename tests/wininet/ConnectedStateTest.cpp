@@ -5,6 +5,7 @@
 
 #include "../support/test_support.h"
 #include "wininet/wininet.h"
+#include "wininet/wininet_testing.h"
 
 namespace {
 

@@ -6,7 +6,9 @@
 #include "../support/fake_wke.h"
 #include "win32/modules.h"
 #include "win32/msgbox.h"
+#include "win32/win32_testing.h"
 #include "wke/WkeLoader.h"
+#include "wke/wke_testing.h"
 
 namespace {
 

@@ -1,4 +1,5 @@
 #include "app/TipDialog.h"
+#include "app/dialogs_testing.h"
 
 #include <cstdio>
 #include <mutex>

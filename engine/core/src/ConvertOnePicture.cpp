@@ -7,6 +7,7 @@
 #include "soui/SString.h"
 #include "win32/files.h"
 #include "engine/BatchConverter.h"
+#include "engine/engine_testing.h"
 #include "converter/ConverterMain.h"
 
 using SOUI::SStringW;

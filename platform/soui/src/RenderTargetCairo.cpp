@@ -10,6 +10,7 @@
 #include "RenderObjects.h"
 #include "WideText.h"
 #include "soui/SAttrParse.h"
+#include "soui/soui_testing.h"
 #include "win32/gdi.h"
 
 namespace SOUI {

@@ -1,4 +1,5 @@
 #include "win32/debug.h"
+#include "win32/win32_testing.h"
 
 #include <cstdio>
 #include <mutex>

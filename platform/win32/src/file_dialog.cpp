@@ -1,4 +1,5 @@
 #include "win32/file_dialog.h"
+#include "win32/win32_testing.h"
 
 #include <cwchar>
 #include <mutex>

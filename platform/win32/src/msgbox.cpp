@@ -1,4 +1,5 @@
 #include "win32/msgbox.h"
+#include "win32/win32_testing.h"
 
 #include <atomic>
 #include <cstdio>

@@ -1,4 +1,5 @@
 #include "win32/shell.h"
+#include "win32/win32_testing.h"
 
 #include <spawn.h>
 #include <sys/stat.h>

@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "win32/tray.h"
+#include "win32/win32_testing.h"
 #include "window_internal.h"
 
 namespace win32_internal {

@@ -1,4 +1,5 @@
 #include "win32/volumes.h"
+#include "win32/win32_testing.h"
 
 #include <sys/statvfs.h>
 

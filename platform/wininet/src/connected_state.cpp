@@ -1,4 +1,5 @@
 #include "wininet/wininet.h"
+#include "wininet/wininet_testing.h"
 
 #include <cstdlib>
 #include <fstream>

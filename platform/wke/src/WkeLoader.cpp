@@ -1,4 +1,5 @@
 #include "wke/WkeLoader.h"
+#include "wke/wke_testing.h"
 
 #include <string>
 

@@ -59,9 +59,6 @@ class CCurlHttpFileMgr : public CCurlHttpFileInterface {
   // worker has not begun its request) and waits for every worker.
   bool Stop();
 
-  size_t WaitingCount();
-  size_t RunningCount();
-
  protected:
   bool dispatchLoop();
   // Starts a download's worker thread; a seam for tests of a thread that
@@ -84,6 +81,9 @@ class CCurlHttpFileMgr : public CCurlHttpFileInterface {
   void stopDispatcher();
 
  private:
+  // Reads the queues for tests (services/services_testing.h).
+  friend struct CCurlHttpFileMgrTesting;
+
   std::list<FilePtr> m_waiting;
   std::recursive_mutex m_waitingLock;
   std::list<FilePtr> m_running;

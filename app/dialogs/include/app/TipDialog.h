@@ -5,12 +5,11 @@
 // The box is the program's own SOUI::SDlgTip once the program has said so (a
 // window system is there to show it). Without one nobody could answer it:
 // its texts go to standard error and it ends as closed (8). Tests answer by
-// the one question script (SetMessageBoxScript in win32/msgbox.h), consulted
-// here before anything shows.
+// the one question script (SetMessageBoxScript in win32/win32_testing.h),
+// consulted here before anything shows.
 #pragma once
 
 #include <string>
-#include <vector>
 
 #include "win32/msgbox.h"  // the answer codes, and the question script tests set
 #include "win32/types.h"
@@ -30,7 +29,3 @@ int RunTipDialog(HWND parent, const std::wstring& line1, const std::wstring& lin
 
 // Start-up turns the toolkit's dialog on when it has a display.
 void SetTipDialogUsesToolkit(bool useToolkit);
-
-// Tests only: once a test has set the question script every box is
-// recorded, answered by script or not; the running program records nothing.
-std::vector<TipDialogRequest> TakeTipDialogCalls();

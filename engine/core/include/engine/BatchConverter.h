@@ -5,10 +5,8 @@
 
 #include <atomic>
 #include <cstdint>
-#include <functional>
 #include <string>
 
-#include "converter/ConverterArguments.h"
 #include "engine/ConvertSettings.h"
 #include "soui/SString.h"
 
@@ -41,10 +39,3 @@ class BatchConverter {
 // source is missing, the front end reports failure or anything throws.
 bool ConvertOnePicture(const SOUI::SStringW& sourcePath, const SOUI::SStringW& outputPath,
                        int32_t noiseLevel, double scaleRatio, const SOUI::SStringW& modelFolder);
-
-// The front end ConvertOnePicture calls. Tests put a stand-in here; an empty
-// function restores the real ConverterMain.
-using ConverterMainFunction =
-    std::function<int(const ConverterArgv& argv, int noiseLevel, double scaleRatio,
-                      const std::wstring& modelDir)>;
-void SetConverterMainFunction(ConverterMainFunction fn);

@@ -141,11 +141,6 @@ struct IRenderFactory : IObjRef {
 BOOL CreateRenderFactory(IRenderFactory** out);
 BOOL CreateImgDecoderFactory(IImgDecoderFactory** out);
 
-// For tests that look for the texts of a rendering: while hidden, render
-// targets lay out and measure text as always but put no glyph on the target.
-// The program never hides text.
-void SetRenderTextHidden(bool hidden);
-
 // The installed face used for a face named in a layout ("微软雅黑", "宋体" ...).
 std::string MapFontFace(const std::wstring& face);
 

@@ -1,4 +1,5 @@
 #include "soui/controls/SEdit.h"
+#include "soui/soui_testing.h"
 
 #include <algorithm>
 #include <cwchar>

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "gtk_internal.h"
+#include "win32/drivers_testing.h"
 #include "win32/messages.h"
 #include "win32/tray.h"
 

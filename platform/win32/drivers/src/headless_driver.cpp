@@ -6,6 +6,7 @@
 
 #include "surface_driver.h"
 #include "win32/drivers.h"
+#include "win32/drivers_testing.h"
 
 namespace {
 

@@ -1,9 +1,8 @@
 // The file and folder chooser of the window layer. The GTK driver plugs its
-// dialog in; tests answer by script through the hook; without either the
-// chooser answers as cancelled.
+// dialog in; tests answer by script through the hook of win32/win32_testing.h;
+// without either the chooser answers as cancelled.
 #pragma once
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,9 +28,6 @@ struct GtkChooseFilesRequest {
 std::vector<std::wstring> GtkChooseFiles(HWND parent, const std::wstring& title,
                                          const std::vector<GtkFileFilterSpec>& filters, bool multiple, bool folders,
                                          const std::wstring& folder = std::wstring());
-// Tests answer the chooser by script; an empty function restores the dialog.
-using GtkChooseFilesHook = std::function<std::vector<std::wstring>(const GtkChooseFilesRequest&)>;
-void SetGtkChooseFilesHook(GtkChooseFilesHook hook);
 // The dialog a driver provides; null removes it.
 using FileDialogImpl = std::vector<std::wstring> (*)(const GtkChooseFilesRequest&);
 void SetFileDialogImpl(FileDialogImpl impl);

@@ -1,7 +1,7 @@
 // System message boxes. Without a window system behind them they write one
 // line on standard error and answer with the default button. The GTK
 // backend plugs a real dialog in through SetMessageBoxImpl; tests answer by
-// script (below), which every question of the program consults first.
+// script (see below), which every question of the program consults first.
 #pragma once
 
 #include <string>
@@ -50,21 +50,12 @@ MessageBoxImpl SetMessageBoxImpl(MessageBoxImpl impl);
 // The standard-error implementation: the default button of `type`.
 int MessageBoxToStderr(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type);
 
-// ---- tests only: the one way a test answers a question by script.
-// Nothing here has any effect until a test calls SetMessageBoxScript; the
-// running program never does. While answers remain, each question takes the
-// next one without showing anything: a system message box here (recorded
-// for TakeMessageBoxCalls), and the program's own box, whose entry point
+// ---- the question script tests set (SetMessageBoxScript, in
+// win32/win32_testing.h); the running program never sets one. While answers
+// remain, each question takes the next one without showing anything: a
+// system message box here, and the program's own box, whose entry point
 // (RunTipDialog) asks TakeScriptedAnswer and keeps its own records while
-// MessageBoxScriptIsSet. Tests about windows answer the real dialogs with
-// injected input instead.
-struct MessageBoxCall {
-  std::wstring text;
-  std::wstring caption;
-  UINT type;
-};
-void SetMessageBoxScript(std::vector<int> answers);
-std::vector<MessageBoxCall> TakeMessageBoxCalls();
+// MessageBoxScriptIsSet.
 // True from a test's first script on.
 bool MessageBoxScriptIsSet();
 // The next scripted answer, if one remains.

@@ -9,7 +9,6 @@
 // Result > 32 on success; SE_ERR_FNF (2) when the file does not exist.
 #pragma once
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,11 +27,6 @@ HINSTANCE ShellExecuteW(HWND owner, LPCWSTR operation, LPCWSTR file, LPCWSTR par
 // (blanks separate, double quotes group, backslashes escape quotes).
 std::vector<std::wstring> SplitCommandLine(LPCWSTR parameters);
 
-// Starts argv[0] (a full path, or "xdg-open") with argv in `workDir` (empty:
-// the current folder); returns false when it cannot start. Tests replace it
-// with a recorder; an empty function restores the real one.
-using ShellLauncher = std::function<bool(const std::vector<std::string>& argv, const std::string& workDir)>;
-void SetShellLauncher(ShellLauncher launcher);
 // The resolved path of `path` when it is one of our own programs (a regular
 // file with its run bit, resolving into the program folder itself), else empty.
 std::string OwnProgramPath(const std::string& path);

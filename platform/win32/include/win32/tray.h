@@ -3,9 +3,6 @@
 // reports clicks as the icon's callback message posted to its window.
 #pragma once
 
-#include <string>
-#include <vector>
-
 #include "win32/types.h"
 
 #define NIM_ADD 0x00000000
@@ -45,13 +42,3 @@ constexpr DWORD kNotifyIconDataSize = sizeof(NOTIFYICONDATAW);
 // flags name are taken; the icon's pixels are copied, so the caller may
 // destroy its icon afterwards.
 BOOL Shell_NotifyIconW(DWORD message, PNOTIFYICONDATAW data);
-
-// What the notification area holds now, in the order the icons were added.
-struct Win32NotifyIconState {
-  HWND hwnd;
-  UINT id;
-  UINT callbackMessage;
-  SIZE iconSize;  // 0x0: no icon
-  std::wstring tip;
-};
-std::vector<Win32NotifyIconState> Win32GetNotifyIcons();

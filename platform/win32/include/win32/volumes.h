@@ -4,14 +4,9 @@
 //                       without the kernel's pseudo file systems), each ending in '/'
 #pragma once
 
-#include <string>
-
 #include "win32/types.h"
 
 BOOL GetDiskFreeSpaceExW(LPCWSTR path, ULONGLONG* freeToCaller, ULONGLONG* total, ULONGLONG* totalFree);
 // Roots, each zero-terminated, then an empty string. Returns the characters
 // written without the last zero, or the size needed when the buffer is too small.
 DWORD GetLogicalDriveStringsW(DWORD size, LPWSTR buffer);
-
-// Our own: the mount table the drive list reads, for tests (empty: the system's).
-void Win32SetMountsFile(const std::string& mounts);

@@ -5,8 +5,6 @@
 // session may be cancelled from another. Also whether the machine is online.
 #pragma once
 
-#include <string>
-
 #include "win32/types.h"
 
 typedef void* HINTERNET;
@@ -61,6 +59,3 @@ BOOL InternetCancelSession(HINTERNET session);
 #define INTERNET_CONNECTION_OFFLINE 0x20
 #define INTERNET_CONNECTION_CONFIGURED 0x40
 BOOL InternetGetConnectedState(DWORD* flags, DWORD reserved);
-
-// Our own: the routing tables the network state reads, for tests (empty: the system's).
-void InternetSetRouteFiles(const std::string& routes, const std::string& routes6);

@@ -11,9 +11,6 @@ namespace wke {
 WKE_FUNCTIONS(WKE_DECLARE_POINTER)
 #undef WKE_DECLARE_POINTER
 
-// How many functions the table holds.
-int FunctionCount();
-
 }  // namespace wke
 
 // Loads the engine module "node.dll" once at start-up, starts the engine and

@@ -4,8 +4,6 @@
 // the box shows whole rows only, the last one ending in an ellipsis.
 #pragma once
 
-#include <functional>
-
 #include "soui/SWnd.h"
 
 namespace SOUI {
@@ -66,10 +64,7 @@ class SEdit : public SWindow {
 };
 
 // The clipboard the stock controls copy to: the window system's (through its
-// driver) unless a writer is installed; the last text copied is kept either way.
-using ClipboardWriter = std::function<void(const std::wstring&)>;
-void SetClipboardWriter(ClipboardWriter writer);
+// driver) unless a test installs a writer (soui/soui_testing.h).
 void SetClipboardText(const std::wstring& text);
-std::wstring GetLastClipboardText();
 
 }  // namespace SOUI

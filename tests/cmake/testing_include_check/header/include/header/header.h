@@ -1,0 +1,2 @@
+#pragma once
+#include "header/header_testing.h"

@@ -1,0 +1,3 @@
+#include "header/header_testing.h"
+
+void HeaderHook() {}

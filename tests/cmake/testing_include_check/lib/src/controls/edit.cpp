@@ -1,0 +1,3 @@
+#include "lib/lib_testing.h"
+
+int EditValue = 2;

@@ -1,0 +1,1 @@
+#include "nested/nested_testing.h"
