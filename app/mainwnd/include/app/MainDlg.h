@@ -3,6 +3,7 @@
 // settings, the wait overlay and the progress dialog of the last batch.
 // Everything here runs on the UI thread (workers only send it messages), but
 // for SetLastOutputPath, which the batch thread calls before each picture.
+// Its methods are defined by job in app/mainwnd/src/MainDlg*.cpp.
 #pragma once
 
 #include <memory>
@@ -109,26 +110,34 @@ class CMainDlg : public SOUI::SDlgBase,
   BOOL _HandleEvent(SOUI::EventArgs* evt) override;
 
  private:
+  // Construction (MainDlg.cpp).
   CMainDlg();
   ~CMainDlg() override;
-
   void InitControls();
   void InitModel();
   void RegisterDropTargets();
+
+  // The window itself (MainDlgWindow.cpp).
   void OnSize(UINT kind);
-  void SelectInViews(int index);
-  // Selects the picture in both views (without selection events), shows its
-  // preview and keeps its paths in the settings: all follow the selection.
-  void SelectPicture(int index);
   // The parent of a new modal dialog: the innermost modal dialog open over
   // the main window (a box, or the running progress dialog), else the main
   // window. A dialog under another so takes no input until it is on top.
   HWND ModalParent();
-  // Ends the stop question, when one is open, as declined.
-  void EndStopQuestion();
+  void BringBackMainWindow();
+
+  // The picture list (MainDlgPictureList.cpp).
+  void SelectInViews(int index);
+  // Selects the picture in both views (without selection events), shows its
+  // preview and keeps its paths in the settings: all follow the selection.
+  void SelectPicture(int index);
   void ShowMainPage(int page);
   FileListRow RowForItem(const PictureItem& item, const SOUI::SStringW& state) const;
-  void BringBackMainWindow();
+
+  // The batch (MainDlgBatch.cpp).
+  // Ends the stop question, when one is open, as declined.
+  void EndStopQuestion();
+
+  // The settings (MainDlgSettings.cpp).
   void SetOutputBox(const SOUI::SStringW& text);
 
   int initialised_ = 0;
