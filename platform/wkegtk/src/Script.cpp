@@ -12,7 +12,8 @@
 //   restored page or frame asks; our world, besides, passes on one call per
 //   trusted press its document saw (which only input the engine delivers
 //   makes), so a page cannot flood the channel.
-// The handler calls the native function at once, on this thread.
+// The handler calls the native function at once, on this thread. Our world
+// also reports every frame's trusted mouse moves and presses (Input.cpp).
 #include <algorithm>
 #include <cstring>
 #include <vector>
