@@ -1,5 +1,7 @@
 // Mouse, keys, focus, cursor and caret through the engine calls, and the
 // page's native function with its arguments.
+#include <cctype>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -155,6 +157,133 @@ TEST_F(EngineInput, MouseAndWheelAreConsumedOnlyWhereThePageActs) {
   EXPECT_TRUE(wke::wkeFireMouseWheelEvent(view, 150, 100, -120, 0));
   ASSERT_TRUE(PumpUntil([&] { return Pixel(view, 150, 140) == kGreen; }));
 }
+
+// Whether the page takes a mouse event is about that event's own point, never
+// about where the mouse was before: WebKit tells of a new hover target only
+// after the page has seen the move. A link at (0,0)-(100,50), a text field at
+// (10,100)-(170,130), a frame of another origin at (200,100)-(300,200) whose
+// field fills it, a frame the page wrote itself at (220,0)-(300,60), a field
+// filling it too; the rest is plain.
+struct Spot {
+  const char* name;
+  int x, y;
+  int cursor;  // the kind wkeGetCursorInfoType gives there
+};
+constexpr Spot kLinkSpot{"link", 50, 25, 2}, kFieldSpot{"field", 80, 115, 3}, kPlainSpot{"plain", 150, 25, 0},
+    kOtherPlainSpot{"other plain", 190, 70, 0}, kFrameFieldSpot{"field in a frame", 250, 150, 3},
+    kWrittenFieldSpot{"field in a written frame", 260, 30, 3};
+
+const char kHoverPage[] =
+    "<!doctype html><html><body style='margin:0;background:#fff'>"
+    "<a href='#top' style='display:block;position:absolute;left:0;top:0;width:100px;height:50px;"
+    "background:rgb(0,0,255)'></a>"
+    "<input style='position:absolute;left:10px;top:100px;width:160px;height:30px;box-sizing:border-box;"
+    "border:1px solid #888;padding:0;margin:0'>"
+    "<iframe src='{other}/field' style='position:absolute;left:200px;top:100px;width:100px;height:100px;"
+    "border:0'></iframe><iframe id='written' style='position:absolute;left:220px;top:0;width:80px;height:60px;"
+    "border:0'></iframe><script>var d=document.getElementById('written').contentDocument;d.open();"
+    "d.write(\"<body style='margin:0'><input style='width:80px;height:60px;margin:0;border:0;"
+    "background:rgb(0,255,0)'>\");d.close();</script>{hostile}</body></html>";
+const char kFramePage[] =
+    "<!doctype html><html><body style='margin:0'><input style='display:block;width:100px;height:100px;"
+    "margin:0;border:0;background:rgb(0,255,0)'></body></html>";
+// The page's own capture listeners on the window stop and cancel every mouse
+// event, and it replaces what its scripts read of the elements.
+const char kHostileScript[] =
+    "<script>['mousemove','mousedown','mouseup','pointermove','pointerdown'].forEach(function(t){"
+    "addEventListener(t,function(e){e.stopImmediatePropagation();e.preventDefault();},true);});"
+    "Object.defineProperty(HTMLInputElement.prototype,'type',{get:function(){return 'button';}});"
+    "Element.prototype.closest=function(){return null;};Element.prototype.hasAttribute=function(){return false;};"
+    "</script>";
+
+// Text as a script's string literal, safe inside a script element.
+std::string ScriptText(const std::string& text) {
+  std::string out = "'";
+  for (char ch : text) {
+    if (ch == '<') {
+      out += "\\x3c";
+      continue;
+    }
+    if (ch == '\\' || ch == '\'') out += '\\';
+    out += ch;
+  }
+  return out + "'";
+}
+
+struct HoverCase {
+  const char* page;  // "plain", "hostile" or "rewritten"
+  Spot from, to;
+};
+
+void PrintTo(const HoverCase& c, std::ostream* os) { *os << c.page << ": " << c.from.name << " to " << c.to.name; }
+
+class EngineHover : public EngineTest, public ::testing::WithParamInterface<HoverCase> {};
+
+TEST_P(EngineHover, TheAnswerIsAboutTheEventsOwnPoint) {
+  const HoverCase& c = GetParam();
+  PageServer other(Pages{{"/field", kFramePage}});
+  std::string page = kHoverPage;
+  page.replace(page.find("{other}"), 7, other.Origin());
+  const std::string kind = c.page;
+  page.replace(page.find("{hostile}"), 9, kind == "hostile" ? kHostileScript : "");
+  // The page opens its document again and writes the same content into it.
+  if (kind == "rewritten")
+    page = "<!doctype html><html><body><script>var s=" + ScriptText(page) + ";onload=function(){setTimeout(function(){"
+           "document.open();document.write(s);document.close();},0);};</script></body></html>";
+  PageServer server(Pages{{"/hover", page}});
+  wkeWebView view = Open(server.Url("/hover"), 300, 200);
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(PumpUntil([&] {
+    return Pixel(view, 50, 25) == kBlue && Pixel(view, 250, 150) == kGreen && Pixel(view, 260, 30) == kGreen;
+  }));
+  // The mouse rests at `from` and the engine has heard what lies there (a
+  // plain `from` is reached from the field, so the arrow is news too).
+  if (c.from.cursor == 0) {
+    wke::wkeFireMouseEvent(view, WM_MOUSEMOVE, kFieldSpot.x, kFieldSpot.y, 0);
+    ASSERT_TRUE(PumpUntil([&] { return wke::wkeGetCursorInfoType(view) == kFieldSpot.cursor; }));
+  }
+  wke::wkeFireMouseEvent(view, WM_MOUSEMOVE, c.from.x, c.from.y, 0);
+  ASSERT_TRUE(PumpUntil([&] { return wke::wkeGetCursorInfoType(view) == c.from.cursor; }));
+
+  const bool takes = c.to.cursor != 0;
+  EXPECT_EQ(wke::wkeFireMouseEvent(view, WM_MOUSEMOVE, c.to.x, c.to.y, 0), takes) << "the move";
+  EXPECT_EQ(wke::wkeFireMouseEvent(view, WM_LBUTTONDOWN, c.to.x, c.to.y, MK_LBUTTON), takes) << "the press";
+  EXPECT_EQ(wke::wkeFireMouseEvent(view, WM_LBUTTONUP, c.to.x, c.to.y, 0), takes) << "the release";
+  // Still at the same point: the same answer.
+  EXPECT_EQ(wke::wkeFireMouseEvent(view, WM_MOUSEMOVE, c.to.x, c.to.y, 0), takes) << "a move in place";
+  // The cursor follows as before.
+  EXPECT_TRUE(PumpUntil([&] { return wke::wkeGetCursorInfoType(view) == c.to.cursor; }));
+}
+
+const HoverCase kHoverCases[] = {
+    {"plain", kFieldSpot, kPlainSpot},
+    {"plain", kLinkSpot, kPlainSpot},
+    {"plain", kPlainSpot, kFieldSpot},
+    {"plain", kPlainSpot, kLinkSpot},
+    {"plain", kFieldSpot, kLinkSpot},
+    {"plain", kLinkSpot, kFieldSpot},
+    {"plain", kPlainSpot, kOtherPlainSpot},
+    {"plain", kFieldSpot, kFieldSpot},
+    {"plain", kFrameFieldSpot, kPlainSpot},
+    {"plain", kPlainSpot, kFrameFieldSpot},
+    {"plain", kWrittenFieldSpot, kPlainSpot},
+    {"plain", kPlainSpot, kWrittenFieldSpot},
+    {"hostile", kFieldSpot, kPlainSpot},
+    {"hostile", kPlainSpot, kFieldSpot},
+    {"hostile", kPlainSpot, kLinkSpot},
+    {"hostile", kPlainSpot, kFrameFieldSpot},
+    {"rewritten", kFieldSpot, kPlainSpot},
+    {"rewritten", kPlainSpot, kLinkSpot},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rows, EngineHover, ::testing::ValuesIn(kHoverCases),
+                         [](const ::testing::TestParamInfo<HoverCase>& info) {
+                           std::string name = std::string(info.param.page) + "_" + info.param.from.name + "_to_" +
+                                              info.param.to.name;
+                           for (char& ch : name)
+                             if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                           return name;
+                         });
 
 // A red bar as wide as the page has scrolled.
 const char kScrollPage[] =

@@ -1,6 +1,7 @@
 // Views that go while their page loads, the engine's shutdown, and where
 // cookies and local storage are kept.
 #include <filesystem>
+#include <vector>
 
 #include "EngineFixture.h"
 #include "PageServer.h"
@@ -31,6 +32,41 @@ TEST_F(EngineLifetime, ShutdownFreesLiveViewsAndRunsAgainWithNoViewLeft) {
   wke::wkeShutdown();
   EXPECT_EQ(wke::wkeGetViewDC(view), nullptr);
   wke::wkeShutdown();  // nothing left to free
+}
+
+// A mouse call waits for the page's word on the event, running the loop; a
+// native function run meanwhile may close the view.
+TEST_F(EngineLifetime, ViewClosedByItsNativeFunctionWhileAMoveWaits) {
+  // The release calls adClick; its call reaches the engine ahead of the next move's report.
+  PageServer server(Pages{{"/close",
+                           "<body style='margin:0;background:#fff'><a href='#' onmouseup=\"adClick('x')\" "
+                           "style='display:block;width:100px;height:50px;background:rgb(0,0,255)'></a>"}});
+  wkeWebView view = Open(server.Url("/close"), 200, 100);
+  ASSERT_NE(view, nullptr);
+  struct Closer {
+    std::vector<wkeWebView>* views;
+    wkeWebView view;
+    bool closed = false;
+  } closer{&views_, view};
+  wke::wkeJsBindFunction(
+      "adClick",
+      [](jsExecState, void* param) -> jsValue {
+        auto* c = static_cast<Closer*>(param);
+        if (!c->closed) {
+          std::erase(*c->views, c->view);
+          wke::wkeDestroyWebView(c->view);
+          c->closed = true;
+        }
+        return wke::jsUndefined();
+      },
+      &closer, 1);
+  ASSERT_TRUE(PumpUntil([&] { return Pixel(view, 50, 25) == kBlue; }));
+  wke::wkeFireMouseEvent(view, WM_MOUSEMOVE, 50, 25, 0);
+  wke::wkeFireMouseEvent(view, WM_LBUTTONDOWN, 50, 25, MK_LBUTTON);
+  wke::wkeFireMouseEvent(view, WM_LBUTTONUP, 50, 25, 0);
+  wke::wkeFireMouseEvent(view, WM_MOUSEMOVE, 60, 30, 0);
+  ASSERT_TRUE(PumpUntil([&] { return closer.closed; }));
+  EXPECT_FALSE(wke::wkeFireMouseEvent(view, WM_MOUSEMOVE, 70, 30, 0));
 }
 
 using EngineStorage = EngineTest;

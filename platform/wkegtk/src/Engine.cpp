@@ -173,6 +173,7 @@ gboolean OnFileChooser(WebKitWebView*, WebKitFileChooserRequest* request, gpoint
 
 void OnLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
   auto* view = static_cast<View*>(data);
+  if (event == WEBKIT_LOAD_COMMITTED) view->committed = true;
   if (event == WEBKIT_LOAD_FINISHED) view->loadCompleted = true;
 }
 

@@ -1,9 +1,14 @@
 // Input reaches the page as GDK events on the page widget's window, as if
 // the user had used the off-screen window; focus, cursor and caret follow.
-// The page runs in WebKit's own process, so whether it takes an event is
-// answered from what the engine knows when the event goes: the page takes a
-// mouse event over a link or an editable element (and the release of a press
-// it took), and a wheel turn when its document can scroll that way.
+// The page takes a mouse event over a link or an editable element (and the
+// release of a press it took), and a wheel turn when its document can scroll
+// that way.
+//
+// The page runs in WebKit's own process, and WebKit tells of a new hover
+// target (the cursor) only after the page has handled the move, so the cursor
+// is about an earlier event. A mouse move or press therefore waits, a bounded
+// while, for our script in the page to report that event (its point and the
+// kind of its target), and answers from that report.
 #include <gdk/gdkkeysyms.h>
 
 #include <utility>
@@ -16,6 +21,30 @@ namespace {
 
 // Cursor kinds the program maps to its cursors.
 constexpr int kCursorArrow = 0, kCursorHand = 2, kCursorBeam = 3;
+
+// How long a mouse event waits for the page's report of it: far above a
+// page's usual answer on a loaded machine, short enough for a page that hangs.
+constexpr gint64 kReportWaitUs = 2 * G_USEC_PER_SEC;
+// Reports kept: a move brings two (pointer and mouse events).
+constexpr size_t kKeptReports = 16;
+
+// Our script in every frame, in our own world: the page cannot reach its
+// listeners, and they listen on the window in the capture phase from the
+// document's start, before anything of the page can stop the event. The kind
+// is what WebKit's hit test says: a link (an element with an address) above
+// all, then an editable element (a text field, a text area, editable content).
+constexpr char kMouseReportScript[] =
+    "(function(){var h=window.webkit.messageHandlers.lumivexMouse,X='http://www.w3.org/1999/xlink';"
+    "function kind(t){for(var e=t;e;e=e.parentElement)"
+    "if((e.localName==='a'||e.localName==='area')&&(e.hasAttribute('href')||e.hasAttributeNS(X,'href')))return 2;"
+    "if(!t)return 0;if(t.localName==='textarea')return 3;"
+    "if(t.localName==='input')return /^(text|search|email|url|tel|password|number)$/.test(t.type)?3:0;"
+    "return t.isContentEditable?3:0;}"
+    "function tell(e){if(!e.isTrusted||(e.pointerType&&e.pointerType!=='mouse'))return;"
+    "var t=e.target;if(t&&t.nodeType!==1)t=t.parentElement||null;"
+    "h.postMessage([/down$/.test(e.type)?1:0,e.screenX,e.screenY,kind(t)]);}"
+    "['pointermove','pointerdown','mousemove','mousedown'].forEach(function(t){"
+    "window.addEventListener(t,tell,true);});})();";
 
 guint32 Now() { return static_cast<guint32>(g_get_monotonic_time() / 1000); }
 
@@ -46,8 +75,68 @@ GdkWindow* PageWindow(View* view) {
 
 bool Inside(const View* view, int x, int y) { return x >= 0 && y >= 0 && x < view->width && y < view->height; }
 
-// The page acts on the point: what the mouse is over is a link or editable.
-bool OverActiveContent(const View* view) { return view->cursorKind != kCursorArrow; }
+gboolean Expire(gpointer expired) {
+  *static_cast<bool*>(expired) = true;
+  return G_SOURCE_REMOVE;
+}
+
+// The report of the mouse event numbered `sent` (a press or a move to x, y):
+// the first since that event was delivered with its point. WebKit may fold
+// moves waiting to go into the newest, so a report is matched by point, not
+// by count.
+const MouseReport* FindReport(const View* view, unsigned sent, bool press, int x, int y) {
+  for (const MouseReport& report : view->mouseReports)
+    if (report.after >= sent && report.press == press && report.x == x && report.y == y) return &report;
+  return nullptr;
+}
+
+// FindReport, running the main loop until the report comes or the wait ends.
+// A handler run meanwhile (the program's, a native function) may free the
+// view: `*view` is null then.
+const MouseReport* AwaitReport(wkeWebView handle, View** view, unsigned sent, bool press, int x, int y) {
+  const MouseReport* report = FindReport(*view, sent, press, x, y);
+  if (report) return report;
+  bool expired = false;
+  GSource* timer = g_timeout_source_new(static_cast<guint>(kReportWaitUs / 1000));
+  g_source_set_callback(timer, Expire, &expired, nullptr);
+  g_source_attach(timer, nullptr);
+  while (!report && !expired) {
+    g_main_context_iteration(nullptr, TRUE);
+    if (!(*view = FromHandle(handle))) break;
+    report = FindReport(*view, sent, press, x, y);
+  }
+  g_source_destroy(timer);
+  g_source_unref(timer);
+  if (*view && !report) (*view)->mouseReportsLate = true;
+  return report;
+}
+
+void Remember(View* view, int x, int y, unsigned flags) {
+  view->lastMouseX = x;
+  view->lastMouseY = y;
+  view->lastMouseFlags = flags;
+}
+
+// Whether the page takes the mouse move or press just delivered as event
+// number `sent`.
+bool Taken(wkeWebView handle, View* view, unsigned sent, bool press, int x, int y, unsigned flags) {
+  const bool inPlace = !press && x == view->lastMouseX && y == view->lastMouseY && flags == view->lastMouseFlags;
+  Remember(view, x, y, flags);
+  if (!Inside(view, x, y) || !view->committed) {
+    view->lastMouseKind = kCursorArrow;
+    return false;
+  }
+  // A move to where the mouse is already may bring the page no event: what
+  // was under it stays.
+  if (inPlace) return view->lastMouseKind != kCursorArrow;
+  // A page that did not answer the last wait is not waited for (it may hang)
+  // until it reports again; then, as when a report does not come, the hover
+  // target WebKit told last answers (which may be an earlier event's).
+  const MouseReport* report = view->mouseReportsLate ? nullptr : AwaitReport(handle, &view, sent, press, x, y);
+  if (!view) return false;
+  view->lastMouseKind = report ? report->kind : view->cursorKind;
+  return view->lastMouseKind != kCursorArrow;
+}
 
 void Deliver(GdkEvent* event, GdkWindow* window, GdkDevice* device) {
   event->any.window = GDK_WINDOW(g_object_ref(window));
@@ -140,6 +229,15 @@ void OnMouseTarget(WebKitWebView*, WebKitHitTestResult* hit, guint, gpointer dat
 
 }  // namespace
 
+const char* MouseReportScript() { return kMouseReportScript; }
+
+void OnMouseReport(View* view, bool press, int x, int y, int kind) {
+  view->mouseReportsLate = false;
+  const int known = kind == kCursorHand || kind == kCursorBeam ? kind : kCursorArrow;
+  view->mouseReports.push_back(MouseReport{view->mouseSent, press, x, y, known});
+  if (view->mouseReports.size() > kKeptReports) view->mouseReports.pop_front();
+}
+
 void AttachInput(View* view) {
   g_signal_connect(view->web, "mouse-target-changed", G_CALLBACK(OnMouseTarget), view);
   gtk_widget_set_can_focus(GTK_WIDGET(view->web), TRUE);
@@ -161,8 +259,9 @@ WKE_EXPORT bool wkeFireMouseEvent(wkeWebView handle, unsigned int message, int x
       event->motion.x = event->motion.x_root = x;
       event->motion.y = event->motion.y_root = y;
       event->motion.state = State(flags);
+      const unsigned sent = ++view->mouseSent;
       Deliver(event, window, Pointer());
-      return Inside(view, x, y) && OverActiveContent(view);
+      return Taken(handle, view, sent, false, x, y, flags);
     }
     case WM_LBUTTONDOWN:
     case WM_MBUTTONDOWN:
@@ -174,18 +273,22 @@ WKE_EXPORT bool wkeFireMouseEvent(wkeWebView handle, unsigned int message, int x
       const guint button = message == WM_LBUTTONDOWN || message == WM_LBUTTONDBLCLK   ? 1
                            : message == WM_MBUTTONDOWN || message == WM_MBUTTONDBLCLK ? 2
                                                                                       : 3;
+      const unsigned sent = ++view->mouseSent;
       Button(window, GDK_BUTTON_PRESS, button, x, y, flags);
       if (Inside(view, x, y)) ++view->presses;
       if (message == WM_LBUTTONDBLCLK || message == WM_MBUTTONDBLCLK || message == WM_RBUTTONDBLCLK)
         Button(window, GDK_2BUTTON_PRESS, button, x, y, flags);
-      view->pressTaken = Inside(view, x, y) && OverActiveContent(view);
-      return view->pressTaken;
+      const bool taken = Taken(handle, view, sent, true, x, y, flags);
+      if (View* live = FromHandle(handle)) live->pressTaken = taken;
+      return taken;
     }
     case WM_LBUTTONUP:
     case WM_MBUTTONUP:
     case WM_RBUTTONUP: {
       const guint button = message == WM_LBUTTONUP ? 1 : message == WM_MBUTTONUP ? 2 : 3;
+      ++view->mouseSent;
       Button(window, GDK_BUTTON_RELEASE, button, x, y, flags);
+      Remember(view, x, y, flags);
       return std::exchange(view->pressTaken, false);
     }
     default: return false;

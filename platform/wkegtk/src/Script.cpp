@@ -12,7 +12,8 @@
 //   restored page or frame asks; our world, besides, passes on one call per
 //   trusted press its document saw (which only input the engine delivers
 //   makes), so a page cannot flood the channel.
-// The handler calls the native function at once, on this thread.
+// The handler calls the native function at once, on this thread. Our world
+// also reports every frame's trusted mouse moves and presses (Input.cpp).
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -25,6 +26,7 @@ namespace {
 constexpr char kWorld[] = "lumivex";
 constexpr char kCallChannel[] = "lumivexCall";
 constexpr char kStateChannel[] = "lumivexState";
+constexpr char kMouseChannel[] = "lumivexMouse";
 // Bounds on what one call carries, whatever the page passes.
 constexpr unsigned kMaxArgs = 8;
 constexpr int kMaxArgChars = 4096;
@@ -103,12 +105,13 @@ std::string BindingScript(const Binding& b, const std::string& origin) {
          ",args:a})}));};");
 }
 
-void AddScript(View* view, const std::string& source, const char* world) {
+void AddScript(View* view, const std::string& source, const char* world,
+               WebKitUserContentInjectedFrames frames = WEBKIT_USER_CONTENT_INJECT_TOP_FRAME) {
   WebKitUserScript* script =
-      world ? webkit_user_script_new_for_world(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, world, nullptr, nullptr)
-            : webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                     WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+      world ? webkit_user_script_new_for_world(source.c_str(), frames, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START,
+                                               world, nullptr, nullptr)
+            : webkit_user_script_new(source.c_str(), frames, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr,
+                                     nullptr);
   webkit_user_content_manager_add_script(view->content, script);
   webkit_user_script_unref(script);
 }
@@ -191,20 +194,33 @@ void OnCall(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer 
   call.fn(&state, call.param);
 }
 
+// The first N items of an array, as numbers; false when it is no array.
+template <int N>
+bool Numbers(JSCValue* array, int (&out)[N]) {
+  if (!jsc_value_is_array(array)) return false;
+  for (int i = 0; i < N; ++i) {
+    JSCValue* part = jsc_value_object_get_property_at_index(array, i);
+    out[i] = jsc_value_to_int32(part);
+    g_object_unref(part);
+  }
+  return true;
+}
+
 // The caret box (x, y, width, height), then the scroll position and its largest value.
 void OnState(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data) {
   auto* view = static_cast<View*>(data);
-  JSCValue* state = webkit_javascript_result_get_js_value(result);
-  if (!jsc_value_is_array(state)) return;
   int parts[6] = {};
-  for (int i = 0; i < 6; ++i) {
-    JSCValue* part = jsc_value_object_get_property_at_index(state, i);
-    parts[i] = jsc_value_to_int32(part);
-    g_object_unref(part);
-  }
+  if (!Numbers(webkit_javascript_result_get_js_value(result), parts)) return;
   view->caret = wkeRect{parts[0], parts[1], parts[2], parts[3]};
   view->scrollY = parts[4];
   view->maxScrollY = parts[5];
+}
+
+// Press or move, the point, the kind of its target.
+void OnMouse(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data) {
+  int parts[4] = {};
+  if (Numbers(webkit_javascript_result_get_js_value(result), parts))
+    OnMouseReport(static_cast<View*>(data), parts[0] != 0, parts[1], parts[2], parts[3]);
 }
 
 void RunScript(View* view, const std::string& script) {
@@ -217,14 +233,17 @@ void RunScript(View* view, const std::string& script) {
 void AttachScripts(View* view) {
   g_signal_connect(view->content, "script-message-received::lumivexCall", G_CALLBACK(OnCall), view);
   g_signal_connect(view->content, "script-message-received::lumivexState", G_CALLBACK(OnState), view);
-  webkit_user_content_manager_register_script_message_handler_in_world(view->content, kCallChannel, kWorld);
-  webkit_user_content_manager_register_script_message_handler_in_world(view->content, kStateChannel, kWorld);
+  g_signal_connect(view->content, "script-message-received::lumivexMouse", G_CALLBACK(OnMouse), view);
+  for (const char* channel : {kCallChannel, kStateChannel, kMouseChannel})
+    webkit_user_content_manager_register_script_message_handler_in_world(view->content, channel, kWorld);
   InstallScripts(view);
 }
 
 void InstallScripts(View* view) {
   webkit_user_content_manager_remove_all_scripts(view->content);
   if (view->origin.empty()) return;
+  // Every frame, whatever its origin: the mouse may be over any of them.
+  AddScript(view, MouseReportScript(), kWorld, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES);
   AddScript(view, WorldScript(view->origin), kWorld);
   for (const Binding& b : g_bindings) AddScript(view, BindingScript(b, view->origin), nullptr);
 }
@@ -232,8 +251,8 @@ void InstallScripts(View* view) {
 void DetachScripts(View* view) {
   if (!view->content) return;
   g_signal_handlers_disconnect_by_data(view->content, view);
-  webkit_user_content_manager_unregister_script_message_handler_in_world(view->content, kCallChannel, kWorld);
-  webkit_user_content_manager_unregister_script_message_handler_in_world(view->content, kStateChannel, kWorld);
+  for (const char* channel : {kCallChannel, kStateChannel, kMouseChannel})
+    webkit_user_content_manager_unregister_script_message_handler_in_world(view->content, channel, kWorld);
 }
 
 void ForgetBindings() { g_bindings.clear(); }

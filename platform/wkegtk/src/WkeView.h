@@ -6,12 +6,21 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <deque>
 #include <set>
 #include <string>
 
 #include "wke/wke.h"
 
 namespace wkegtk {
+
+// What our script in the page saw of one trusted mouse event (see Input.cpp).
+struct MouseReport {
+  unsigned after;  // mouse events delivered when it arrived
+  bool press;      // a press, else a move
+  int x, y;
+  int kind;        // the cursor kind at its target
+};
 
 struct View {
   GtkWidget* offscreen = nullptr;  // GtkOffscreenWindow holding the page at view size
@@ -44,6 +53,17 @@ struct View {
   unsigned pressesSpent = 0;
   // The page under the last press took it: its release goes to the page too.
   bool pressTaken = false;
+  // Mouse events delivered to the page widget so far, and the page's newest reports of them.
+  unsigned mouseSent = 0;
+  std::deque<MouseReport> mouseReports;
+  // The last mouse event delivered (point and flags) and the kind its answer came from.
+  int lastMouseX = -1, lastMouseY = -1;
+  unsigned lastMouseFlags = 0;
+  int lastMouseKind = 0;
+  // A report did not come in time: no event waits for one until the page reports again.
+  bool mouseReportsLate = false;
+  // A document has been committed to the page widget: mouse events reach a page.
+  bool committed = false;
   bool loadCompleted = false;
   // The page failed to load (or was refused): the view shows nothing.
   bool loadFailed = false;
@@ -61,6 +81,9 @@ void InstallScripts(View* view);
 void DetachScripts(View* view);
 // The input side of a new page widget (cursor and caret tracking).
 void AttachInput(View* view);
+// Our script for every frame that reports trusted mouse events, and the handler of its reports.
+const char* MouseReportScript();
+void OnMouseReport(View* view, bool press, int x, int y, int kind);
 // Whether the view shows a page that takes input (a load that failed shows none).
 bool ShowsPage(const View* view);
 void ForgetBindings();
