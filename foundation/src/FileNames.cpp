@@ -16,14 +16,16 @@ SStringW FileName(const SStringW& path) { return path.Mid(path.ReverseFind(L'/')
 // The longest folder entry name, in bytes of the file system's encoding.
 constexpr size_t kMaxNameBytes = NAME_MAX;
 
+// Text that names no file has no bytes here: it fails where it is used.
+bool NameFits(const SStringW& name) { return WidePathToNative(name).size() <= kMaxNameBytes; }
+
 // dir + stem + tail, the stem cut from its end a whole character at a time
 // until the name fits the file system; a name that cannot fit even without
 // its stem stays as it is and fails where it is used.
 SStringW FittingPath(const SStringW& dir, const SStringW& stem, const SStringW& tail) {
-  auto fits = [&](const SStringW& s) { return WidePathToNative(s + tail).size() <= kMaxNameBytes; };
-  if (fits(stem) || !fits(SStringW())) return dir + stem + tail;
+  if (!NameFits(tail)) return dir + stem + tail;
   SStringW cut = stem;
-  while (!cut.IsEmpty() && !fits(cut)) cut = cut.Left(cut.GetLength() - 1);
+  while (!NameFits(cut + tail)) cut = cut.Left(cut.GetLength() - 1);
   return dir + cut + tail;
 }
 
@@ -59,8 +61,7 @@ SStringW MakeUniqueFilePathWithSuffix(const SStringW& path, const SStringW& suff
   const SStringW dotExt = ext.IsEmpty() ? SStringW() : L"." + ext;
   // Every candidate is cut to fit before it is tested: a name too long for
   // the file system does not exist, and would be handed on to fail later.
-  const SStringW given =
-      WidePathToNative(FileName(path)).size() <= kMaxNameBytes ? path : FittingPath(dir, stem, dotExt);
+  const SStringW given = NameFits(FileName(path)) ? path : FittingPath(dir, stem, dotExt);
   if (!PathFileExistsW(given)) return given;
   SStringW candidate = FittingPath(dir, stem, suffix + dotExt);
   for (int number = 0; PathFileExistsW(candidate); ++number) {

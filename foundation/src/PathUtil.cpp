@@ -390,7 +390,7 @@ bool PathCanOpenExclusive(const std::wstring& path) {
 
 int32_t GetFileSizeByPath(const std::wstring& path) {
   std::wstring full;
-  if (path.empty() || !PathGetFull(path, full) || !PathFileExistsW(full.c_str())) return -1;
+  if (path.empty() || !PathGetFull(path, full)) return -1;
   // Only a regular file has a size, and a look opens nothing: opening a
   // pipe would let a writer waiting for a reader go and break its write.
   struct stat st;

@@ -708,12 +708,12 @@ TEST_F(GtkDriverTest, WindowsTakeClicksAfterAFrameDrag) {
                           "mousemove", x1, y1, "sleep", "0.2", "mousemove", x2, y2, "sleep", "0.3", "mouseup", "1"});
       ASSERT_GT(drag, 0);
       RECT rc{};
-      bool dragged_ = PumpUntil([&] {
+      const bool followed = PumpUntil([&] {
         GetWindowRect(dragged, &rc);
         return d.done(rc);
       });
       waitpid(drag, nullptr, 0);  // the button is up
-      EXPECT_TRUE(dragged_) << rc.left << "," << rc.top << " " << rc.right - rc.left << "x" << rc.bottom - rc.top;
+      EXPECT_TRUE(followed) << rc.left << "," << rc.top << " " << rc.right - rc.left << "x" << rc.bottom - rc.top;
       HWND clicked = dragged;
       if (closedAtOnce) {
         DestroyWindow(dragged);

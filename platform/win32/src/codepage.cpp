@@ -302,7 +302,6 @@ UINT GetACP() {
   return CP_UTF8;
 }
 
-
 // File names are bytes. Bytes that are not UTF-8 keep their value as escapes,
 // so every name the system hands over comes back as the very same bytes.
 std::wstring NativePathToWide(const char* path) {
