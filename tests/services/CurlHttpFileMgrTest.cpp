@@ -269,30 +269,35 @@ TEST_F(CurlHttpFileMgrTest, AFileTakenAndDroppedEnds) {
   EXPECT_TRUE(ended) << "dropping the taken file waited for a run that never came";
 }
 
-// Throws as a thread that cannot start does (a system out of threads), the
-// first time only.
-class FirstStartFails {
+// The first worker or the first dispatcher thread cannot start: it throws as
+// a thread that cannot start does (a system out of threads), once.
+class FirstStartFails : public CCurlHttpFileMgr {
+ public:
+  enum Thread { kWorker, kDispatcher };
+  explicit FirstStartFails(Thread failing) : failing_(failing) {}
+
  protected:
-  void FailTheFirstTime() {
-    if (!failed_.exchange(true)) throw std::runtime_error("threadtask<bool>::start");
+  bool startWorker(threadtask<bool>& worker) override {
+    FailTheFirstTime(kWorker);
+    return CCurlHttpFileMgr::startWorker(worker);
+  }
+  bool startDispatcher(threadtask<bool>& dispatcher) override {
+    FailTheFirstTime(kDispatcher);
+    return CCurlHttpFileMgr::startDispatcher(dispatcher);
   }
 
  private:
-  std::atomic<bool> failed_{false};
-};
-
-// The first worker thread cannot start.
-class FirstWorkerFails : public CCurlHttpFileMgr, FirstStartFails {
- protected:
-  bool startWorker(threadtask<bool>& worker) override {
-    FailTheFirstTime();
-    return CCurlHttpFileMgr::startWorker(worker);
+  void FailTheFirstTime(Thread thread) {
+    if (thread == failing_ && !failed_.exchange(true)) throw std::runtime_error("threadtask<bool>::start");
   }
+
+  const Thread failing_;
+  std::atomic<bool> failed_{false};
 };
 
 TEST_F(CurlHttpFileMgrTest, AWorkerThatCannotStartEndsItsDownload) {
   TestHttpServer server(false, DownloadRoutes());
-  FirstWorkerFails mgr;
+  FirstStartFails mgr(FirstStartFails::kWorker);
   mgr.SetObserver(&observer_);
   CCurlHttpFileMgr::FilePtr a = mgr.AddDownloadTo(server.Url("/files/1000/a.bin"), Wide(Local("a.bin")), 1);
   CCurlHttpFileMgr::FilePtr b = mgr.AddDownloadTo(server.Url("/files/1000/b.bin"), Wide(Local("b.bin")), 2);
@@ -314,18 +319,9 @@ TEST_F(CurlHttpFileMgrTest, AWorkerThatCannotStartEndsItsDownload) {
   EXPECT_EQ(ReadAll(Local("b.bin")), ContentBytes(0, 1000));
 }
 
-// The dispatcher thread cannot start the first time.
-class FirstDispatcherFails : public CCurlHttpFileMgr, FirstStartFails {
- protected:
-  bool startDispatcher(threadtask<bool>& dispatcher) override {
-    FailTheFirstTime();
-    return CCurlHttpFileMgr::startDispatcher(dispatcher);
-  }
-};
-
 TEST_F(CurlHttpFileMgrTest, ADispatcherThatCannotStartIsAFailedStart) {
   TestHttpServer server(false, DownloadRoutes());
-  FirstDispatcherFails mgr;
+  FirstStartFails mgr(FirstStartFails::kDispatcher);
   mgr.SetObserver(&observer_);
   ASSERT_NE(mgr.AddDownloadTo(server.Url("/files/1000/a.bin"), Wide(Local("a.bin")), 1), nullptr);
   EXPECT_FALSE(mgr.Start());
