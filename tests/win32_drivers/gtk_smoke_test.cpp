@@ -32,6 +32,13 @@ double g_red = 0, g_green = 0.5;  // what windows of the smoke class paint
 bool g_painted = false;
 std::function<void(HWND)> g_onApp;  // WM_APP, sent by a worker while a dialog runs
 
+// The first message of this kind the windows have seen, or null.
+const MSG* FirstSeen(UINT message) {
+  for (const MSG& c : g_clicks)
+    if (c.message == message) return &c;
+  return nullptr;
+}
+
 LRESULT CALLBACK Proc(HWND h, UINT m, WPARAM w, LPARAM l) {
   switch (m) {
     case WM_PAINT: {
@@ -187,19 +194,14 @@ TEST_F(GtkDriverTest, RealWindowIsClickedAndClosed) {
   EXPECT_EQ(g_clicks[0].lParam, MAKELPARAM(50, 30));
   EXPECT_TRUE(g_clicks[0].wParam & MK_LBUTTON);
 
-  auto seen = [&](UINT m) {
-    for (auto& c : g_clicks)
-      if (c.message == m) return &c;
-    return (MSG*)nullptr;
-  };
   // The wheel, and keys (no window manager: the keyboard follows the pointer).
   ASSERT_EQ(RunAndWait({"/usr/bin/xdotool", "click", "4", "key", "b"}), 0);
-  ASSERT_TRUE(PumpUntil([&] { return seen(WM_MOUSEWHEEL) && seen(WM_CHAR); }));
-  EXPECT_EQ(GET_WHEEL_DELTA_WPARAM(seen(WM_MOUSEWHEEL)->wParam), WHEEL_DELTA);
-  EXPECT_EQ(seen(WM_MOUSEWHEEL)->lParam, MAKELPARAM(150, 150));  // screen coordinates
-  ASSERT_TRUE(seen(WM_KEYDOWN));
-  EXPECT_EQ(seen(WM_KEYDOWN)->wParam, (WPARAM)'B');
-  EXPECT_EQ(seen(WM_CHAR)->wParam, (WPARAM)L'b');
+  ASSERT_TRUE(PumpUntil([&] { return FirstSeen(WM_MOUSEWHEEL) && FirstSeen(WM_CHAR); }));
+  EXPECT_EQ(GET_WHEEL_DELTA_WPARAM(FirstSeen(WM_MOUSEWHEEL)->wParam), WHEEL_DELTA);
+  EXPECT_EQ(FirstSeen(WM_MOUSEWHEEL)->lParam, MAKELPARAM(150, 150));  // screen coordinates
+  ASSERT_TRUE(FirstSeen(WM_KEYDOWN));
+  EXPECT_EQ(FirstSeen(WM_KEYDOWN)->wParam, (WPARAM)'B');
+  EXPECT_EQ(FirstSeen(WM_CHAR)->wParam, (WPARAM)L'b');
 
   // The pointer is over the window: a system cursor shows there.
   SetCursor(LoadCursorW(nullptr, IDC_HAND));
@@ -360,11 +362,7 @@ TEST_F(GtkDriverTest, FilesDraggedFromAnotherWindowArriveAsWmDropFiles) {
   g_clicks.clear();
   ASSERT_TRUE(PumpUntil([&] { return gtk_widget_get_mapped(source) && gtk_widget_get_mapped(targetWidget); }));
   ASSERT_TRUE(DragSourceOntoTarget(&side, targetWidget));
-  ASSERT_TRUE(PumpUntil([&] {
-    for (auto& c : g_clicks)
-      if (c.message == WM_DROPFILES) return true;
-    return false;
-  }));
+  ASSERT_TRUE(PumpUntil([&] { return FirstSeen(WM_DROPFILES) != nullptr; }));
   // The source hears of the drop: its drag is over before it goes.
   ASSERT_TRUE(PumpUntil([&] { return side.ended; }));
   HDROP drop = nullptr;
@@ -471,11 +469,7 @@ TEST_F(GtkDriverTest, LayeredWindowsTakeNoClicksWhereTheyAreFullyTransparent) {
   for (auto [x, want] : {std::pair{350, layered}, std::pair{450, below}}) {
     g_clicks.clear();
     ASSERT_EQ(RunAndWait({test_x11::kXdotool, "mousemove", "--sync", std::to_string(x), "350", "click", "1"}), 0);
-    ASSERT_TRUE(PumpUntil([&] {
-      for (auto& c : g_clicks)
-        if (c.message == WM_LBUTTONDOWN) return true;
-      return false;
-    })) << x;
+    ASSERT_TRUE(PumpUntil([&] { return FirstSeen(WM_LBUTTONDOWN) != nullptr; })) << x;
     EXPECT_EQ(g_clicks[0].hwnd, want) << x;
   }
   DestroyWindow(layered);
@@ -727,11 +721,7 @@ TEST_F(GtkDriverTest, WindowsTakeClicksAfterAFrameDrag) {
       ASSERT_EQ(RunAndWait({test_x11::kXdotool, "mousemove", "--sync", std::to_string(where.left + 40),
                             std::to_string(where.top + 40), "click", "1"}),
                 0);
-      EXPECT_TRUE(PumpUntil([&] {
-        for (auto& c : g_clicks)
-          if (c.message == WM_LBUTTONDOWN) return true;
-        return false;
-      }));
+      EXPECT_TRUE(PumpUntil([&] { return FirstSeen(WM_LBUTTONDOWN) != nullptr; }));
       for (auto& c : g_clicks)
         if (c.message == WM_LBUTTONDOWN) {
           EXPECT_EQ(c.hwnd, clicked);

@@ -1,9 +1,9 @@
 // Views that go while their page loads, the engine's shutdown, and where
 // cookies and local storage are kept.
 #include <filesystem>
-#include <vector>
 
 #include "EngineFixture.h"
+#include "PageCalls.h"
 #include "PageServer.h"
 #include "win32/messages.h"
 
@@ -44,26 +44,23 @@ TEST_F(EngineLifetime, ViewClosedByItsNativeFunctionWhileAMoveWaits) {
   wkeWebView view = Open(server.Url("/close"), 200, 100);
   ASSERT_NE(view, nullptr);
   struct Closer {
-    std::vector<wkeWebView>* views;
+    decltype(this) test;
     wkeWebView view;
     bool closed = false;
-  } closer{&views_, view};
+  } closer{this, view};
   wke::wkeJsBindFunction(
       "adClick",
       [](jsExecState, void* param) -> jsValue {
         auto* c = static_cast<Closer*>(param);
         if (!c->closed) {
-          std::erase(*c->views, c->view);
-          wke::wkeDestroyWebView(c->view);
+          c->test->Close(c->view);
           c->closed = true;
         }
         return wke::jsUndefined();
       },
       &closer, 1);
   ASSERT_TRUE(PumpUntil([&] { return Pixel(view, 50, 25) == kBlue; }));
-  wke::wkeFireMouseEvent(view, WM_MOUSEMOVE, 50, 25, 0);
-  wke::wkeFireMouseEvent(view, WM_LBUTTONDOWN, 50, 25, MK_LBUTTON);
-  wke::wkeFireMouseEvent(view, WM_LBUTTONUP, 50, 25, 0);
+  Press(view, 50, 25);
   wke::wkeFireMouseEvent(view, WM_MOUSEMOVE, 60, 30, 0);
   ASSERT_TRUE(PumpUntil([&] { return closer.closed; }));
   EXPECT_FALSE(wke::wkeFireMouseEvent(view, WM_MOUSEMOVE, 70, 30, 0));

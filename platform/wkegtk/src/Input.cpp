@@ -123,19 +123,19 @@ bool Taken(wkeWebView handle, View* view, unsigned sent, bool press, int x, int 
   const bool inPlace = !press && x == view->lastMouseX && y == view->lastMouseY && flags == view->lastMouseFlags;
   Remember(view, x, y, flags);
   if (!Inside(view, x, y) || !view->committed) {
-    view->lastMouseKind = kCursorArrow;
+    view->lastMouseTaken = false;
     return false;
   }
   // A move to where the mouse is already may bring the page no event: what
   // was under it stays.
-  if (inPlace) return view->lastMouseKind != kCursorArrow;
+  if (inPlace) return view->lastMouseTaken;
   // A page that did not answer the last wait is not waited for (it may hang)
   // until it reports again; then, as when a report does not come, the hover
   // target WebKit told last answers (which may be an earlier event's).
   const MouseReport* report = view->mouseReportsLate ? nullptr : AwaitReport(handle, &view, sent, press, x, y);
   if (!view) return false;
-  view->lastMouseKind = report ? report->kind : view->cursorKind;
-  return view->lastMouseKind != kCursorArrow;
+  view->lastMouseTaken = (report ? report->kind : view->cursorKind) != kCursorArrow;
+  return view->lastMouseTaken;
 }
 
 void Deliver(GdkEvent* event, GdkWindow* window, GdkDevice* device) {

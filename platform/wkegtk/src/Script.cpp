@@ -92,7 +92,7 @@ std::string WorldScript(const std::string& origin) {
          "for(var i=0;i<Math.min(m.args.length," + count + ");i++){var v=m.args[i];"
          "a.push(typeof v==='string'?v.slice(0," + cap + "):'');}"
          "h.lumivexCall.postMessage({name:m.name.slice(0," + std::to_string(kMaxNameBytes) +
-         "),args:a,origin:location.origin,press:presses});},true);");
+         "),args:a,origin:location.origin});},true);");
 }
 
 // The page function of a bound name, for the top frame of `origin` only.
@@ -183,10 +183,7 @@ void OnCall(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer 
   const Binding* bound = name.size() <= kMaxNameBytes ? Find(name) : nullptr;
   if (!bound || view->origin.empty() || Property(message, "origin") != view->origin) return;
   // A person's press allows one call; a page calling on its own gets none.
-  JSCValue* pressValue = jsc_value_object_get_property(message, "press");
-  const int press = jsc_value_is_number(pressValue) ? jsc_value_to_int32(pressValue) : 0;
-  g_object_unref(pressValue);
-  if (press <= 0 || view->presses <= view->pressesSpent) return;
+  if (view->presses <= view->pressesSpent) return;
   view->pressesSpent = view->presses;
   ExecState state{Arguments(message, bound->argCount)};
   // Copied first: the native function may bind further names.

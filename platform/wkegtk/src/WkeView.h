@@ -56,10 +56,10 @@ struct View {
   // Mouse events delivered to the page widget so far, and the page's newest reports of them.
   unsigned mouseSent = 0;
   std::deque<MouseReport> mouseReports;
-  // The last mouse event delivered (point and flags) and the kind its answer came from.
+  // The last mouse event delivered (point and flags), and whether the page took the last move or press.
   int lastMouseX = -1, lastMouseY = -1;
   unsigned lastMouseFlags = 0;
-  int lastMouseKind = 0;
+  bool lastMouseTaken = false;
   // A report did not come in time: no event waits for one until the page reports again.
   bool mouseReportsLate = false;
   // A document has been committed to the page widget: mouse events reach a page.
