@@ -250,13 +250,10 @@ void Win32DriverActivated(HWND hwnd, bool active) {
     // A window a modal popup holds is never active: a window manager that
     // focuses it on a click has the popup activated again, so that the keys
     // keep going where the user has to answer.
-    HWND popup = IsWindowEnabled(hwnd) ? hwnd : GetLastActivePopup(hwnd);
-    if (popup != hwnd) {
-      SetActiveInternal(popup, true);
-      if (IWin32Driver* d = NativeDriver(popup)) d->Activate(popup);
-      return;
-    }
-    SetActiveInternal(hwnd, true);
+    const HWND target = IsWindowEnabled(hwnd) ? hwnd : GetLastActivePopup(hwnd);
+    SetActiveInternal(target, true);
+    if (target != hwnd)
+      if (IWin32Driver* d = NativeDriver(target)) d->Activate(target);
   } else if (GetActiveWindow() == hwnd) {
     SetActiveInternal(nullptr, true);
   }

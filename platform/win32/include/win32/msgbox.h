@@ -4,9 +4,6 @@
 // script (see below), which every question of the program consults first.
 #pragma once
 
-#include <string>
-#include <vector>
-
 #include "win32/types.h"
 
 #define MB_OK 0x00000000L
